@@ -1,0 +1,180 @@
+#include "Headless.h"
+
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "GameClasses.h"
+#include "Inspect.h"
+#include "Script.h"
+#include "flash/system/System.h"
+#include "player/Player.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr int kDefaultFrames = 300;
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A point of a script line on the stage now.
+flash::geom::Point resolve(player::Player& player, const ScriptPoint& point, const std::string& where) {
+  if (!point.path) return {point.x, point.y};
+  auto object = findByPath(player.stage(), *point.path);
+  if (!object) throw ScriptError(where + ": nothing on the stage at " + *point.path);
+  return centreOf(*object);
+}
+
+class Session {
+ public:
+  Session(player::Player& player, std::string scriptName) : player_(player), scriptName_(std::move(scriptName)) {}
+
+  // Schedules a line's events; a drag spreads over the frames after its press.
+  void schedule(const ScriptLine& line) { byFrame_[line.frame].push_back(line); }
+
+  // Delivers what the script has for the tick about to run.
+  void deliver(int frame) {
+    auto it = byFrame_.find(frame);
+    if (it == byFrame_.end()) return;
+    for (const ScriptLine& line : it->second) run(line, frame);
+    byFrame_.erase(it);
+  }
+
+ private:
+  void run(const ScriptLine& line, int frame) {
+    const std::string where = scriptName_ + ":" + std::to_string(line.line);
+    using Op = ScriptLine::Op;
+    switch (line.op) {
+      case Op::Press: {
+        const auto p = resolve(player_, line.from, where);
+        player_.pointerDown(p.x, p.y);
+        break;
+      }
+      case Op::Move: {
+        const auto p = resolve(player_, line.from, where);
+        player_.pointerMove(p.x, p.y);
+        break;
+      }
+      case Op::Release: {
+        const auto p = resolve(player_, line.from, where);
+        player_.pointerUp(p.x, p.y);
+        break;
+      }
+      case Op::Tap: {
+        const auto p = resolve(player_, line.from, where);
+        player_.pointerDown(p.x, p.y);
+        player_.pointerUp(p.x, p.y);
+        break;
+      }
+      case Op::Drag: {
+        // The press now, then one move a frame; the release with the last move.
+        const auto from = resolve(player_, line.from, where);
+        const auto to = resolve(player_, line.to, where);
+        player_.pointerDown(from.x, from.y);
+        for (int step = 1; step <= line.steps; ++step) {
+          ScriptLine move = line;
+          const double f = double(step) / line.steps;
+          move.op = step == line.steps ? Op::Release : Op::Move;
+          move.from = ScriptPoint{std::nullopt, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+          if (move.op == Op::Release) {
+            ScriptLine last = move;
+            last.op = Op::Move;
+            byFrame_[frame + step].push_back(last);
+          }
+          byFrame_[frame + step].push_back(move);
+        }
+        break;
+      }
+      case Op::Resize:
+        player_.resize(line.width, line.height);
+        break;
+      case Op::Deactivate:
+        player_.deactivate();
+        break;
+      case Op::Activate:
+        player_.activate();
+        break;
+      case Op::Dump: {
+        std::ofstream out(line.file, std::ios::binary);
+        if (!out) throw ScriptError(where + ": cannot write " + line.file);
+        out << dumpDisplayList(player_.stage());
+        break;
+      }
+      case Op::Screenshot:
+        throw ScriptError(where + ": screenshots need the renderer, which this build does not have yet");
+    }
+  }
+
+  player::Player& player_;
+  std::string scriptName_;
+  std::map<int, std::vector<ScriptLine>> byFrame_;
+};
+
+}  // namespace
+
+int runHeadless(const Options& options, const std::filesystem::path& assets, std::ostream& err) {
+  if (options.screenshot) {
+    err << "vantor: --screenshot needs the renderer, which this build does not have yet\n";
+    return 2;
+  }
+  std::vector<ScriptLine> script;
+  std::string scriptName;
+  if (options.input) {
+    scriptName = options.input->string();
+    try {
+      script = parseScript(readFile(*options.input), scriptName);
+    } catch (const std::exception& e) {
+      err << "vantor: " << e.what() << "\n";
+      return 2;
+    }
+    for (const ScriptLine& line : script) {
+      if (line.op == ScriptLine::Op::Screenshot) {
+        err << "vantor: " << scriptName << ":" << line.line
+            << ": screenshots need the renderer, which this build does not have yet\n";
+        return 2;
+      }
+    }
+  }
+
+  std::shared_ptr<movie::Library> library;
+  try {
+    library = movie::Library::loadDirectory(assets / "movie");
+  } catch (const std::exception& e) {
+    err << "vantor: " << e.what() << "\n";
+    return 1;
+  }
+  registerGameClasses();
+  flash::system::Capabilities::screenResolutionX = options.screenWidth;
+  flash::system::Capabilities::screenResolutionY = options.screenHeight;
+
+  player::Player player(library, {options.screenWidth, options.screenHeight, options.seed, false});
+  Session session(player, scriptName);
+  for (const ScriptLine& line : script) session.schedule(line);
+
+  const int frames = options.frames.value_or(kDefaultFrames);
+  try {
+    session.deliver(1);
+    player.start(library->documentClass());
+    for (int frame = 2; frame <= frames; ++frame) {
+      session.deliver(frame);
+      player.tick();
+    }
+  } catch (const ScriptError& e) {
+    err << "vantor: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    err << "vantor: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vantor

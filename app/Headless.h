@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+
+#include "CommandLine.h"
+
+namespace vantor {
+
+// Plays the game with no window and no audio device on the virtual clock, as fast as it can: the
+// frames the options ask for, with the input script's events delivered before the ticks they name.
+// Returns the process's exit code (0 done, 1 a failure of the game's files, 2 a bad script).
+int runHeadless(const Options& options, const std::filesystem::path& assets, std::ostream& err);
+
+}  // namespace vantor

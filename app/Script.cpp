@@ -1,0 +1,185 @@
+#include "Script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <span>
+#include <utility>
+
+namespace vantor {
+namespace {
+
+using Op = ScriptLine::Op;
+
+// What is wrong with one line; parseScript puts the file and line in front.
+struct LineError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+constexpr std::pair<std::string_view, Op> kCommands[] = {
+    {"press", Op::Press},
+    {"move", Op::Move},
+    {"release", Op::Release},
+    {"tap", Op::Tap},
+    {"drag", Op::Drag},
+    {"resize", Op::Resize},
+    {"deactivate", Op::Deactivate},
+    {"activate", Op::Activate},
+    {"screenshot", Op::Screenshot},
+    {"dump", Op::Dump},
+};
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::optional<int> parseWhole(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
+// A token meant as a number; any other token in the place of a point is a PATH.
+bool startsLikeNumber(std::string_view token) {
+  char c = token.front();
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+// The arguments after the command, read left to right; every complaint names the command.
+class Arguments {
+ public:
+  Arguments(std::string_view command, std::span<const std::string_view> tokens)
+      : command_(command), tokens_(tokens) {}
+
+  std::string_view next(std::string_view what) {
+    if (next_ == tokens_.size()) fail("missing " + std::string(what));
+    return tokens_[next_++];
+  }
+
+  // "X Y", or a single PATH token.
+  ScriptPoint point(std::string_view which) {
+    std::string_view first = next(std::string(which) + " (X Y or PATH)");
+    ScriptPoint point;
+    if (!startsLikeNumber(first)) {
+      if (first.front() == '.' || first.back() == '.' || first.find("..") != first.npos)
+        fail("bad PATH " + quoted(first) + ": a step is empty");
+      point.path = std::string(first);
+      return point;
+    }
+    std::string y = "Y of the " + std::string(which);
+    point.x = coordinate(first, "X of the " + std::string(which));
+    point.y = coordinate(next(y), y);
+    return point;
+  }
+
+  int whole(std::string_view what) {
+    std::string_view token = next(what);
+    auto value = parseWhole(token);
+    if (!value) fail("bad number " + quoted(token) + " for " + std::string(what) + ": expected a whole number");
+    return *value;
+  }
+
+  void end() const {
+    if (next_ < tokens_.size()) fail("extra argument " + quoted(tokens_[next_]));
+  }
+
+  [[noreturn]] void fail(const std::string& message) const {
+    throw LineError(std::string(command_) + ": " + message);
+  }
+
+ private:
+  double coordinate(std::string_view token, const std::string& what) const {
+    double value = 0;
+    const char* end = token.data() + token.size();
+    auto [stop, error] = std::from_chars(token.data(), end, value);
+    if (error != std::errc{} || stop != end || !std::isfinite(value))
+      fail("bad number " + quoted(token) + " for " + what);
+    return value;
+  }
+
+  std::string_view command_;
+  std::span<const std::string_view> tokens_;
+  size_t next_ = 0;
+};
+
+ScriptLine parseLine(std::span<const std::string_view> tokens) {
+  ScriptLine line;
+  auto frame = parseWhole(tokens[0]);
+  if (!frame) throw LineError("bad frame " + quoted(tokens[0]) + ": expected a positive whole number");
+  if (*frame < 1) throw LineError("frame must be positive, got " + std::to_string(*frame));
+  line.frame = *frame;
+
+  if (tokens.size() < 2) throw LineError("missing command after the frame");
+  auto command = std::ranges::find(kCommands, tokens[1], &std::pair<std::string_view, Op>::first);
+  if (command == std::end(kCommands)) throw LineError("unknown command " + quoted(tokens[1]));
+  line.op = command->second;
+
+  Arguments args(tokens[1], tokens.subspan(2));
+  switch (line.op) {
+    case Op::Press:
+    case Op::Move:
+    case Op::Release:
+    case Op::Tap:
+      line.from = args.point("point");
+      break;
+    case Op::Drag:
+      line.from = args.point("start point");
+      line.to = args.point("end point");
+      line.steps = args.whole("N (steps)");
+      if (line.steps < 1) args.fail("steps must be at least 1, got " + std::to_string(line.steps));
+      break;
+    case Op::Resize:
+      line.width = args.whole("W");
+      line.height = args.whole("H");
+      if (line.width < 1 || line.height < 1)
+        args.fail("width and height must be positive, got " + std::to_string(line.width) + " " +
+                  std::to_string(line.height));
+      break;
+    case Op::Deactivate:
+    case Op::Activate:
+      break;
+    case Op::Screenshot:
+    case Op::Dump:
+      line.file = args.next("FILE");
+      break;
+  }
+  args.end();
+  return line;
+}
+
+std::vector<std::string_view> splitWords(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\v\f";
+  std::vector<std::string_view> words;
+  for (size_t start = text.find_first_not_of(kSpace); start != text.npos;
+       start = text.find_first_not_of(kSpace, start)) {
+    size_t end = std::min(text.find_first_of(kSpace, start), text.size());
+    words.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::vector<ScriptLine> parseScript(std::string_view text, std::string_view fileName) {
+  std::vector<ScriptLine> lines;
+  size_t start = 0;
+  for (int number = 1; start <= text.size(); ++number) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view content = text.substr(start, end - start);
+    start = end + 1;
+
+    std::vector<std::string_view> tokens = splitWords(content.substr(0, content.find('#')));
+    if (tokens.empty()) continue;
+    try {
+      lines.push_back(parseLine(tokens));
+    } catch (const LineError& error) {
+      throw ScriptError(std::string(fileName) + ":" + std::to_string(number) + ": " + error.what());
+    }
+    lines.back().line = number;
+  }
+  std::ranges::stable_sort(lines, {}, &ScriptLine::frame);
+  return lines;
+}
+
+}  // namespace vantor

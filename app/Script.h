@@ -1,0 +1,40 @@
+#pragma once
+// Input scripts of the headless player: one event a line, "<frame> <command> <arguments>", '#' for
+// comments. A point is "X Y" in stage pixels or a PATH (a dotted path from the stage whose steps
+// name a child by instance name or by its class's short name), meaning the centre of that object's
+// visible bounds.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantor {
+
+struct ScriptPoint {
+  std::optional<std::string> path;  // set for a PATH; otherwise x and y
+  double x = 0, y = 0;
+};
+
+struct ScriptLine {
+  enum class Op { Press, Move, Release, Tap, Drag, Resize, Deactivate, Activate, Screenshot, Dump };
+  int line = 0;   // 1-based line in the file
+  int frame = 0;  // delivered before the tick of this number (ticks count from 1)
+  Op op = Op::Tap;
+  ScriptPoint from;  // press, move, release, tap, drag start
+  ScriptPoint to;    // drag end
+  int steps = 0;     // drag: moves between press and release (at least 1)
+  int width = 0, height = 0;  // resize
+  std::string file;  // screenshot, dump
+};
+
+// A bad line: "FILE:LINE: what is wrong".
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The lines in frame order (lines of one frame keep the file's order).
+std::vector<ScriptLine> parseScript(std::string_view text, std::string_view fileName);
+
+}  // namespace vantor

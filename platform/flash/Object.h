@@ -1,0 +1,73 @@
+#pragma once
+// The root of every runtime object: a class name for reflection and the text form, and the dynamic
+// properties that the runtime lets code attach to plain objects and to clips.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "flash/Value.h"
+
+namespace flash {
+
+// Declares the runtime's qualified class name of a class ("com.brimwick.vantor.Main",
+// "butterfly_minigame_fla:warmPurple_2"), used by getQualifiedClassName and the text form.
+#define FLASH_CLASS(QUALIFIED)                                                            \
+ public:                                                                                  \
+  static constexpr std::string_view qualifiedName = QUALIFIED;                            \
+  std::string_view className() const override { return qualifiedName; }                  \
+                                                                                          \
+ private:
+
+class Object : public std::enable_shared_from_this<Object> {
+ public:
+  static constexpr std::string_view qualifiedName = "Object";
+
+  Object() = default;
+  Object(const Object&) : std::enable_shared_from_this<Object>() {}
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object();
+
+  // The runtime's qualified name of the object's class.
+  virtual std::string_view className() const { return qualifiedName; }
+  // The last segment of the qualified name ("Main", "warmPurple_2").
+  std::string_view shortClassName() const;
+  // String(object): "[object ClassName]" unless a class says otherwise.
+  virtual std::string toString() const;
+
+  // Properties by name: the class's own accessors first (a subclass overrides and falls back to its
+  // base), then the dynamic properties. A missing property reads as undefined.
+  virtual Value getProperty(std::string_view name) const;
+  virtual void setProperty(std::string_view name, const Value& value);
+
+  // Dynamic properties, in insertion order.
+  bool hasOwnProperty(std::string_view name) const;
+  bool deleteProperty(std::string_view name);
+  std::vector<std::string> propertyNames() const;
+
+  // The called object as a shared pointer of its own type.
+  template <class T>
+  std::shared_ptr<T> self() {
+    return std::static_pointer_cast<T>(shared_from_this());
+  }
+
+  // Hook of the two-phase construction (see create<T>): runs once the object is owned by a shared
+  // pointer. An override calls its base first, then does its own construction body.
+  virtual void construct() {}
+
+ private:
+  using Properties = std::vector<std::pair<std::string, Value>>;
+  std::unique_ptr<Properties> dynamic_;
+};
+
+// Makes a runtime object: the C++ constructor (field initial values), then the construct() chain.
+template <class T, class... Args>
+std::shared_ptr<T> create(Args&&... args) {
+  auto object = std::make_shared<T>(std::forward<Args>(args)...);
+  object->construct();
+  return object;
+}
+
+}  // namespace flash

@@ -1,0 +1,320 @@
+#include "flash/Runtime.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "flash/Trace.h"
+#include "flash/display/MovieClip.h"
+#include "flash/display/Stage.h"
+#include "flash/errors/Error.h"
+#include "flash/events/Event.h"
+#include "movie/Movie.h"
+
+namespace flash {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime(std::shared_ptr<const movie::Library> library, int32_t stageWidth, int32_t stageHeight)
+    : library_(std::move(library)), previous_(g_current) {
+  g_current = this;
+  loaderInfo_ = create<display::LoaderInfo>();
+  stage_ = create<display::Stage>(stageWidth, stageHeight);
+  if (library_) {
+    stage_->setFrameRate(library_->frameRate());
+    loaderInfo_->setFrameRate(library_->frameRate());
+  }
+}
+
+Runtime::~Runtime() {
+  // Timers and posted work hold game objects: let them go while this runtime is still current.
+  timers_.clear();
+  posted_.clear();
+  pendingScripts_.clear();
+  pendingChildren_.clear();
+  stage_.reset();
+  g_current = previous_;
+}
+
+Runtime& Runtime::current() {
+  if (!g_current) throw errors::Error("no runtime is running");
+  return *g_current;
+}
+
+Runtime* Runtime::currentOrNull() { return g_current; }
+
+// --- errors -----------------------------------------------------------------------------------
+
+Value Runtime::currentExceptionValue() {
+  try {
+    throw;
+  } catch (const errors::Error& e) {
+    return Value(e.clone());
+  } catch (const errors::Thrown& t) {
+    return t.value;
+  } catch (const std::exception& e) {
+    return Value(std::make_shared<errors::Error>(e.what()));
+  } catch (...) {
+    return Value(std::make_shared<errors::Error>("unknown exception"));
+  }
+}
+
+namespace {
+std::string describe(const Value& error) {
+  if (auto e = error.as<errors::Error>()) return e->getStackTrace();
+  return error.toString();
+}
+}  // namespace
+
+void Runtime::traceCurrentException() noexcept {
+  try {
+    trace(describe(currentExceptionValue()));
+  } catch (...) {
+  }
+}
+
+void Runtime::reportCurrentException() noexcept {
+  if (reporting_) {
+    traceCurrentException();
+    return;
+  }
+  Value error;
+  try {
+    error = currentExceptionValue();
+  } catch (...) {
+    return;
+  }
+  reportUncaught(error);
+}
+
+void Runtime::reportUncaught(const Value& error) noexcept {
+  try {
+    if (reporting_) {
+      trace(describe(error));
+      return;
+    }
+    reporting_ = true;
+    auto channel = loaderInfo_->uncaughtErrorEvents();
+    if (channel->hasEventListener(events::UncaughtErrorEvent::UNCAUGHT_ERROR)) {
+      channel->dispatchEvent(create<events::UncaughtErrorEvent>(events::UncaughtErrorEvent::UNCAUGHT_ERROR, true,
+                                                                true, error));
+    } else {
+      trace(describe(error));
+    }
+    reporting_ = false;
+  } catch (...) {
+    reporting_ = false;
+  }
+}
+
+// --- the tick ---------------------------------------------------------------------------------
+
+void Runtime::tick(const std::function<void()>& input, const std::function<void()>& render, bool enterPhase) {
+  ++tick_;
+  phase_ = Phase::Input;
+  if (input) input();
+  phase_ = Phase::Timers;
+  runTimers();
+  phase_ = Phase::Loads;
+  runPosted();
+  if (enterPhase) {
+    phase_ = Phase::Enter;
+    advanceClips();
+    broadcaster_.broadcast(events::Event::ENTER_FRAME);
+  }
+  phase_ = Phase::Construct;
+  buildPendingChildren();
+  broadcaster_.broadcast(events::Event::FRAME_CONSTRUCTED);
+  phase_ = Phase::FrameScripts;
+  runPendingScripts();
+  phase_ = Phase::ExitFrame;
+  broadcaster_.broadcast(events::Event::EXIT_FRAME);
+  phase_ = Phase::Render;
+  if (render) render();
+  phase_ = Phase::Idle;
+}
+
+void Runtime::miniFrame() {
+  buildPendingChildren();
+  broadcaster_.broadcast(events::Event::FRAME_CONSTRUCTED);
+  runPendingScripts();
+  broadcaster_.broadcast(events::Event::EXIT_FRAME);
+}
+
+uint64_t Runtime::firstTickOfNewClip() const {
+  switch (phase_) {
+    case Phase::Input:
+    case Phase::Timers:
+    case Phase::Loads:
+      return tick_;  // the enter phase of this tick is still to come
+    case Phase::Enter:
+    case Phase::Construct:
+    case Phase::FrameScripts:
+      return 0;  // its frame-1 script runs in this tick; it advances in the next
+    case Phase::Idle:
+    case Phase::ExitFrame:
+    case Phase::Render:
+      return tick_ + 1;
+  }
+  return 0;
+}
+
+// --- timers -----------------------------------------------------------------------------------
+
+uint32_t Runtime::schedule(std::function<void()> fn, double ms, bool repeat) {
+  if (!(ms >= 0)) ms = 0;
+  const uint32_t id = ++lastTimerId_;
+  const TimerKey key{now_ + ms, ++timerOrder_};
+  timers_.emplace(key, Timer{id, repeat ? std::max(ms, 1.0) : 0.0, std::move(fn)});
+  timerKeys_.emplace(id, key);
+  return id;
+}
+
+uint32_t Runtime::setTimeout(std::function<void()> fn, double ms) { return schedule(std::move(fn), ms, false); }
+uint32_t Runtime::setInterval(std::function<void()> fn, double ms) { return schedule(std::move(fn), ms, true); }
+
+void Runtime::clearTimer(uint32_t id) {
+  auto it = timerKeys_.find(id);
+  if (it == timerKeys_.end()) return;
+  timers_.erase(it->second);
+  timerKeys_.erase(it);
+}
+
+bool Runtime::timerPending(uint32_t id) const { return timerKeys_.count(id) != 0; }
+
+void Runtime::runTimers() {
+  // Only timers scheduled before this step began run in it: a timer set now waits for a later tick.
+  const uint64_t lastOrder = timerOrder_;
+  for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now_;) {
+    if (it->first.second > lastOrder) {
+      ++it;
+      continue;
+    }
+    const TimerKey key = it->first;
+    Timer timer = std::move(it->second);
+    timers_.erase(it);
+    timerKeys_.erase(timer.id);
+    if (timer.interval > 0) {
+      // An interval keeps its id; its next call is due one interval after this one was.
+      const TimerKey next{key.first + timer.interval, ++timerOrder_};
+      timers_.emplace(next, Timer{timer.id, timer.interval, timer.fn});
+      timerKeys_.emplace(timer.id, next);
+    }
+    guard(timer.fn);
+    it = timers_.begin();  // the call may have set or cleared timers
+  }
+}
+
+// --- posted work ------------------------------------------------------------------------------
+
+void Runtime::post(std::function<void()> fn) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void Runtime::runPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postedMutex_);
+    work.swap(posted_);
+  }
+  for (auto& fn : work) guard(fn);
+}
+
+// --- clips ------------------------------------------------------------------------------------
+
+void Runtime::enlistClip(display::MovieClip& clip) {
+  clip.runtimeSlot = clips_.size();
+  clips_.push_back(&clip);
+}
+
+void Runtime::delistClip(display::MovieClip& clip) {
+  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot] == &clip) {
+    clips_[clip.runtimeSlot] = nullptr;
+    ++deadClips_;
+  }
+}
+
+void Runtime::advanceClips() {
+  if (deadClips_ > 64 && deadClips_ * 2 > clips_.size()) {
+    std::erase(clips_, nullptr);
+    for (size_t i = 0; i < clips_.size(); ++i) clips_[i]->runtimeSlot = i;
+    deadClips_ = 0;
+  }
+  // Clips made while advancing wait for the next tick.
+  const size_t count = clips_.size();
+  for (size_t i = 0; i < count; ++i) {
+    display::MovieClip* clip = clips_[i];
+    if (!clip || !clip->isPlaying() || clip->firstTick() == tick_) continue;
+    auto keep = clip->weak_from_this().lock();
+    if (!keep) continue;
+    guard([clip] { clip->advance(); });
+  }
+}
+
+void Runtime::needsChildren(display::MovieClip& clip) {
+  auto weak = clip.weak_from_this();
+  if (weak.expired()) return;
+  pendingChildren_.push_back(std::static_pointer_cast<display::MovieClip>(weak.lock()));
+}
+
+void Runtime::buildPendingChildren() {
+  while (!pendingChildren_.empty()) {
+    std::vector<std::weak_ptr<display::MovieClip>> batch;
+    batch.swap(pendingChildren_);
+    for (auto& weak : batch) {
+      if (auto clip = weak.lock(); clip && clip->childrenPending()) clip->buildChildren();
+    }
+  }
+}
+
+void Runtime::needsScript(display::MovieClip& clip) {
+  auto weak = clip.weak_from_this();
+  if (weak.expired()) return;
+  pendingScripts_.push_back(std::static_pointer_cast<display::MovieClip>(weak.lock()));
+  pendingScriptsSorted_ = false;
+}
+
+namespace {
+
+// Where an object stands: its root's serial, then its index in each parent from the root down. Parents
+// sort before their children, and children in depth order.
+std::vector<uint64_t> treeKey(const display::DisplayObject& object) {
+  std::vector<uint64_t> key;
+  const display::DisplayObject* o = &object;
+  while (auto* parent = o->parentRaw()) {
+    const auto& siblings = parent->children();
+    auto it = std::find_if(siblings.begin(), siblings.end(), [o](const auto& c) { return c.get() == o; });
+    key.push_back(static_cast<uint64_t>(it - siblings.begin()));
+    o = parent;
+  }
+  key.push_back(o->serial());
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+}  // namespace
+
+void Runtime::runPendingScripts() {
+  while (!pendingScripts_.empty()) {
+    if (!pendingScriptsSorted_) {
+      // Kept in reverse order, so the next to run is at the back.
+      std::vector<std::pair<std::vector<uint64_t>, std::shared_ptr<display::MovieClip>>> keyed;
+      keyed.reserve(pendingScripts_.size());
+      for (auto& weak : pendingScripts_) {
+        if (auto clip = weak.lock(); clip && clip->scriptPending()) keyed.emplace_back(treeKey(*clip), clip);
+      }
+      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      pendingScripts_.clear();
+      for (auto& [key, clip] : keyed) pendingScripts_.push_back(clip);
+      pendingScriptsSorted_ = true;
+      if (pendingScripts_.empty()) break;
+    }
+    auto clip = pendingScripts_.back().lock();
+    pendingScripts_.pop_back();
+    if (clip && clip->scriptPending()) clip->runScript();
+  }
+}
+
+}  // namespace flash

@@ -1,0 +1,163 @@
+#pragma once
+// The state of one run of the runtime: the clock, the timers, the broadcasts, the timelines waiting
+// for their children and frame scripts, the report of uncaught errors and work posted from other
+// threads. The player owns it and drives it tick by tick; the runtime's API reaches it through
+// Runtime::current().
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "flash/Value.h"
+#include "flash/events/EventDispatcher.h"
+
+namespace movie {
+class Library;
+}
+
+namespace flash {
+
+namespace display {
+class DisplayObject;
+class LoaderInfo;
+class MovieClip;
+class Sprite;
+class Stage;
+}  // namespace display
+
+// The phases of a tick, in order.
+enum class Phase : uint8_t { Idle, Input, Timers, Loads, Enter, Construct, FrameScripts, ExitFrame, Render };
+
+class Runtime {
+ public:
+  Runtime(std::shared_ptr<const movie::Library> library, int32_t stageWidth, int32_t stageHeight);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The runtime of this run; throws when none exists.
+  static Runtime& current();
+  static Runtime* currentOrNull();
+
+  const movie::Library* library() const { return library_.get(); }
+  std::shared_ptr<display::Stage> stage() const { return stage_; }
+  std::shared_ptr<display::LoaderInfo> loaderInfo() const { return loaderInfo_; }
+
+  // --- the clock and the tick ---------------------------------------------------------------
+  double now() const { return now_; }  // milliseconds since the run began
+  void setNow(double ms) { now_ = ms; }
+  uint64_t tickNumber() const { return tick_; }
+  Phase phase() const { return phase_; }
+  // Runs one tick at the current time: timers, loads, enter, construct, frame scripts, exit frame.
+  // Input (phase 1) and render (phase 8) are the player's; it passes them in.
+  void tick(const std::function<void()>& input, const std::function<void()>& render, bool enterPhase = true);
+
+  // --- errors -------------------------------------------------------------------------------
+  // Runs game code the way the runtime calls it: whatever it throws is reported as uncaught and
+  // the runtime goes on.
+  template <class F>
+  void guard(F&& f) noexcept {
+    try {
+      f();
+    } catch (...) {
+      reportCurrentException();
+    }
+  }
+  void reportCurrentException() noexcept;
+  // Writes the exception being handled to the trace (where no runtime can report it).
+  static void traceCurrentException() noexcept;
+  // The exception being handled as the runtime's value (an Error, or the thrown value).
+  static Value currentExceptionValue();
+  // Dispatches an UncaughtErrorEvent with the error on loaderInfo.uncaughtErrorEvents; an error in
+  // the handler itself is traced, not reported again.
+  void reportUncaught(const Value& error) noexcept;
+
+  // --- timers -------------------------------------------------------------------------------
+  // Calls fn after ms milliseconds (never inside this call, even for 0). Ids are never reused.
+  uint32_t setTimeout(std::function<void()> fn, double ms);
+  uint32_t setInterval(std::function<void()> fn, double ms);
+  void clearTimer(uint32_t id);
+  bool timerPending(uint32_t id) const;
+
+  // --- work from other threads --------------------------------------------------------------
+  // Runs fn on the main thread in the loads phase of a later tick. Safe from any thread.
+  void post(std::function<void()> fn);
+
+  // --- broadcasts and timelines -------------------------------------------------------------
+  events::Broadcaster& broadcaster() { return broadcaster_; }
+  void enlistClip(display::MovieClip& clip);
+  void delistClip(display::MovieClip& clip);
+  // The clip has timeline children to build in the next construct step.
+  void needsChildren(display::MovieClip& clip);
+  // The clip's frame script waits for the next frame-scripts step.
+  void needsScript(display::MovieClip& clip);
+  // The small whole-stage frame that follows a goto: pending children built, frameConstructed,
+  // pending frame scripts, exitFrame.
+  void miniFrame();
+  // Whether a clip made now advances in the enter phase of this tick (it does not on its first tick).
+  uint64_t firstTickOfNewClip() const;
+
+  // The last pointer position, in stage pixels.
+  double pointerX = 0, pointerY = 0;
+
+  // Sprites that follow a touch point (startTouchDrag; startDrag follows the primary point).
+  struct Drag {
+    std::weak_ptr<display::Sprite> sprite;
+    double offsetX = 0, offsetY = 0;  // from the point to the sprite's position, in the parent's space
+    bool lockCenter = false;
+    bool bounded = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+  };
+  std::map<int32_t, Drag> drags;
+
+  // A serial number for each display object, in creation order.
+  uint64_t nextSerial() { return ++serial_; }
+
+ private:
+  struct Timer {
+    uint32_t id;
+    double interval;  // > 0 for intervals
+    std::function<void()> fn;
+  };
+  using TimerKey = std::pair<double, uint64_t>;  // due time, scheduling order
+
+  uint32_t schedule(std::function<void()> fn, double ms, bool repeat);
+  void runTimers();
+  void runPosted();
+  void advanceClips();
+  void buildPendingChildren();
+  void runPendingScripts();
+
+  std::shared_ptr<const movie::Library> library_;
+  std::shared_ptr<display::Stage> stage_;
+  std::shared_ptr<display::LoaderInfo> loaderInfo_;
+  Runtime* previous_;
+
+  double now_ = 0;
+  uint64_t tick_ = 0;
+  Phase phase_ = Phase::Idle;
+  uint64_t serial_ = 0;
+  bool reporting_ = false;
+
+  std::map<TimerKey, Timer> timers_;
+  std::unordered_map<uint32_t, TimerKey> timerKeys_;
+  uint32_t lastTimerId_ = 0;
+  uint64_t timerOrder_ = 0;
+
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+
+  events::Broadcaster broadcaster_;
+  std::vector<display::MovieClip*> clips_;  // every live clip, in creation order (null where one died)
+  size_t deadClips_ = 0;
+  std::vector<std::weak_ptr<display::MovieClip>> pendingChildren_;
+  std::vector<std::weak_ptr<display::MovieClip>> pendingScripts_;
+  bool pendingScriptsSorted_ = true;
+};
+
+}  // namespace flash

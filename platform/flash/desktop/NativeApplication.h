@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "flash/events/EventDispatcher.h"
+
+namespace flash::desktop {
+
+// The application: the host dispatches "activate" and "deactivate" on it.
+class NativeApplication : public events::EventDispatcher {
+  FLASH_CLASS("flash.desktop.NativeApplication")
+
+ public:
+  // The one application object of this run.
+  static std::shared_ptr<NativeApplication> nativeApplication();
+  // Forgets it (a new run gets a new one).
+  static void reset();
+
+  bool systemIdleModeKeepAwake = false;
+};
+
+}  // namespace flash::desktop

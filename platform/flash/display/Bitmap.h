@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "flash/display/DisplayObject.h"
+#include "flash/geom/Point.h"
+#include "flash/geom/Rectangle.h"
+
+namespace flash::display {
+
+// A buffer of 0xAARRGGBB pixels (straight alpha).
+class BitmapData : public Object {
+  FLASH_CLASS("flash.display.BitmapData")
+
+ public:
+  // An opaque bitmap ignores the fill's alpha. Sizes must be 1..8191.
+  BitmapData(int32_t width, int32_t height, bool transparent = true, uint32_t fillColor = 0xffffffff);
+
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  bool transparent() const { return transparent_; }
+  geom::Rectangle rect() const { return {0, 0, double(width_), double(height_)}; }
+
+  uint32_t getPixel32(int32_t x, int32_t y) const;  // 0 outside
+  uint32_t getPixel(int32_t x, int32_t y) const { return getPixel32(x, y) & 0xffffff; }
+  void setPixel32(int32_t x, int32_t y, uint32_t argb);
+  void fillRect(const geom::Rectangle& r, uint32_t argb);
+  // Copies the source rectangle to the destination point; with mergeAlpha the source is blended
+  // over what is there (source-over), else it replaces it.
+  void copyPixels(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
+                  bool mergeAlpha = false);
+  void dispose();
+
+  std::vector<uint32_t>& pixels() { return pixels_; }
+  const std::vector<uint32_t>& pixels() const { return pixels_; }
+
+ private:
+  int32_t width_, height_;
+  bool transparent_;
+  std::vector<uint32_t> pixels_;
+};
+
+class Bitmap : public DisplayObject {
+  FLASH_CLASS("flash.display.Bitmap")
+
+ public:
+  explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, std::string pixelSnapping = "auto",
+                  bool smoothing = false)
+      : bitmapData_(std::move(data)), pixelSnapping_(std::move(pixelSnapping)), smoothing_(smoothing) {}
+
+  Ref<BitmapData> bitmapData() const { return bitmapData_; }
+  void setBitmapData(Ref<BitmapData> d) { bitmapData_ = d.shared(); }
+  bool smoothing() const { return smoothing_; }
+  void setSmoothing(bool v) { smoothing_ = v; }
+
+  bool ownShapesContain(double lx, double ly) const override;
+  void addOwnBounds(const geom::Matrix& m, movie::Box& box) const override;
+
+ private:
+  std::shared_ptr<BitmapData> bitmapData_;
+  std::string pixelSnapping_;
+  bool smoothing_;
+};
+
+}  // namespace flash::display

@@ -1,0 +1,301 @@
+#include "flash/display/DisplayObject.h"
+
+#include <cmath>
+#include <limits>
+
+#include "flash/Runtime.h"
+#include "flash/display/DisplayObjectContainer.h"
+#include "flash/display/Stage.h"
+
+namespace flash::display {
+
+namespace {
+
+constexpr double kDegrees = 180.0 / M_PI;
+
+void extend(movie::Box& box, const geom::Matrix& m, double x, double y) {
+  m.apply(x, y);
+  box.left = std::min(box.left, x);
+  box.top = std::min(box.top, y);
+  box.right = std::max(box.right, x);
+  box.bottom = std::max(box.bottom, y);
+}
+
+movie::Box emptyBox() {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  return {inf, inf, -inf, -inf};
+}
+
+const std::vector<const movie::Shape*> kNoShapes;
+
+}  // namespace
+
+// --- Transform ----------------------------------------------------------------------------------
+
+geom::Matrix Transform::matrix() const { return object_.matrix(); }
+void Transform::setMatrix(const geom::Matrix& m) { object_.setMatrix(m); }
+geom::Matrix Transform::concatenatedMatrix() const { return object_.concatenatedMatrix(); }
+
+geom::ColorTransform Transform::colorTransform() const {
+  geom::ColorTransform c = object_.color_ ? *object_.color_ : geom::ColorTransform();
+  c.alphaMultiplier = object_.alpha_;
+  return c;
+}
+
+void Transform::setColorTransform(const geom::ColorTransform& c) { object_.setColorTransform(c); }
+
+geom::ColorTransform Transform::concatenatedColorTransform() const {
+  geom::ColorTransform c = colorTransform();
+  for (DisplayObject* p = object_.parent_; p; p = p->parent_) {
+    geom::ColorTransform outer = Transform(*p).colorTransform();
+    outer.concat(c);
+    c = outer;
+  }
+  return c;
+}
+
+// --- DisplayObject ------------------------------------------------------------------------------
+
+DisplayObject::DisplayObject() {
+  Runtime* rt = Runtime::currentOrNull();
+  serial_ = rt ? rt->nextSerial() : 0;
+}
+
+DisplayObject::~DisplayObject() = default;
+
+Ref<DisplayObjectContainer> DisplayObject::parent() const {
+  if (!parent_) return nullptr;
+  return std::static_pointer_cast<DisplayObjectContainer>(parent_->weak_from_this().lock());
+}
+
+Ref<DisplayObject> DisplayObject::root() const {
+  const DisplayObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return std::static_pointer_cast<DisplayObject>(const_cast<DisplayObject*>(o)->weak_from_this().lock());
+}
+
+Ref<Stage> DisplayObject::stage() const {
+  const DisplayObject* o = this;
+  while (o->parent_) o = o->parent_;
+  auto* s = dynamic_cast<const Stage*>(o);
+  if (!s) return nullptr;
+  return std::static_pointer_cast<Stage>(const_cast<Stage*>(s)->weak_from_this().lock());
+}
+
+Ref<LoaderInfo> DisplayObject::loaderInfo() const {
+  Runtime* rt = Runtime::currentOrNull();
+  return rt ? Ref<LoaderInfo>(rt->loaderInfo()) : nullptr;
+}
+
+void DisplayObject::setX(double v) { x_ = v; touchTransform(); }
+void DisplayObject::setY(double v) { y_ = v; touchTransform(); }
+void DisplayObject::setScaleX(double v) { scaleX_ = v; touchTransform(); }
+void DisplayObject::setScaleY(double v) { scaleY_ = v; touchTransform(); }
+
+namespace {
+double wrapRotation(double degrees) {
+  if (degrees > 180) return degrees - 360;
+  if (degrees < -180) return degrees + 360;
+  return degrees;
+}
+}  // namespace
+
+void DisplayObject::setRotation(double degrees) {
+  rotation_ = wrapRotation(degrees);
+  touchTransform();
+}
+
+void DisplayObject::setAlpha(double v) {
+  alpha_ = v;
+  placedByCode_ = true;
+}
+
+void DisplayObject::applyPlacement(const movie::Placement& p) {
+  if (placedByCode_) return;
+  x_ = p.x;
+  y_ = p.y;
+  scaleX_ = p.scaleX;
+  scaleY_ = p.scaleY;
+  rotation_ = wrapRotation(p.rotation);
+  skew_ = 0;
+  alpha_ = p.alpha;
+  matrixValid_ = false;
+}
+
+geom::Matrix DisplayObject::matrix() const {
+  if (!matrixValid_) {
+    // rotation turns the x axis; skew_ turns the y axis further.
+    const double ry = rotation_ / kDegrees;
+    const double rx = (rotation_ + skew_) / kDegrees;
+    matrix_.setTo(scaleX_ * std::cos(ry), scaleX_ * std::sin(ry), -scaleY_ * std::sin(rx), scaleY_ * std::cos(rx),
+                  x_, y_);
+    matrixValid_ = true;
+  }
+  return matrix_;
+}
+
+void DisplayObject::setMatrix(const geom::Matrix& m) {
+  scaleX_ = std::hypot(m.a, m.b);
+  scaleY_ = std::hypot(m.c, m.d);
+  const double ry = std::atan2(m.b, m.a) * kDegrees;
+  const double rx = std::atan2(-m.c, m.d) * kDegrees;
+  rotation_ = wrapRotation(ry);
+  skew_ = rx - rotation_;
+  x_ = m.tx;
+  y_ = m.ty;
+  placedByCode_ = true;
+  matrix_ = m;
+  matrixValid_ = true;
+}
+
+geom::Matrix DisplayObject::concatenatedMatrix() const {
+  geom::Matrix m = matrix();
+  for (const DisplayObject* p = parent_; p; p = p->parent_) m.concat(p->matrix());
+  return m;
+}
+
+void DisplayObject::setColorTransform(const geom::ColorTransform& c) {
+  alpha_ = c.alphaMultiplier;
+  color_ = std::make_unique<geom::ColorTransform>(c);
+  color_->alphaMultiplier = 1;
+}
+
+geom::Point DisplayObject::localToGlobal(const geom::Point& p) const {
+  return concatenatedMatrix().transformPoint(p);
+}
+
+geom::Point DisplayObject::globalToLocal(const geom::Point& p) const {
+  return concatenatedMatrix().inverted().transformPoint(p);
+}
+
+double DisplayObject::mouseX() const {
+  Runtime* rt = Runtime::currentOrNull();
+  return rt ? globalToLocal({rt->pointerX, rt->pointerY}).x : 0;
+}
+
+double DisplayObject::mouseY() const {
+  Runtime* rt = Runtime::currentOrNull();
+  return rt ? globalToLocal({rt->pointerX, rt->pointerY}).y : 0;
+}
+
+// --- content and bounds ---------------------------------------------------------------------------
+
+const std::vector<const movie::Shape*>& DisplayObject::drawnShapes() const { return kNoShapes; }
+
+bool DisplayObject::ownShapesContain(double lx, double ly) const {
+  for (const movie::Shape* s : drawnShapes()) {
+    if (s->contains(lx, ly)) return true;
+  }
+  return false;
+}
+
+void DisplayObject::addOwnBounds(const geom::Matrix& m, movie::Box& box) const {
+  for (const movie::Shape* s : drawnShapes()) {
+    const movie::Box& b = s->bounds;
+    if (b.empty()) continue;
+    extend(box, m, b.left, b.top);
+    extend(box, m, b.right, b.top);
+    extend(box, m, b.left, b.bottom);
+    extend(box, m, b.right, b.bottom);
+  }
+}
+
+void DisplayObject::addBounds(const geom::Matrix& m, movie::Box& box) const { addOwnBounds(m, box); }
+
+bool DisplayObject::shapesContain(double lx, double ly) const { return ownShapesContain(lx, ly); }
+
+geom::Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {
+  geom::Matrix m;
+  if (targetSpace != this) {
+    m = concatenatedMatrix();
+    if (targetSpace) m.concat(targetSpace->concatenatedMatrix().inverted());
+  }
+  movie::Box box = emptyBox();
+  addBounds(m, box);
+  if (box.empty()) return {};
+  return {box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
+
+double DisplayObject::width() const {
+  movie::Box box = emptyBox();
+  addBounds(matrix(), box);
+  return box.empty() ? 0 : box.right - box.left;
+}
+
+double DisplayObject::height() const {
+  movie::Box box = emptyBox();
+  addBounds(matrix(), box);
+  return box.empty() ? 0 : box.bottom - box.top;
+}
+
+void DisplayObject::setWidth(double v) {
+  if (!(v >= 0)) return;
+  movie::Box box = emptyBox();
+  addBounds(geom::Matrix(), box);
+  const double own = box.empty() ? 0 : box.right - box.left;
+  if (own == 0) return;
+  setScaleX(v / own);
+}
+
+void DisplayObject::setHeight(double v) {
+  if (!(v >= 0)) return;
+  movie::Box box = emptyBox();
+  addBounds(geom::Matrix(), box);
+  const double own = box.empty() ? 0 : box.bottom - box.top;
+  if (own == 0) return;
+  setScaleY(v / own);
+}
+
+bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const {
+  if (!shapeFlag) {
+    const auto r = root();
+    return getBounds(r.get()).contains(x, y);
+  }
+  if (!stage()) return false;
+  const geom::Point local = globalToLocal({x, y});
+  return shapesContain(local.x, local.y);
+}
+
+bool DisplayObject::hitTestObject(const DisplayObject& other) const {
+  const auto r = root();
+  return getBounds(r.get()).intersects(other.getBounds(r.get()));
+}
+
+void DisplayObject::propagationPath(std::vector<std::shared_ptr<events::EventDispatcher>>& path) {
+  for (DisplayObject* p = parent_; p; p = p->parent_) {
+    path.push_back(std::static_pointer_cast<events::EventDispatcher>(p->shared_from_this()));
+  }
+  std::reverse(path.begin(), path.end());
+}
+
+// --- properties by name -----------------------------------------------------------------------------
+
+Value DisplayObject::getProperty(std::string_view name) const {
+  if (name == "x") return x_;
+  if (name == "y") return y_;
+  if (name == "scaleX") return scaleX_;
+  if (name == "scaleY") return scaleY_;
+  if (name == "rotation") return rotation_;
+  if (name == "alpha") return alpha_;
+  if (name == "visible") return visible_;
+  if (name == "width") return width();
+  if (name == "height") return height();
+  if (name == "name") return name_;
+  return EventDispatcher::getProperty(name);
+}
+
+void DisplayObject::setProperty(std::string_view name, const Value& value) {
+  if (name == "x") return setX(value.toNumber());
+  if (name == "y") return setY(value.toNumber());
+  if (name == "scaleX") return setScaleX(value.toNumber());
+  if (name == "scaleY") return setScaleY(value.toNumber());
+  if (name == "rotation") return setRotation(value.toNumber());
+  if (name == "alpha") return setAlpha(value.toNumber());
+  if (name == "visible") return setVisible(value.toBoolean());
+  if (name == "width") return setWidth(value.toNumber());
+  if (name == "height") return setHeight(value.toNumber());
+  if (name == "name") return setName(value.toString());
+  EventDispatcher::setProperty(name, value);
+}
+
+}  // namespace flash::display

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flash/Ref.h"
+#include "flash/events/EventDispatcher.h"
+#include "flash/geom/ColorTransform.h"
+#include "flash/geom/Matrix.h"
+#include "flash/geom/Point.h"
+#include "flash/geom/Rectangle.h"
+#include "movie/Movie.h"
+
+namespace flash::display {
+
+class DisplayObject;
+class DisplayObjectContainer;
+class LoaderInfo;
+class Stage;
+
+// The runtime's `transform` of a display object: its matrices and colour transform.
+class Transform {
+ public:
+  explicit Transform(DisplayObject& object) : object_(object) {}
+  geom::Matrix matrix() const;
+  void setMatrix(const geom::Matrix& m);
+  geom::Matrix concatenatedMatrix() const;
+  geom::ColorTransform colorTransform() const;
+  void setColorTransform(const geom::ColorTransform& c);
+  geom::ColorTransform concatenatedColorTransform() const;
+
+ private:
+  DisplayObject& object_;
+};
+
+class DisplayObject : public events::EventDispatcher {
+  FLASH_CLASS("flash.display.DisplayObject")
+
+ public:
+  DisplayObject();
+  ~DisplayObject() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  Ref<DisplayObjectContainer> parent() const;
+  DisplayObjectContainer* parentRaw() const { return parent_; }
+  // The stage when the object is on the display list, else null.
+  Ref<Stage> stage() const;
+  // The topmost ancestor (the object itself without a parent).
+  Ref<DisplayObject> root() const;
+  Ref<LoaderInfo> loaderInfo() const;
+
+  double x() const { return x_; }
+  double y() const { return y_; }
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+  double rotation() const { return rotation_; }
+  double alpha() const { return alpha_; }
+  bool visible() const { return visible_; }
+  void setX(double v);
+  void setY(double v);
+  void setScaleX(double v);
+  void setScaleY(double v);
+  // Kept as set, wrapped once by ±360 into [−180, 180].
+  void setRotation(double degrees);
+  void setAlpha(double v);
+  void setVisible(bool v) { visible_ = v; }
+
+  // The content's bounds in the parent's space. Setting rescales from the content's own bounds (so it
+  // works after a width of 0); a negative or NaN value is ignored.
+  virtual double width() const;
+  virtual double height() const;
+  virtual void setWidth(double v);
+  virtual void setHeight(double v);
+
+  // The last pointer position in this object's coordinates.
+  double mouseX() const;
+  double mouseY() const;
+
+  Transform transform() { return Transform(*this); }
+  geom::Matrix matrix() const;
+  void setMatrix(const geom::Matrix& m);
+  // From this object's space to the stage's (or its root's, off the display list).
+  geom::Matrix concatenatedMatrix() const;
+  const geom::ColorTransform* colorTransform() const { return color_.get(); }
+  void setColorTransform(const geom::ColorTransform& c);
+
+  geom::Point localToGlobal(const geom::Point& p) const;
+  geom::Point globalToLocal(const geom::Point& p) const;
+  // The bounds of the content and all descendants in the target's space (own space when null).
+  geom::Rectangle getBounds(const DisplayObject* targetSpace) const;
+  geom::Rectangle getRect(const DisplayObject* targetSpace) const { return getBounds(targetSpace); }
+  // Stage coordinates. Without the shape flag: the bounding box. With it: the drawn shapes of this
+  // object and its descendants, visible or not; never true off the stage.
+  bool hitTestPoint(double x, double y, bool shapeFlag = false) const;
+  bool hitTestObject(const DisplayObject& other) const;
+
+  bool cacheAsBitmap() const { return cacheAsBitmap_; }
+  void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
+  Ref<DisplayObject> mask() const { return mask_; }
+  void setMask(Ref<DisplayObject> m) { mask_ = m.shared(); }
+
+  // The movie's symbol this object was built from, if any.
+  const movie::Symbol* symbol() const { return symbol_; }
+  // The shapes drawn for the object now (the current frame's, for a clip).
+  virtual const std::vector<const movie::Shape*>& drawnShapes() const;
+  // Whether the own drawn shapes (not the children's) contain the point, in own coordinates.
+  virtual bool ownShapesContain(double lx, double ly) const;
+  // Extends the box by the own content's bounds under the matrix.
+  virtual void addOwnBounds(const geom::Matrix& m, movie::Box& box) const;
+
+  // Runtime properties by name (x, y, scaleX, scaleY, rotation, alpha, visible, width, height, name).
+  Value getProperty(std::string_view name) const override;
+  void setProperty(std::string_view name, const Value& value) override;
+
+  uint64_t serial() const { return serial_; }
+
+  // --- for the timeline ---------------------------------------------------------------------
+  // Places the object as a keyframe says, unless code has moved it since.
+  void applyPlacement(const movie::Placement& p);
+  int timelineIndex() const { return timelineIndex_; }
+  void setTimelineIndex(int i) { timelineIndex_ = i; }
+
+ protected:
+  void propagationPath(std::vector<std::shared_ptr<events::EventDispatcher>>& path) override;
+  // The bounds of content and descendants under m.
+  virtual void addBounds(const geom::Matrix& m, movie::Box& box) const;
+  // Whether the drawn shapes of this object or its descendants contain the point (own coordinates).
+  virtual bool shapesContain(double lx, double ly) const;
+  void setSymbol(const movie::Symbol* s) { symbol_ = s; }
+
+ private:
+  friend class DisplayObjectContainer;
+  friend class Transform;
+  void touchTransform() { placedByCode_ = true; matrixValid_ = false; }
+
+  std::string name_;
+  DisplayObjectContainer* parent_ = nullptr;
+  const movie::Symbol* symbol_ = nullptr;
+  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skew_ = 0, alpha_ = 1;
+  mutable geom::Matrix matrix_;
+  std::unique_ptr<geom::ColorTransform> color_;
+  std::shared_ptr<DisplayObject> mask_;
+  uint64_t serial_;
+  int32_t timelineIndex_ = -1;  // the timeline slot of the parent clip that placed it, if any
+  bool visible_ = true;
+  bool cacheAsBitmap_ = false;
+  bool placedByCode_ = false;
+  mutable bool matrixValid_ = true;
+};
+
+class InteractiveObject : public DisplayObject {
+  FLASH_CLASS("flash.display.InteractiveObject")
+
+ public:
+  bool mouseEnabled() const { return mouseEnabled_; }
+  void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+  bool doubleClickEnabled() const { return doubleClickEnabled_; }
+  void setDoubleClickEnabled(bool v) { doubleClickEnabled_ = v; }
+
+ private:
+  bool mouseEnabled_ = true;
+  bool doubleClickEnabled_ = false;
+};
+
+}  // namespace flash::display

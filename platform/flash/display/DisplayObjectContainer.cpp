@@ -1,0 +1,139 @@
+#include "flash/display/DisplayObjectContainer.h"
+
+#include <algorithm>
+
+#include "flash/errors/Error.h"
+
+namespace flash::display {
+
+DisplayObjectContainer::~DisplayObjectContainer() {
+  for (auto& child : children_) child->parent_ = nullptr;
+}
+
+void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* type) {
+  object->dispatchEvent(create<events::Event>(type));
+  if (auto* container = dynamic_cast<DisplayObjectContainer*>(object.get())) {
+    const auto children = container->children();  // listeners may change the list
+    for (const auto& child : children) dispatchToTree(child, type);
+  }
+}
+
+void DisplayObjectContainer::insertChild(const std::shared_ptr<DisplayObject>& child, size_t index) {
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
+  child->parent_ = this;
+}
+
+void DisplayObjectContainer::dispatchAdded(const std::shared_ptr<DisplayObject>& child) {
+  child->dispatchEvent(create<events::Event>(events::Event::ADDED, true));
+  // A listener may have moved it elsewhere already.
+  if (child->parent_ == this && stage()) dispatchToTree(child, events::Event::ADDED_TO_STAGE);
+}
+
+void DisplayObjectContainer::detach(const std::shared_ptr<DisplayObject>& child) {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  children_.erase(it);
+  child->parent_ = nullptr;
+  childLeft(*child);
+}
+
+Ref<DisplayObject> DisplayObjectContainer::addChild(const Ref<DisplayObject>& child) {
+  if (child && child->parent_ == this) {
+    setChildIndex(child, numChildren() - 1);
+    return child;
+  }
+  return addChildAt(child, numChildren());
+}
+
+Ref<DisplayObject> DisplayObjectContainer::addChildAt(const Ref<DisplayObject>& child, int32_t index) {
+  if (!child) throw errors::nullChild();
+  if (child.get() == this) throw errors::addSelfAsChild();
+  for (const DisplayObject* p = parent_; p; p = p->parent_) {
+    if (p == child.get()) throw errors::addAncestorAsChild();
+  }
+  if (index < 0 || index > numChildren()) throw errors::indexOutOfBounds();
+  std::shared_ptr<DisplayObject> keep = child.shared();
+  if (child->parent_ == this) {
+    setChildIndex(child, std::min(index, numChildren() - 1));
+    return child;
+  }
+  if (auto* old = child->parent_) old->removeChild(child);
+  insertChild(keep, static_cast<size_t>(index));
+  dispatchAdded(keep);
+  return child;
+}
+
+Ref<DisplayObject> DisplayObjectContainer::removeChild(const Ref<DisplayObject>& child) {
+  if (!child) throw errors::nullChild();
+  if (child->parent_ != this) throw errors::childNotFound();
+  std::shared_ptr<DisplayObject> keep = child.shared();
+  keep->dispatchEvent(create<events::Event>(events::Event::REMOVED, true));
+  if (keep->parent_ == this && stage()) dispatchToTree(keep, events::Event::REMOVED_FROM_STAGE);
+  if (keep->parent_ == this) detach(keep);
+  return child;
+}
+
+Ref<DisplayObject> DisplayObjectContainer::removeChildAt(int32_t index) {
+  if (index < 0 || index >= numChildren()) throw errors::indexOutOfBounds();
+  return removeChild(children_[static_cast<size_t>(index)]);
+}
+
+Ref<DisplayObject> DisplayObjectContainer::getChildAt(int32_t index) const {
+  if (index < 0 || index >= numChildren()) throw errors::indexOutOfBounds();
+  return children_[static_cast<size_t>(index)];
+}
+
+Ref<DisplayObject> DisplayObjectContainer::getChildByName(std::string_view name) const {
+  for (const auto& child : children_) {
+    if (child->name() == name) return child;
+  }
+  return nullptr;
+}
+
+int32_t DisplayObjectContainer::getChildIndex(const Ref<DisplayObject>& child) const {
+  if (!child) throw errors::nullChild();
+  auto it = std::find(children_.begin(), children_.end(), child.shared());
+  if (it == children_.end()) throw errors::childNotFound();
+  return static_cast<int32_t>(it - children_.begin());
+}
+
+void DisplayObjectContainer::setChildIndex(const Ref<DisplayObject>& child, int32_t index) {
+  const int32_t from = getChildIndex(child);
+  if (index < 0 || index >= numChildren()) throw errors::indexOutOfBounds();
+  std::shared_ptr<DisplayObject> keep = child.shared();
+  children_.erase(children_.begin() + from);
+  children_.insert(children_.begin() + index, keep);
+}
+
+void DisplayObjectContainer::swapChildren(const Ref<DisplayObject>& a, const Ref<DisplayObject>& b) {
+  const int32_t i = getChildIndex(a);
+  const int32_t j = getChildIndex(b);
+  std::swap(children_[static_cast<size_t>(i)], children_[static_cast<size_t>(j)]);
+}
+
+bool DisplayObjectContainer::contains(const Ref<DisplayObject>& object) const {
+  for (const DisplayObject* o = object.get(); o; o = o->parent_) {
+    if (o == this) return true;
+  }
+  return false;
+}
+
+void DisplayObjectContainer::addBounds(const geom::Matrix& m, movie::Box& box) const {
+  addOwnBounds(m, box);
+  for (const auto& child : children_) {
+    geom::Matrix cm = child->matrix();
+    cm.concat(m);
+    child->addBounds(cm, box);
+  }
+}
+
+bool DisplayObjectContainer::shapesContain(double lx, double ly) const {
+  if (ownShapesContain(lx, ly)) return true;
+  for (const auto& child : children_) {
+    const geom::Point p = child->matrix().inverted().transformPoint({lx, ly});
+    if (child->shapesContain(p.x, p.y)) return true;
+  }
+  return false;
+}
+
+}  // namespace flash::display

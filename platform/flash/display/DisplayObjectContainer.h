@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "flash/display/DisplayObject.h"
+
+namespace flash::display {
+
+class DisplayObjectContainer : public InteractiveObject {
+  FLASH_CLASS("flash.display.DisplayObjectContainer")
+
+ public:
+  ~DisplayObjectContainer() override;
+
+  // Adds on top (or at the index); a child of another parent moves here. Dispatches "added" at the
+  // child (bubbling), then "addedToStage" to the child and each descendant when this is on the stage.
+  // Re-adding a child of this container moves it and dispatches nothing.
+  Ref<DisplayObject> addChild(const Ref<DisplayObject>& child);
+  Ref<DisplayObject> addChildAt(const Ref<DisplayObject>& child, int32_t index);
+  // Dispatches "removed" (bubbling), then "removedFromStage", then removes.
+  Ref<DisplayObject> removeChild(const Ref<DisplayObject>& child);
+  Ref<DisplayObject> removeChildAt(int32_t index);
+  Ref<DisplayObject> getChildAt(int32_t index) const;
+  Ref<DisplayObject> getChildByName(std::string_view name) const;
+  int32_t getChildIndex(const Ref<DisplayObject>& child) const;
+  void setChildIndex(const Ref<DisplayObject>& child, int32_t index);
+  void swapChildren(const Ref<DisplayObject>& a, const Ref<DisplayObject>& b);
+  // Whether the object is this container or one of its descendants.
+  bool contains(const Ref<DisplayObject>& object) const;
+  int32_t numChildren() const { return static_cast<int32_t>(children_.size()); }
+  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+
+  bool mouseChildren() const { return mouseChildren_; }
+  void setMouseChildren(bool v) { mouseChildren_ = v; }
+
+ protected:
+  void addBounds(const geom::Matrix& m, movie::Box& box) const override;
+  bool shapesContain(double lx, double ly) const override;
+  // The timeline's hook: a child left this container (by code or by the timeline).
+  virtual void childLeft(DisplayObject&) {}
+  // Inserts without checks or events (the timeline's placement of a child it builds).
+  void insertChild(const std::shared_ptr<DisplayObject>& child, size_t index);
+  void dispatchAdded(const std::shared_ptr<DisplayObject>& child);
+
+ private:
+  void detach(const std::shared_ptr<DisplayObject>& child);
+
+  std::vector<std::shared_ptr<DisplayObject>> children_;
+  bool mouseChildren_ = true;
+};
+
+// Dispatches the event to the object and each of its descendants (addedToStage, removedFromStage).
+void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* type);
+
+}  // namespace flash::display

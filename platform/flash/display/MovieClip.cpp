@@ -1,0 +1,205 @@
+#include "flash/display/MovieClip.h"
+
+#include <algorithm>
+
+#include "flash/Runtime.h"
+#include "flash/display/Art.h"
+#include "flash/errors/Error.h"
+#include "movie/Classes.h"
+
+namespace flash::display {
+
+MovieClip::~MovieClip() {
+  if (Runtime* rt = Runtime::currentOrNull()) rt->delistClip(*this);
+}
+
+void MovieClip::construct() {
+  Sprite::construct();
+  Runtime& rt = Runtime::current();
+  if (const movie::Symbol* s = symbol()) slots_.resize(s->children.size());
+  firstTick_ = rt.firstTickOfNewClip();
+  rt.enlistClip(*this);
+  // The art of frame 1 is there before the class's own construction body runs; the frame-1 script
+  // waits for the next frame-scripts step.
+  buildChildren();
+  scriptPending_ = true;
+  rt.needsScript(*this);
+}
+
+int32_t MovieClip::totalFrames() const { return symbol() ? symbol()->frames : 1; }
+
+std::string MovieClip::currentLabel() const {
+  const movie::Symbol* s = symbol();
+  if (!s) return "";
+  int best = 0;
+  std::string label;
+  for (const auto& [name, frame] : s->labels) {
+    if (frame <= frame_ && frame >= best) {
+      best = frame;
+      label = name;
+    }
+  }
+  return label;
+}
+
+std::string MovieClip::currentFrameLabel() const {
+  return symbol() ? std::string(symbol()->labelOn(frame_)) : std::string();
+}
+
+const std::vector<const movie::Shape*>& MovieClip::drawnShapes() const { return shapesOnFrame(symbol(), frame_); }
+
+// --- gotos ------------------------------------------------------------------------------------------
+
+int32_t MovieClip::frameOf(std::string_view label) const {
+  const int frame = symbol() ? symbol()->frameOfLabel(label) : 0;
+  if (frame == 0) throw errors::labelNotFound(label, "Scene 1");
+  return frame;
+}
+
+void MovieClip::gotoAndPlay(int32_t frame) { gotoFrame(frame, Goto::Play); }
+void MovieClip::gotoAndPlay(std::string_view label) { gotoFrame(frameOf(label), Goto::Play); }
+void MovieClip::gotoAndStop(int32_t frame) { gotoFrame(frame, Goto::Stop); }
+void MovieClip::gotoAndStop(std::string_view label) { gotoFrame(frameOf(label), Goto::Stop); }
+
+void MovieClip::gotoAndPlay(const Value& frameOrLabel) {
+  if (frameOrLabel.isString()) return gotoAndPlay(std::string_view(frameOrLabel.string()));
+  gotoAndPlay(frameOrLabel.toInt32());
+}
+
+void MovieClip::gotoAndStop(const Value& frameOrLabel) {
+  if (frameOrLabel.isString()) return gotoAndStop(std::string_view(frameOrLabel.string()));
+  gotoAndStop(frameOrLabel.toInt32());
+}
+
+void MovieClip::nextFrame() { gotoFrame(frame_ + 1, Goto::Stop); }
+void MovieClip::prevFrame() { gotoFrame(frame_ - 1, Goto::Stop); }
+
+void MovieClip::gotoFrame(int32_t frame, Goto mode) {
+  frame = std::clamp(frame, 1, totalFrames());
+  if (runningScript_ > 0) {
+    // From inside this clip's own frame script: when the script returns, the last one wins.
+    deferredGoto_ = {frame, mode};
+    return;
+  }
+  playing_ = mode == Goto::Play;
+  if (frame == frame_) return;
+  auto keep = weak_from_this().lock();
+  enterFrame(frame);
+  if (Runtime* rt = Runtime::currentOrNull()) rt->miniFrame();
+}
+
+// --- the timeline -----------------------------------------------------------------------------------
+
+void MovieClip::advance() {
+  const int32_t total = totalFrames();
+  if (total <= 1) return;
+  enterFrame(frame_ < total ? frame_ + 1 : 1);
+}
+
+void MovieClip::enterFrame(int32_t frame) {
+  frame_ = frame;
+  removeLeavingChildren();
+  Runtime* rt = Runtime::currentOrNull();
+  if (const movie::Symbol* s = symbol()) {
+    bool arrivals = false;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      const movie::TimelineChild& child = s->children[i];
+      if (!child.onFrame(frame)) continue;
+      if (DisplayObject* object = slots_[i].object) {
+        if (child.keys.size() > 1) object->applyPlacement(child.placementAt(frame));
+      } else if (!slots_[i].removedByCode) {
+        arrivals = true;
+      }
+    }
+    if (arrivals && !childrenPending_ && rt) {
+      childrenPending_ = true;
+      rt->needsChildren(*this);
+    }
+  }
+  const size_t index = static_cast<size_t>(frame - 1);
+  if (index < scripts_.size() && scripts_[index] && !scriptPending_ && rt) {
+    scriptPending_ = true;
+    rt->needsScript(*this);
+  }
+}
+
+void MovieClip::removeLeavingChildren() {
+  const movie::Symbol* s = symbol();
+  if (!s) return;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (s->children[i].onFrame(frame_)) continue;
+    slots_[i].removedByCode = false;  // outside its span: it may come again
+    if (DisplayObject* object = slots_[i].object) {
+      slots_[i].object = nullptr;  // the timeline's own removal
+      object->setTimelineIndex(-1);
+      auto keep = std::static_pointer_cast<DisplayObject>(object->shared_from_this());
+      Runtime::current().guard([&] {
+        if (keep->parentRaw() == this) removeChild(keep);
+      });
+    }
+  }
+}
+
+void MovieClip::childLeft(DisplayObject& child) {
+  const int index = child.timelineIndex();
+  if (index < 0 || static_cast<size_t>(index) >= slots_.size() || slots_[static_cast<size_t>(index)].object != &child) {
+    return;
+  }
+  // Code took away a child the timeline placed: it stays away while the playhead is in its span.
+  slots_[static_cast<size_t>(index)] = Slot{nullptr, true};
+  child.setTimelineIndex(-1);
+}
+
+void MovieClip::buildChildren() {
+  childrenPending_ = false;
+  const movie::Symbol* s = symbol();
+  if (!s) return;
+  auto keep = weak_from_this().lock();
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const movie::TimelineChild& record = s->children[i];
+    if (slots_[i].object || slots_[i].removedByCode || !record.onFrame(frame_) || !record.symbol) continue;
+    Runtime::current().guard([&] {
+      auto child = movie::instantiate(*record.symbol, [&](DisplayObject& object) {
+        object.setName(record.name);
+        object.applyPlacement(record.placementAt(frame_));
+      });
+      // Above the timeline's children that come before it, beneath the rest.
+      size_t at = 0;
+      for (size_t j = children().size(); j-- > 0;) {
+        const int other = children()[j]->timelineIndex();
+        if (other >= 0 && static_cast<size_t>(other) < i) {
+          at = j + 1;
+          break;
+        }
+      }
+      child->setTimelineIndex(static_cast<int>(i));
+      slots_[i].object = child.get();
+      insertChild(child, at);
+      dispatchAdded(child);
+    });
+  }
+}
+
+void MovieClip::addFrameScript(int32_t index, FrameScript script) {
+  if (index < 0) return;
+  const size_t i = static_cast<size_t>(index);
+  if (i >= scripts_.size()) scripts_.resize(i + 1);
+  scripts_[i] = std::move(script);
+}
+
+void MovieClip::runScript() {
+  scriptPending_ = false;
+  const size_t index = static_cast<size_t>(frame_ - 1);
+  if (index >= scripts_.size() || !scripts_[index]) return;
+  auto keep = weak_from_this().lock();
+  const FrameScript script = scripts_[index];  // the script may replace itself
+  ++runningScript_;
+  Runtime::current().guard(script);
+  if (--runningScript_ == 0 && deferredGoto_) {
+    const auto [frame, mode] = *deferredGoto_;
+    deferredGoto_.reset();
+    Runtime::current().guard([&] { gotoFrame(frame, mode); });
+  }
+}
+
+}  // namespace flash::display

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flash/display/Sprite.h"
+
+namespace flash::display {
+
+// A clip with a timeline: numbered frames (from 1), labels, frame scripts, and the children that the
+// timeline places and removes with the frame.
+class MovieClip : public Sprite {
+  FLASH_CLASS("flash.display.MovieClip")
+
+ public:
+  using FrameScript = std::function<void()>;
+
+  MovieClip() = default;
+  explicit MovieClip(const movie::Symbol* symbol) : Sprite(symbol) {}
+  ~MovieClip() override;
+  void construct() override;
+
+  int32_t currentFrame() const { return frame_; }
+  int32_t totalFrames() const;
+  // The label of the current frame or of the nearest labelled frame before it; "" when none.
+  std::string currentLabel() const;
+  // The label of the current frame itself; "" when it has none.
+  std::string currentFrameLabel() const;
+  bool isPlaying() const { return playing_; }
+
+  void play() { playing_ = true; }
+  void stop() { playing_ = false; }
+  // Frame numbers out of range clamp; an unknown label is the runtime's argument error. A goto from
+  // inside this clip's own running frame script takes effect when the script returns.
+  void gotoAndPlay(int32_t frame);
+  void gotoAndPlay(std::string_view label);
+  void gotoAndPlay(const Value& frameOrLabel);
+  void gotoAndStop(int32_t frame);
+  void gotoAndStop(std::string_view label);
+  void gotoAndStop(const Value& frameOrLabel);
+  void nextFrame();
+  void prevFrame();
+
+  // The script of the frame at the 0-based index; a later one replaces it, null clears it.
+  void addFrameScript(int32_t index, FrameScript script);
+  template <class C>
+  void addFrameScript(int32_t index, void (C::*method)()) {
+    addFrameScript(index, [this, method] { (static_cast<C*>(this)->*method)(); });
+  }
+
+  const std::vector<const movie::Shape*>& drawnShapes() const override;
+
+  // --- for the runtime -------------------------------------------------------------------------
+  // Advances one frame when playing (wrapping to frame 1), removing the children that leave.
+  void advance();
+  // Builds the timeline children that the current frame places and are missing.
+  void buildChildren();
+  // Runs the current frame's script if it waits.
+  void runScript();
+  bool scriptPending() const { return scriptPending_; }
+  bool childrenPending() const { return childrenPending_; }
+  uint64_t firstTick() const { return firstTick_; }
+  size_t runtimeSlot = 0;  // the clip's place in the runtime's list of clips
+
+ protected:
+  void childLeft(DisplayObject& child) override;
+
+ private:
+  enum class Goto { Play, Stop };
+  void gotoFrame(int32_t frame, Goto mode);
+  int32_t frameOf(std::string_view label) const;
+  // The playhead enters a frame: leaving children go, the others are placed, arrivals and the
+  // frame's script wait for their steps.
+  void enterFrame(int32_t frame);
+  void removeLeavingChildren();
+
+  struct Slot {
+    DisplayObject* object = nullptr;  // the child the timeline placed, while it is here
+    bool removedByCode = false;       // not re-created while the playhead stays within the span
+  };
+
+  std::vector<Slot> slots_;
+  std::vector<FrameScript> scripts_;
+  std::optional<std::pair<int32_t, Goto>> deferredGoto_;
+  uint64_t firstTick_ = 0;
+  int32_t frame_ = 1;
+  int32_t runningScript_ = 0;  // depth of this clip's own frame scripts on the stack
+  bool playing_ = true;
+  bool scriptPending_ = false;
+  bool childrenPending_ = false;
+};
+
+}  // namespace flash::display

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include "flash/display/DisplayObjectContainer.h"
+#include "flash/geom/Rectangle.h"
+
+namespace flash::display {
+
+class Sprite : public DisplayObjectContainer {
+  FLASH_CLASS("flash.display.Sprite")
+
+ public:
+  Sprite() = default;
+  // A sprite of the movie's symbol (plain art without a class of its own).
+  explicit Sprite(const movie::Symbol* symbol) { setSymbol(symbol); }
+  void construct() override;
+
+  bool buttonMode() const { return buttonMode_; }
+  void setButtonMode(bool v) { buttonMode_ = v; }
+  bool useHandCursor() const { return useHandCursor_; }
+  void setUseHandCursor(bool v) { useHandCursor_ = v; }
+  Ref<Sprite> hitArea() const { return hitArea_; }
+  void setHitArea(Ref<Sprite> s) { hitArea_ = s.shared(); }
+
+  // Moves the sprite with the touch point (or the mouse) until stopped: it keeps its offset from the
+  // point, or centres on it with lockCenter; bounds, when given, limit its position in the parent.
+  void startTouchDrag(int32_t touchPointID, bool lockCenter = false, const geom::Rectangle* bounds = nullptr);
+  void stopTouchDrag(int32_t touchPointID);
+  void startDrag(bool lockCenter = false, const geom::Rectangle* bounds = nullptr);
+  void stopDrag();
+
+  const std::vector<const movie::Shape*>& drawnShapes() const override;
+
+ private:
+  std::shared_ptr<Sprite> hitArea_;
+  bool buttonMode_ = false;
+  bool useHandCursor_ = true;
+};
+
+// Plain drawn art.
+class Shape : public DisplayObject {
+  FLASH_CLASS("flash.display.Shape")
+
+ public:
+  Shape() = default;
+  explicit Shape(const movie::Symbol* symbol) { setSymbol(symbol); }
+  void construct() override;
+  const std::vector<const movie::Shape*>& drawnShapes() const override;
+};
+
+}  // namespace flash::display

@@ -1,0 +1,11 @@
+#include "flash/display/Stage.h"
+
+namespace flash::display {
+
+void Stage::resize(int32_t width, int32_t height) {
+  width_ = width;
+  height_ = height;
+  dispatchEvent(create<events::Event>(events::Event::RESIZE));
+}
+
+}  // namespace flash::display

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "flash/Object.h"
+#include "flash/events/Event.h"
+
+namespace flash::events {
+
+// A registered listener. Method listeners are identified by their owner and method, so registering
+// the same one twice does nothing and removal finds it; function listeners by the id they were
+// given.
+struct Listener {
+  using Invoke = void (*)(const Listener&, Object& owner, Event& event);
+
+  Invoke invoke = nullptr;                    // calls `method` on the owner (method listeners)
+  Object* owner = nullptr;                    // identity; null for function listeners
+  std::weak_ptr<Object> weakOwner;            // how the owner is reached
+  std::shared_ptr<Object> strongOwner;        // set when the listener keeps its owner alive
+  alignas(std::max_align_t) unsigned char method[2 * sizeof(void*)] = {};
+  std::shared_ptr<const std::function<void(Event&)>> function;  // function listeners
+  uint64_t id = 0;                            // function listeners' identity
+  int32_t priority = 0;
+};
+
+using ListenerList = std::vector<Listener>;
+using ListenerId = uint64_t;
+
+class EventDispatcher : public Object {
+  FLASH_CLASS("flash.events.EventDispatcher")
+
+ public:
+  EventDispatcher() = default;
+  ~EventDispatcher() override;
+
+  // `owner->method(event)` for each event of the type. The method takes the event as Event& or as a
+  // reference to a subclass (an event of another class then throws the runtime's coercion error).
+  // A strong listener keeps its owner alive unless the owner is this dispatcher; a weak one does not,
+  // and is skipped once its owner is gone.
+  template <class C, class E>
+  void addEventListener(std::string_view type, C* owner, void (C::*method)(E&), bool useCapture = false,
+                        int32_t priority = 0, bool useWeakReference = false) {
+    Listener l = methodListener(owner, method);
+    l.priority = priority;
+    if (!useWeakReference && static_cast<Object*>(owner) != this) l.strongOwner = l.weakOwner.lock();
+    add(type, useCapture, std::move(l));
+  }
+  template <class C, class E>
+  void removeEventListener(std::string_view type, C* owner, void (C::*method)(E&), bool useCapture = false) {
+    const Listener l = methodListener(owner, method);
+    remove(type, useCapture, [&](const Listener& x) {
+      return x.owner == l.owner && x.invoke == l.invoke && std::memcmp(x.method, l.method, sizeof l.method) == 0;
+    });
+  }
+  // A listener that is a plain function (a closure keeps what it captures alive).
+  ListenerId addEventListener(std::string_view type, std::function<void(Event&)> fn, bool useCapture = false,
+                              int32_t priority = 0);
+  void removeEventListener(std::string_view type, ListenerId id, bool useCapture = false);
+
+  bool hasEventListener(std::string_view type) const;
+  // Whether this object or an ancestor has a listener of the type.
+  bool willTrigger(std::string_view type) const;
+
+  // Dispatches synchronously: capture (root to parent), target, bubble (parent to root, if the event
+  // bubbles). Returns false when a listener prevented the default. A listener's error is reported as
+  // uncaught and the dispatch goes on with the next listener.
+  bool dispatchEvent(std::shared_ptr<Event> event);
+
+  // The listeners of a type and phase as they are now (an unchanging snapshot).
+  std::shared_ptr<const ListenerList> listeners(std::string_view type, bool capture) const;
+  // Calls the snapshot's listeners on the event at this node. Returns whether any was called.
+  bool invoke(const ListenerList& list, Event& event);
+
+ protected:
+  // The ancestors an event passes through, nearest last (empty for plain dispatchers).
+  virtual void propagationPath(std::vector<std::shared_ptr<EventDispatcher>>& path);
+
+ private:
+  struct Slot {
+    std::string type;
+    bool capture;
+    std::shared_ptr<const ListenerList> list;
+  };
+
+  template <class C, class E>
+  static Listener methodListener(C* owner, void (C::*method)(E&)) {
+    static_assert(std::is_base_of_v<Event, E>, "a listener takes an event");
+    static_assert(sizeof(method) <= sizeof(Listener::method));
+    Listener l;
+    l.owner = owner;
+    l.weakOwner = owner->weak_from_this();
+    std::memcpy(l.method, &method, sizeof(method));
+    l.invoke = [](const Listener& self, Object& o, Event& event) {
+      void (C::*m)(E&);
+      std::memcpy(&m, self.method, sizeof(m));
+      E* typed = dynamic_cast<E*>(&event);
+      if (!typed) throw errors::coercionFailed(event.toString(), E::qualifiedName);
+      (static_cast<C&>(o).*m)(*typed);
+    };
+    return l;
+  }
+
+  void add(std::string_view type, bool capture, Listener listener);
+  void remove(std::string_view type, bool capture, const std::function<bool(const Listener&)>& matches);
+  Slot* slot(std::string_view type, bool capture);
+  const Slot* slot(std::string_view type, bool capture) const;
+
+  friend class Broadcaster;
+  std::vector<Slot> slots_;
+  uint8_t broadcasts_ = 0;  // the broadcast lists this object is on (bit per broadcast event)
+};
+
+// The broadcast events (enterFrame, frameConstructed, exitFrame): every live object with a listener
+// gets them, on or off the display list, in the order each first registered for that event.
+class Broadcaster {
+ public:
+  // The bit of a broadcast event type, or 0 for other types.
+  static uint8_t bitOf(std::string_view type);
+  void enlist(uint8_t bit, EventDispatcher& object);
+  // Dispatches a fresh event of the type to every object that listened when the broadcast began.
+  void broadcast(std::string_view type);
+
+ private:
+  struct List {
+    std::vector<std::weak_ptr<EventDispatcher>> objects;
+    int depth = 0;  // broadcasts of this list under way (a goto inside one runs another)
+  };
+  List& listOf(uint8_t bit);
+  List lists_[3];
+};
+
+}  // namespace flash::events

@@ -1,0 +1,72 @@
+#include "flash/text/TextField.h"
+
+#include <algorithm>
+
+#include "flash/display/Art.h"
+
+namespace flash::text {
+
+TextField::TextField(const movie::Symbol* symbol) { setSymbol(symbol); }
+
+void TextField::construct() {
+  InteractiveObject::construct();
+  if (!symbol()) setSymbol(display::symbolOfClass(className()));
+  const movie::Symbol* s = symbol();
+  if (!s) return;
+  text_ = s->text;
+  // The box and the look come from the symbol's text shape, when it draws one.
+  for (const movie::Shape* shape : display::shapesOnFrame(s, 1)) {
+    if (shape->kind != movie::Shape::Kind::Text || shape->points.size() < 4) continue;
+    boxX_ = shape->points[0];
+    boxY_ = shape->points[1];
+    boxWidth_ = shape->points[2];
+    boxHeight_ = shape->points[3];
+    textSize_ = shape->textSize;
+    align_ = shape->align;
+    if (shape->fill) textColor_ = *shape->fill & 0xffffff;
+    if (text_.empty()) text_ = shape->text;
+    break;
+  }
+}
+
+double TextField::width() const { return boxWidth_ * std::abs(scaleX()); }
+double TextField::height() const { return boxHeight_ * std::abs(scaleY()); }
+
+void TextField::setWidth(double v) {
+  if (v >= 0) boxWidth_ = v / (scaleX() == 0 ? 1 : std::abs(scaleX()));
+}
+
+void TextField::setHeight(double v) {
+  if (v >= 0) boxHeight_ = v / (scaleY() == 0 ? 1 : std::abs(scaleY()));
+}
+
+bool TextField::ownShapesContain(double lx, double ly) const {
+  return lx >= boxX_ && lx <= boxX_ + boxWidth_ && ly >= boxY_ && ly <= boxY_ + boxHeight_;
+}
+
+void TextField::addOwnBounds(const geom::Matrix& m, movie::Box& box) const {
+  const double xs[2] = {boxX_, boxX_ + boxWidth_};
+  const double ys[2] = {boxY_, boxY_ + boxHeight_};
+  for (double x : xs) {
+    for (double y : ys) {
+      double px = x, py = y;
+      m.apply(px, py);
+      box.left = std::min(box.left, px);
+      box.top = std::min(box.top, py);
+      box.right = std::max(box.right, px);
+      box.bottom = std::max(box.bottom, py);
+    }
+  }
+}
+
+Value TextField::getProperty(std::string_view name) const {
+  if (name == "text") return text_;
+  return InteractiveObject::getProperty(name);
+}
+
+void TextField::setProperty(std::string_view name, const Value& value) {
+  if (name == "text") return setText(value.toString());
+  InteractiveObject::setProperty(name, value);
+}
+
+}  // namespace flash::text

@@ -1,0 +1,73 @@
+#pragma once
+// flash.utils: timers, the clock, reflection.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "flash/Object.h"
+#include "flash/events/EventDispatcher.h"
+#include "movie/Classes.h"
+
+namespace flash::utils {
+
+// Calls fn once after ms milliseconds, never inside the call (even for 0). Returns the timer's id.
+uint32_t setTimeout(std::function<void()> fn, double ms);
+uint32_t setInterval(std::function<void()> fn, double ms);
+void clearTimeout(uint32_t id);
+void clearInterval(uint32_t id);
+// Milliseconds since the run began.
+int32_t getTimer();
+
+// A class found by name: it makes instances with no constructor arguments.
+class Class {
+ public:
+  Class(std::string name, const movie::ClassRegistry::Factory& factory) : name_(std::move(name)), factory_(&factory) {}
+  const std::string& name() const { return name_; }
+  std::shared_ptr<Object> create() const {
+    auto object = (*factory_)();
+    object->construct();
+    return object;
+  }
+
+ private:
+  std::string name_;
+  const movie::ClassRegistry::Factory* factory_;
+};
+
+// The registered class of that name; throws ReferenceError 1065 when there is none.
+Class getDefinitionByName(std::string_view name);
+// "package::Class" (the runtime's form), or the plain name for a class without a package.
+std::string getQualifiedClassName(const Object& object);
+
+// A repeating timer that dispatches "timer" every delay milliseconds, and "timerComplete" after
+// repeatCount ticks (0: for ever). A running timer keeps itself alive.
+class Timer : public events::EventDispatcher {
+  FLASH_CLASS("flash.utils.Timer")
+
+ public:
+  explicit Timer(double delay, int32_t repeatCount = 0) : delay_(delay), repeatCount_(repeatCount) {}
+  ~Timer() override;
+
+  double delay() const { return delay_; }
+  void setDelay(double ms);
+  int32_t repeatCount() const { return repeatCount_; }
+  void setRepeatCount(int32_t n) { repeatCount_ = n; }
+  int32_t currentCount() const { return currentCount_; }
+  bool running() const { return id_ != 0; }
+  void start();
+  void stop();
+  void reset();
+
+ private:
+  void fire();
+
+  double delay_;
+  int32_t repeatCount_;
+  int32_t currentCount_ = 0;
+  uint32_t id_ = 0;
+};
+
+}  // namespace flash::utils

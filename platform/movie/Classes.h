@@ -1,0 +1,50 @@
+#pragma once
+// The class registry (qualified name -> factory), filled explicitly by the game at start-up, and the
+// building of symbol instances.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "flash/Object.h"
+#include "movie/Movie.h"
+
+namespace flash::display {
+class DisplayObject;
+}
+
+namespace movie {
+
+class ClassRegistry {
+ public:
+  // Makes an instance that is not yet constructed: the caller runs its construct() chain (see
+  // flash::create), so the movie can name and place an instance before its class's body runs.
+  using Factory = std::function<std::shared_ptr<flash::Object>()>;
+
+  static ClassRegistry& instance();
+
+  template <class T>
+  void add() {
+    add(std::string(T::qualifiedName), [] { return std::make_shared<T>(); });
+  }
+  void add(std::string qualifiedName, Factory factory);
+  // By the name in either of the runtime's forms ("a.b.C" or "a.b::C"; "m_fla:S" or "m_fla::S").
+  const Factory* find(std::string_view name) const;
+  void remove(std::string_view qualifiedName);
+
+ private:
+  std::map<std::string, Factory, std::less<>> factories_;
+};
+
+// Registry key of a name in either form.
+std::string canonicalClassName(std::string_view name);
+
+// An instance of the symbol: its registered class when there is one, else a plain object of its base.
+// Throws TypeError 1034 when the registered class is not a display object.
+// `prepare` runs between the C++ constructor and the construct() chain.
+std::shared_ptr<flash::display::DisplayObject> instantiate(
+    const Symbol& symbol, const std::function<void(flash::display::DisplayObject&)>& prepare = {});
+
+}  // namespace movie

@@ -1,0 +1,637 @@
+// Reading the movie files (format in assets/movie/README.md). Every failure is one LoadError that
+// names the file, the record being read (a symbol or sound, by class) and the field.
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <span>
+#include <sstream>
+#include <unordered_map>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "movie/Movie.h"
+
+namespace movie {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+[[noreturn]] void fail(std::string_view file, std::string_view record, std::string_view field,
+                       std::string_view what) {
+  std::string message(file);
+  message += ": ";
+  for (std::string_view part : {record, field}) {
+    if (part.empty()) continue;
+    message += part;
+    message += ": ";
+  }
+  message += what;
+  throw LoadError(message);
+}
+
+std::string inQuotes(std::string_view text) { return '"' + std::string(text) + '"'; }
+
+std::string at(std::string_view path, std::string_view key) {
+  return path.empty() ? std::string(key) : std::string(path) + '.' + std::string(key);
+}
+
+std::string at(std::string_view path, size_t index) {
+  return std::string(path) + '[' + std::to_string(index) + ']';
+}
+
+// How a wrong value shows in a message: scalars as written, containers by kind.
+std::string describe(const Json& value) {
+  if (value.is_object()) return "an object";
+  if (value.is_array()) return "an array";
+  std::string text = value.dump();
+  return text.size() <= 40 ? text : value.type_name();
+}
+
+// The name of a symbol or sound record in messages: by its class once it has one, else by place.
+std::string recordName(const Json& record, std::string_view kind, std::string_view list, size_t index) {
+  if (record.is_object()) {
+    const auto it = record.find("class");
+    if (it != record.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+      return std::string(kind) + ' ' + inQuotes(it->get_ref<const std::string&>());
+  }
+  return at(list, index);
+}
+
+std::string symbolName(const Symbol& symbol) { return "symbol " + inQuotes(symbol.className); }
+
+constexpr std::array<std::pair<std::string_view, Base>, 5> kBases{{{"MovieClip", Base::MovieClip},
+                                                                  {"Sprite", Base::Sprite},
+                                                                  {"Shape", Base::Shape},
+                                                                  {"SimpleButton", Base::SimpleButton},
+                                                                  {"TextField", Base::TextField}}};
+
+constexpr std::array<std::pair<std::string_view, Shape::Kind>, 5> kShapeKinds{
+    {{"rect", Shape::Kind::Rect},
+     {"ellipse", Shape::Kind::Ellipse},
+     {"polygon", Shape::Kind::Polygon},
+     {"polyline", Shape::Kind::Polyline},
+     {"text", Shape::Kind::Text}}};
+
+constexpr std::array<std::pair<std::string_view, double Placement::*>, 6> kPlacementFields{
+    {{"x", &Placement::x},
+     {"y", &Placement::y},
+     {"scaleX", &Placement::scaleX},
+     {"scaleY", &Placement::scaleY},
+     {"rotation", &Placement::rotation},
+     {"alpha", &Placement::alpha}}};
+
+template <typename T, size_t N>
+std::optional<T> lookup(const std::array<std::pair<std::string_view, T>, N>& table, std::string_view name) {
+  for (const auto& [key, value] : table)
+    if (key == name) return value;
+  return std::nullopt;
+}
+
+Box boundsOf(const Shape& shape) {
+  const std::vector<double>& p = shape.points;
+  Box box;
+  switch (shape.kind) {
+    case Shape::Kind::Rect:
+    case Shape::Kind::Text:
+      box = {p[0], p[1], p[0] + p[2], p[1] + p[3]};
+      break;
+    case Shape::Kind::Ellipse:
+      box = {p[0] - p[2], p[1] - p[3], p[0] + p[2], p[1] + p[3]};
+      break;
+    case Shape::Kind::Polygon:
+    case Shape::Kind::Polyline:
+      box = {p[0], p[1], p[0], p[1]};
+      for (size_t i = 2; i < p.size(); i += 2) {
+        box.left = std::min(box.left, p[i]);
+        box.right = std::max(box.right, p[i]);
+        box.top = std::min(box.top, p[i + 1]);
+        box.bottom = std::max(box.bottom, p[i + 1]);
+      }
+      break;
+  }
+  if (shape.stroke) {
+    const double half = shape.stroke->width / 2;
+    box = {box.left - half, box.top - half, box.right + half, box.bottom + half};
+  }
+  return box;
+}
+
+// One step of a path into a JSON document: an object key or an array index.
+using Step = std::variant<std::string, size_t>;
+
+std::string joinPath(std::span<const Step> steps) {
+  std::string path;
+  for (const Step& step : steps)
+    path = std::holds_alternative<size_t>(step) ? at(path, std::get<size_t>(step))
+                                                : at(path, std::get<std::string>(step));
+  return path;
+}
+
+// Parses a file's text. The parser lets a key given twice in one object silently replace the
+// first, so the keys are watched on the way through: a hand-written duplicate is a mistake.
+Json parse(const std::string& file, const std::string& text) {
+  struct Level {
+    bool array = false;
+    size_t index = 0;  // arrays: the element being read
+    std::string key;   // objects: the key being read
+    std::set<std::string, std::less<>> keys;
+  };
+  std::vector<Level> levels;
+  std::optional<std::vector<Step>> duplicate;
+  const auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+    using Event = Json::parse_event_t;
+    switch (event) {
+      case Event::object_start:
+      case Event::array_start:
+        levels.emplace_back().array = event == Event::array_start;
+        break;
+      case Event::key: {
+        Level& level = levels.back();
+        level.key = parsed.get<std::string>();
+        if (!level.keys.insert(level.key).second && !duplicate) {
+          duplicate.emplace();
+          for (const Level& l : levels) duplicate->push_back(l.array ? Step(l.index) : Step(l.key));
+        }
+        break;
+      }
+      case Event::object_end:
+      case Event::array_end:
+        levels.pop_back();
+        [[fallthrough]];
+      case Event::value:
+        if (!levels.empty() && levels.back().array) ++levels.back().index;
+        break;
+    }
+    return true;
+  };
+
+  Json root;
+  try {
+    root = Json::parse(text, watch);
+  } catch (const Json::parse_error& error) {
+    // Drop the library's "[json.exception.parse_error.101] " prefix; keep the position.
+    const std::string_view what = error.what();
+    const size_t start = what.find("] ");
+    fail(file, "", "", start == std::string_view::npos ? what : what.substr(start + 2));
+  }
+  if (duplicate) {
+    // Inside a symbol or sound, name the record by its class.
+    std::span<const Step> steps = *duplicate;
+    std::string record;
+    const auto* list = std::get_if<std::string>(&steps[0]);
+    const auto* index = steps.size() >= 2 ? std::get_if<size_t>(&steps[1]) : nullptr;
+    if (list && index && (*list == "symbols" || *list == "sounds")) {
+      const Json& records = root.at(*list);  // the later one, when the list itself is given twice
+      const bool there = records.is_array() && *index < records.size();
+      record = recordName(there ? records[*index] : Json(), *list == "symbols" ? "symbol" : "sound", *list, *index);
+      steps = steps.subspan(2);
+    }
+    fail(file, record, joinPath(steps), "given twice");
+  }
+  return root;
+}
+
+struct Document {
+  std::string className;
+  double frameRate = 30;
+  int width = 1212, height = 767;
+};
+
+// What one file declares, before it joins the library.
+struct MovieFile {
+  std::optional<Document> document;
+  std::vector<Symbol> symbols;
+  std::vector<Sound> sounds;
+};
+
+// Reads the records of one parsed file.
+class FileReader {
+ public:
+  explicit FileReader(std::string file) : file_(std::move(file)) {}
+
+  MovieFile movie(const Json& root) {
+    expect(root, root.is_object(), "", "an object");
+    onlyKeys(root, "", {"movie", "document", "frameRate", "width", "height", "symbols", "sounds"});
+    MovieFile movie;
+    if (const Json* title = find(root, "movie")) expect(*title, title->is_string(), "movie", "a string");
+    if (const Json* document = find(root, "document")) {
+      movie.document.emplace();
+      Document& d = *movie.document;
+      d.className = asName(*document, "document");
+      if (const Json* rate = find(root, "frameRate")) d.frameRate = asPositive(*rate, "frameRate");
+      if (const Json* width = find(root, "width")) d.width = asInteger(*width, "width", 1, INT_MAX);
+      if (const Json* height = find(root, "height")) d.height = asInteger(*height, "height", 1, INT_MAX);
+    } else {
+      for (std::string_view key : {"frameRate", "width", "height"})
+        if (root.contains(key)) fail(key, "given only beside \"document\"");
+    }
+    if (const Json* symbols = find(root, "symbols")) {
+      expect(*symbols, symbols->is_array(), "symbols", "an array");
+      for (size_t i = 0; i < symbols->size(); ++i) movie.symbols.push_back(symbol((*symbols)[i], i));
+    }
+    if (const Json* sounds = find(root, "sounds")) {
+      expect(*sounds, sounds->is_array(), "sounds", "an array");
+      for (size_t i = 0; i < sounds->size(); ++i) movie.sounds.push_back(sound((*sounds)[i], i));
+    }
+    return movie;
+  }
+
+ private:
+  [[noreturn]] void fail(std::string_view field, std::string_view what) const {
+    movie::fail(file_, record_, field, what);
+  }
+
+  void expect(const Json& value, bool ok, std::string_view field, std::string_view what) const {
+    if (!ok) fail(field, "expected " + std::string(what) + ", got " + describe(value));
+  }
+
+  void onlyKeys(const Json& object, std::string_view path, std::initializer_list<std::string_view> keys) const {
+    for (const auto& [key, value] : object.items())
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) fail(at(path, key), "unknown field");
+  }
+
+  static const Json* find(const Json& object, std::string_view key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+  }
+
+  const Json& need(const Json& object, std::string_view path, std::string_view key) const {
+    const Json* value = find(object, key);
+    if (!value) fail(at(path, key), "missing");
+    return *value;
+  }
+
+  std::string asString(const Json& value, std::string_view field) const {
+    expect(value, value.is_string(), field, "a string");
+    return value.get<std::string>();
+  }
+
+  // A class or instance name: a string that is not empty.
+  std::string asName(const Json& value, std::string_view field) const {
+    std::string text = asString(value, field);
+    if (text.empty()) fail(field, "empty name");
+    return text;
+  }
+
+  double asNumber(const Json& value, std::string_view field) const {
+    expect(value, value.is_number() && std::isfinite(value.get<double>()), field, "a number");
+    return value.get<double>();
+  }
+
+  double asPositive(const Json& value, std::string_view field) const {
+    const double n = asNumber(value, field);
+    if (n <= 0) fail(field, "must be more than 0, got " + describe(value));
+    return n;
+  }
+
+  double asNonNegative(const Json& value, std::string_view field) const {
+    const double n = asNumber(value, field);
+    if (n < 0) fail(field, "must not be negative, got " + describe(value));
+    return n;
+  }
+
+  int asInteger(const Json& value, std::string_view field, int min, int max) const {
+    expect(value, value.is_number_integer(), field, "a whole number");
+    const bool huge = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT_MAX);
+    const int64_t n = huge ? int64_t(INT_MAX) + 1 : value.get<int64_t>();
+    if (n < min || n > max) {
+      fail(field, max == INT_MAX ? "must be at least " + std::to_string(min) + ", got " + describe(value)
+                                 : describe(value) + " is outside " + std::to_string(min) + ".." +
+                                       std::to_string(max));
+    }
+    return int(n);
+  }
+
+  // A span of frames [first, last] within 1..frames.
+  std::pair<int, int> asSpan(const Json& value, std::string_view field, int frames) const {
+    expect(value, value.is_array() && value.size() == 2, field, "[first, last]");
+    const int first = asInteger(value[0], at(field, size_t(0)), 1, frames);
+    const int last = asInteger(value[1], at(field, size_t(1)), 1, frames);
+    if (first > last)
+      fail(field, "first frame " + std::to_string(first) + " is after last frame " + std::to_string(last));
+    return {first, last};
+  }
+
+  Argb asColour(const Json& value, std::string_view field) const {
+    const std::string text = asString(value, field);
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (text.empty() || text[0] != '#' || !std::all_of(text.begin() + 1, text.end(), hex) ||
+        (text.size() != 4 && text.size() != 7 && text.size() != 9))
+      fail(field, "bad colour " + inQuotes(text) + ", expected #rgb, #rrggbb or #rrggbbaa");
+    std::string digits = text.substr(1);
+    if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+    const Argb rgba = std::stoul(digits.size() == 6 ? digits + "ff" : digits, nullptr, 16);
+    return (rgba >> 8) | (rgba << 24);
+  }
+
+  Symbol symbol(const Json& j, size_t index) {
+    record_ = recordName(j, "symbol", "symbols", index);
+    expect(j, j.is_object(), "", "an object");
+    onlyKeys(j, "", {"class", "base", "frames", "labels", "children", "shapes", "hit", "text"});
+    Symbol symbol;
+    symbol.file = file_;
+    symbol.className = asName(need(j, "", "class"), "class");
+    if (const Json* base = find(j, "base")) {
+      const std::string text = asString(*base, "base");
+      const std::optional<Base> known = lookup(kBases, text);
+      if (!known) fail("base", "unknown base " + inQuotes(text));
+      symbol.base = *known;
+    }
+    const bool clip = symbol.base == Base::MovieClip;
+    if (const Json* frames = find(j, "frames")) {
+      symbol.frames = asInteger(*frames, "frames", 1, INT_MAX);
+      if (symbol.frames > 1 && !clip) fail("frames", "only a MovieClip has more than one frame");
+    }
+    if (const Json* labels = find(j, "labels")) {
+      expect(*labels, labels->is_object(), "labels", "an object");
+      for (const auto& [label, frame] : labels->items()) {
+        const std::string field = at("labels", label);
+        if (label.empty()) fail(field, "empty label");
+        const int on = asInteger(frame, field, 1, symbol.frames);
+        if (const std::string_view other = symbol.labelOn(on); !other.empty())
+          fail(field, "frame " + std::to_string(on) + " already has the label " + inQuotes(other));
+        symbol.labels.emplace_back(label, on);
+      }
+    }
+    if (const Json* children = find(j, "children")) {
+      if (symbol.base == Base::Shape || symbol.base == Base::TextField)
+        fail("children", "a " + std::string(kBases[size_t(symbol.base)].first) + " has no children");
+      expect(*children, children->is_array(), "children", "an array");
+      for (size_t i = 0; i < children->size(); ++i)
+        symbol.children.push_back(child((*children)[i], at("children", i), symbol));
+    }
+    if (const Json* shapes = find(j, "shapes")) {
+      expect(*shapes, shapes->is_array(), "shapes", "an array");
+      for (size_t i = 0; i < shapes->size(); ++i) {
+        const std::string path = at("shapes", i);
+        symbol.shapes.push_back(shape((*shapes)[i], path));
+        const Json* frames = find((*shapes)[i], "frames");
+        symbol.shapeFrames.push_back(frames ? asSpan(*frames, at(path, "frames"), symbol.frames)
+                                            : std::pair(1, symbol.frames));
+      }
+    }
+    if (const Json* hit = find(j, "hit")) {
+      if (symbol.base != Base::SimpleButton) fail("hit", "only a SimpleButton has a hit area");
+      expect(*hit, hit->is_array(), "hit", "an array");
+      for (size_t i = 0; i < hit->size(); ++i) {
+        const std::string path = at("hit", i);
+        symbol.hit.push_back(shape((*hit)[i], path));
+        if ((*hit)[i].contains("frames")) fail(at(path, "frames"), "a hit area has no frames");
+      }
+    }
+    if (const Json* text = find(j, "text")) {
+      if (symbol.base != Base::TextField) fail("text", "only a TextField has text");
+      symbol.text = asString(*text, "text");
+    }
+    return symbol;
+  }
+
+  TimelineChild child(const Json& j, const std::string& path, const Symbol& parent) const {
+    expect(j, j.is_object(), path, "an object");
+    onlyKeys(j, path, {"name", "symbol", "frames", "keys"});
+    TimelineChild child;
+    if (const Json* name = find(j, "name")) child.name = asString(*name, at(path, "name"));
+    child.symbolName = asName(need(j, path, "symbol"), at(path, "symbol"));
+    const Json* frames = find(j, "frames");
+    std::tie(child.first, child.last) =
+        frames ? asSpan(*frames, at(path, "frames"), parent.frames) : std::pair(1, parent.frames);
+    if (!child.name.empty()) {
+      for (size_t i = 0; i < parent.children.size(); ++i) {
+        const TimelineChild& other = parent.children[i];
+        if (other.name == child.name && other.first <= child.last && child.first <= other.last)
+          fail(at(path, "name"), inQuotes(child.name) + " is already on frames " + std::to_string(other.first) +
+                                     ".." + std::to_string(other.last) + " (" + at("children", i) + ")");
+      }
+    }
+
+    const Json* keys = find(j, "keys");
+    if (!keys) {
+      child.keys.push_back({child.first, {}});
+      return child;
+    }
+    const std::string keysPath = at(path, "keys");
+    expect(*keys, keys->is_array(), keysPath, "an array");
+    if (keys->empty()) fail(keysPath, "needs at least one key");
+    Placement placement;
+    for (size_t i = 0; i < keys->size(); ++i) {
+      const Json& key = (*keys)[i];
+      const std::string keyPath = at(keysPath, i);
+      expect(key, key.is_object(), keyPath, "an object");
+      onlyKeys(key, keyPath, {"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha"});
+      const std::string framePath = at(keyPath, "frame");
+      const Json* frameValue = find(key, "frame");
+      const int frame = frameValue ? asInteger(*frameValue, framePath, child.first, child.last) : child.first;
+      if (i == 0 && frame != child.first)
+        fail(framePath, "the first key must be on the child's first frame " + std::to_string(child.first));
+      if (i > 0 && frame <= child.keys.back().frame)
+        fail(framePath, "frame " + std::to_string(frame) + " is not after the previous key's frame " +
+                            std::to_string(child.keys.back().frame));
+      for (const auto& [field, member] : kPlacementFields)
+        if (const Json* value = find(key, field)) placement.*member = asNumber(*value, at(keyPath, field));
+      if (placement.alpha < 0 || placement.alpha > 1)
+        fail(at(keyPath, "alpha"), describe(key["alpha"]) + " is outside 0..1");
+      child.keys.push_back({frame, placement});
+    }
+    return child;
+  }
+
+  Shape shape(const Json& j, const std::string& path) const {
+    expect(j, j.is_object(), path, "an object");
+    const std::string type = asString(need(j, path, "type"), at(path, "type"));
+    const std::optional<Shape::Kind> kind = lookup(kShapeKinds, type);
+    if (!kind) fail(at(path, "type"), "unknown shape type " + inQuotes(type));
+    Shape shape;
+    shape.kind = *kind;
+    const auto coordinate = [&](std::string_view key) { return asNumber(need(j, path, key), at(path, key)); };
+    const auto size = [&](std::string_view key) { return asNonNegative(need(j, path, key), at(path, key)); };
+    const auto radius = [&](std::string_view key) { return asPositive(need(j, path, key), at(path, key)); };
+    switch (shape.kind) {
+      case Shape::Kind::Rect:
+        onlyKeys(j, path, {"type", "frames", "x", "y", "w", "h", "fill", "stroke"});
+        shape.points = {coordinate("x"), coordinate("y"), size("w"), size("h")};
+        break;
+      case Shape::Kind::Ellipse:
+        onlyKeys(j, path, {"type", "frames", "cx", "cy", "rx", "ry", "fill", "stroke"});
+        shape.points = {coordinate("cx"), coordinate("cy"), radius("rx"), radius("ry")};
+        break;
+      case Shape::Kind::Polygon:
+      case Shape::Kind::Polyline: {
+        const bool polygon = shape.kind == Shape::Kind::Polygon;
+        if (polygon)
+          onlyKeys(j, path, {"type", "frames", "points", "fill", "stroke"});
+        else
+          onlyKeys(j, path, {"type", "frames", "points", "stroke"});
+        const std::string pointsPath = at(path, "points");
+        const Json& points = need(j, path, "points");
+        expect(points, points.is_array(), pointsPath, "an array of x, y pairs");
+        for (size_t i = 0; i < points.size(); ++i) shape.points.push_back(asNumber(points[i], at(pointsPath, i)));
+        if (points.size() % 2 != 0)
+          fail(pointsPath, std::to_string(points.size()) + " numbers do not make x, y pairs");
+        const size_t least = polygon ? 3 : 2;
+        if (points.size() / 2 < least)
+          fail(pointsPath, "a " + type + " needs at least " + std::to_string(least) + " points, got " +
+                               std::to_string(points.size() / 2));
+        break;
+      }
+      case Shape::Kind::Text:
+        onlyKeys(j, path, {"type", "frames", "x", "y", "w", "h", "text", "size", "align", "fill"});
+        shape.points = {coordinate("x"), coordinate("y"), size("w"), size("h")};
+        shape.text = asString(need(j, path, "text"), at(path, "text"));
+        if (const Json* textSize = find(j, "size")) shape.textSize = asPositive(*textSize, at(path, "size"));
+        if (const Json* align = find(j, "align")) {
+          shape.align = asString(*align, at(path, "align"));
+          if (shape.align != "left" && shape.align != "center" && shape.align != "right")
+            fail(at(path, "align"), "expected \"left\", \"center\" or \"right\", got " + inQuotes(shape.align));
+        }
+        shape.fill = 0xff000000;
+        break;
+    }
+    if (const Json* fill = find(j, "fill")) shape.fill = asColour(*fill, at(path, "fill"));
+    if (const Json* stroke = find(j, "stroke")) {
+      const std::string strokePath = at(path, "stroke");
+      expect(*stroke, stroke->is_object(), strokePath, "an object");
+      onlyKeys(*stroke, strokePath, {"width", "color"});
+      shape.stroke.emplace();
+      if (const Json* width = find(*stroke, "width")) shape.stroke->width = asPositive(*width, at(strokePath, "width"));
+      if (const Json* color = find(*stroke, "color")) shape.stroke->color = asColour(*color, at(strokePath, "color"));
+    }
+    if (shape.kind == Shape::Kind::Polyline && !shape.stroke) fail(at(path, "stroke"), "missing");
+    if (!shape.fill && !shape.stroke) fail(path, "needs a fill or a stroke");
+    shape.bounds = boundsOf(shape);
+    return shape;
+  }
+
+  Sound sound(const Json& j, size_t index) {
+    record_ = recordName(j, "sound", "sounds", index);
+    expect(j, j.is_object(), "", "an object");
+    onlyKeys(j, "", {"class", "duration", "wave", "notes"});
+    Sound sound;
+    sound.file = file_;
+    sound.className = asName(need(j, "", "class"), "class");
+    sound.duration = asPositive(need(j, "", "duration"), "duration");
+    if (const Json* wave = find(j, "wave")) {
+      sound.wave = asString(*wave, "wave");
+      if (sound.wave != "tone" && sound.wave != "noise" && sound.wave != "melody")
+        fail("wave", "unknown wave " + inQuotes(sound.wave) + ", expected \"tone\", \"noise\" or \"melody\"");
+    }
+    const Json* notes = find(j, "notes");
+    if (notes) {
+      expect(*notes, notes->is_array(), "notes", "an array of frequencies");
+      for (size_t i = 0; i < notes->size(); ++i) sound.notes.push_back(asPositive((*notes)[i], at("notes", i)));
+    }
+    if (sound.wave == "noise" && notes) fail("notes", "a noise has no notes");
+    if (sound.wave == "melody" && sound.notes.empty()) fail("notes", "a melody needs at least one note");
+    if (sound.wave == "tone") {
+      if (!notes) sound.notes = {440};
+      if (sound.notes.size() != 1)
+        fail("notes", "a tone has one note, got " + std::to_string(sound.notes.size()));
+    }
+    return sound;
+  }
+
+  std::string file_;
+  std::string record_;  // the symbol or sound being read
+};
+
+// Fails when a symbol contains itself through its children: building it would never end.
+class CycleCheck {
+ public:
+  void visit(const Symbol& symbol) {
+    if (state_[&symbol] == kDone) return;
+    state_[&symbol] = kOpen;
+    chain_.push_back(&symbol);
+    for (size_t i = 0; i < symbol.children.size(); ++i) {
+      const Symbol& inner = *symbol.children[i].symbol;
+      if (state_[&inner] == kOpen) {
+        std::string cycle;
+        for (auto it = std::find(chain_.begin(), chain_.end(), &inner); it != chain_.end(); ++it)
+          cycle += inQuotes((*it)->className) + " > ";
+        fail(symbol.file, symbolName(symbol), at(at("children", i), "symbol"),
+             "symbol contains itself: " + cycle + inQuotes(inner.className));
+      }
+      visit(inner);
+    }
+    chain_.pop_back();
+    state_[&symbol] = kDone;
+  }
+
+ private:
+  enum State { kNew, kOpen, kDone };
+  std::unordered_map<const Symbol*, State> state_;
+  std::vector<const Symbol*> chain_;
+};
+
+}  // namespace
+
+std::shared_ptr<Library> Library::loadTexts(const std::vector<std::pair<std::string, std::string>>& files) {
+  auto library = std::make_shared<Library>();
+  std::string documentFile;
+  for (const auto& [file, text] : files) {
+    MovieFile movie = FileReader(file).movie(parse(file, text));
+    if (movie.document) {
+      if (!documentFile.empty()) fail(file, "", "document", "already declared in " + documentFile);
+      documentFile = file;
+      library->documentClass_ = movie.document->className;
+      library->frameRate_ = movie.document->frameRate;
+      library->width_ = movie.document->width;
+      library->height_ = movie.document->height;
+    }
+    const auto checkNew = [&](const std::string& className, std::string_view record) {
+      if (const Symbol* other = library->symbol(className))
+        fail(file, record, "class", "already defined in " + other->file);
+      if (const Sound* other = library->sound(className))
+        fail(file, record, "class", "already defined as a sound in " + other->file);
+    };
+    for (Symbol& symbol : movie.symbols) {
+      checkNew(symbol.className, symbolName(symbol));
+      library->symbols_.emplace(symbol.className, std::move(symbol));
+    }
+    for (Sound& sound : movie.sounds) {
+      checkNew(sound.className, "sound " + inQuotes(sound.className));
+      library->sounds_.emplace(sound.className, std::move(sound));
+    }
+  }
+
+  for (auto& [className, symbol] : library->symbols_) {
+    for (size_t i = 0; i < symbol.children.size(); ++i) {
+      TimelineChild& child = symbol.children[i];
+      child.symbol = library->symbol(child.symbolName);
+      if (!child.symbol)
+        fail(symbol.file, symbolName(symbol), at(at("children", i), "symbol"),
+             "unknown symbol " + inQuotes(child.symbolName));
+    }
+  }
+  CycleCheck cycles;
+  for (const auto& [className, symbol] : library->symbols_) cycles.visit(symbol);
+  if (!documentFile.empty() && !library->symbol(library->documentClass_))
+    fail(documentFile, "", "document", "unknown symbol " + inQuotes(library->documentClass_));
+  return library;
+}
+
+std::shared_ptr<Library> Library::loadDirectory(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    throw LoadError(folder.string() + ": no such movie folder");
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end(),
+            [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
+
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (!(in && text << in.rdbuf())) throw LoadError(path.filename().string() + ": cannot be read");
+    files.emplace_back(path.filename().string(), std::move(text).str());
+  }
+  return loadTexts(files);
+}
+
+}  // namespace movie

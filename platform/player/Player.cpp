@@ -1,0 +1,227 @@
+#include "player/Player.h"
+
+#include <algorithm>
+
+#include "flash/Math.h"
+#include "flash/desktop/NativeApplication.h"
+#include "flash/display/DisplayObjectContainer.h"
+#include "flash/display/Sprite.h"
+#include "flash/errors/Error.h"
+#include "flash/events/InputEvents.h"
+#include "flash/system/System.h"
+#include "movie/Classes.h"
+
+namespace player {
+
+using flash::display::DisplayObject;
+using flash::display::DisplayObjectContainer;
+using flash::display::InteractiveObject;
+
+Player::Player(std::shared_ptr<const movie::Library> library, Options options)
+    : runtime_(library, options.width, options.height),
+      frameRate_(library ? library->frameRate() : 30),
+      realTime_(options.realTime),
+      startTime_(std::chrono::steady_clock::now()) {
+  flash::Math::seed(options.seed);
+  flash::desktop::NativeApplication::reset();
+  flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::GESTURE;
+}
+
+Player::~Player() { flash::desktop::NativeApplication::reset(); }
+
+std::shared_ptr<DisplayObject> Player::start(std::string_view documentClass) {
+  const auto* factory = movie::ClassRegistry::instance().find(documentClass);
+  if (!factory) throw flash::errors::definitionNotFound(documentClass);
+  auto made = (*factory)();
+  auto document = std::dynamic_pointer_cast<DisplayObject>(made);
+  if (!document) throw flash::errors::coercionFailed(made->toString(), "flash.display.DisplayObject");
+  document->construct();
+  stage().addChild(document);
+  runtime_.tick([this] { for (const Input& i : std::exchange(queue_, {})) deliver(i); }, render_, false);
+  started_ = true;
+  return document;
+}
+
+void Player::tick() {
+  if (realTime_) {
+    runtime_.setNow(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime_).count());
+  } else {
+    runtime_.setNow(static_cast<double>(runtime_.tickNumber() + 1) * 1000.0 / frameRate_);
+  }
+  runtime_.tick([this] { for (const Input& i : std::exchange(queue_, {})) deliver(i); }, render_, started_);
+  started_ = true;
+}
+
+// --- input ----------------------------------------------------------------------------------------
+
+bool Player::touchMode() { return flash::ui::Multitouch::inputMode == flash::ui::MultitouchInputMode::TOUCH_POINT; }
+
+void Player::deliver(const Input& input) {
+  switch (input.kind) {
+    case Input::Down: return down(input);
+    case Input::Move: return move(input);
+    case Input::Up: return up(input);
+    case Input::Resize:
+      runtime_.guard([&] { stage().resize(static_cast<int32_t>(input.x), static_cast<int32_t>(input.y)); });
+      return;
+    case Input::Activate:
+    case Input::Deactivate: {
+      auto app = flash::desktop::NativeApplication::nativeApplication();
+      const char* type = input.kind == Input::Activate ? flash::events::Event::ACTIVATE : flash::events::Event::DEACTIVATE;
+      runtime_.guard([&] { app->dispatchEvent(flash::create<flash::events::Event>(type)); });
+      return;
+    }
+  }
+}
+
+namespace {
+
+// The nearest object that takes presses for a hit on `hit`: an ancestor that keeps presses from its
+// children (mouseChildren false) takes them over; otherwise the nearest enabled interactive object.
+InteractiveObject* pressTaker(DisplayObject* hit) {
+  InteractiveObject* taker = nullptr;
+  for (DisplayObject* o = hit; o; o = o->parentRaw()) {
+    auto* io = dynamic_cast<InteractiveObject*>(o);
+    if (!taker && io && io->mouseEnabled()) taker = io;
+    if (o != hit) {
+      auto* c = static_cast<DisplayObjectContainer*>(o);
+      if (!c->mouseChildren()) taker = c->mouseEnabled() ? c : nullptr;
+    }
+  }
+  return taker;
+}
+
+// The topmost visible object under the local point whose taker exists.
+InteractiveObject* findTaker(DisplayObject& object, double lx, double ly) {
+  if (!object.visible()) return nullptr;
+  if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+    const auto& children = container->children();
+    for (size_t i = children.size(); i-- > 0;) {
+      DisplayObject& child = *children[i];
+      const flash::geom::Point p = child.matrix().inverted().transformPoint({lx, ly});
+      if (InteractiveObject* t = findTaker(child, p.x, p.y)) return t;
+    }
+  }
+  if (object.ownShapesContain(lx, ly)) return pressTaker(&object);
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<InteractiveObject> Player::targetAt(double x, double y) {
+  InteractiveObject* taker = findTaker(stage(), x, y);
+  if (!taker) return runtime_.stage();
+  return std::static_pointer_cast<InteractiveObject>(taker->shared_from_this());
+}
+
+void Player::mouse(const char* type, const std::shared_ptr<InteractiveObject>& target, double x, double y,
+                   bool buttonDown, std::shared_ptr<InteractiveObject> related) {
+  const flash::geom::Point local = target->globalToLocal({x, y});
+  auto event = flash::create<flash::events::MouseEvent>(type, true, false, local.x, local.y, buttonDown);
+  event->stageX = x;
+  event->stageY = y;
+  event->relatedObject = std::move(related);
+  runtime_.guard([&] { target->dispatchEvent(event); });
+}
+
+void Player::touch(const char* type, const std::shared_ptr<InteractiveObject>& target, double x, double y, int32_t id,
+                   bool primary) {
+  const flash::geom::Point local = target->globalToLocal({x, y});
+  auto event = flash::create<flash::events::TouchEvent>(type, true, false, id, primary, local.x, local.y);
+  event->stageX = x;
+  event->stageY = y;
+  runtime_.guard([&] { target->dispatchEvent(event); });
+}
+
+void Player::hover(Touch& t, const std::shared_ptr<InteractiveObject>& target, double x, double y) {
+  auto previous = t.over.lock();
+  if (previous == target) return;
+  t.over = target;
+  if (previous) mouse(flash::events::MouseEvent::MOUSE_OUT, previous, x, y, false, target);
+  mouse(flash::events::MouseEvent::MOUSE_OVER, target, x, y, false, previous);
+}
+
+void Player::down(const Input& in) {
+  const bool primary = std::none_of(touches_.begin(), touches_.end(), [](const auto& t) { return t.second.primary; });
+  if (primary) {
+    runtime_.pointerX = in.x;
+    runtime_.pointerY = in.y;
+  }
+  auto target = targetAt(in.x, in.y);
+  Touch& t = touches_[in.id];
+  t.pressed = target;
+  t.primary = primary;
+  if (touchMode()) touch(flash::events::TouchEvent::TOUCH_BEGIN, target, in.x, in.y, in.id, primary);
+  if (primary) {
+    hover(hoverMouse_, target, in.x, in.y);
+    mouse(flash::events::MouseEvent::MOUSE_DOWN, target, in.x, in.y, true);
+  }
+}
+
+void Player::moveDrag(int32_t id, double x, double y) {
+  auto it = runtime_.drags.find(id);
+  if (it == runtime_.drags.end()) return;
+  auto sprite = it->second.sprite.lock();
+  if (!sprite) {
+    runtime_.drags.erase(it);
+    return;
+  }
+  const auto& drag = it->second;
+  flash::geom::Point p{x, y};
+  if (auto* parent = sprite->parentRaw()) p = parent->globalToLocal(p);
+  double nx = p.x + drag.offsetX, ny = p.y + drag.offsetY;
+  if (drag.bounded) {
+    nx = std::clamp(nx, drag.left, std::max(drag.left, drag.right));
+    ny = std::clamp(ny, drag.top, std::max(drag.top, drag.bottom));
+  }
+  sprite->setX(nx);
+  sprite->setY(ny);
+}
+
+void Player::move(const Input& in) {
+  auto found = touches_.find(in.id);
+  const bool pressed = found != touches_.end();
+  const bool primary = pressed ? found->second.primary : in.id == 0;
+  if (primary) {
+    runtime_.pointerX = in.x;
+    runtime_.pointerY = in.y;
+  }
+  moveDrag(in.id, in.x, in.y);
+  auto target = targetAt(in.x, in.y);
+  if (pressed && touchMode()) {
+    Touch& t = found->second;
+    if (auto previous = t.over.lock(); previous && previous != target) {
+      touch(flash::events::TouchEvent::TOUCH_OUT, previous, in.x, in.y, in.id, primary);
+      touch(flash::events::TouchEvent::TOUCH_OVER, target, in.x, in.y, in.id, primary);
+    }
+    t.over = target;
+    touch(flash::events::TouchEvent::TOUCH_MOVE, target, in.x, in.y, in.id, primary);
+  }
+  if (primary) {
+    hover(hoverMouse_, target, in.x, in.y);
+    mouse(flash::events::MouseEvent::MOUSE_MOVE, target, in.x, in.y, pressed);
+  }
+}
+
+void Player::up(const Input& in) {
+  auto found = touches_.find(in.id);
+  const bool pressed = found != touches_.end();
+  const bool primary = pressed ? found->second.primary : in.id == 0;
+  std::shared_ptr<InteractiveObject> pressTarget = pressed ? found->second.pressed.lock() : nullptr;
+  if (pressed) touches_.erase(found);
+  if (primary) {
+    runtime_.pointerX = in.x;
+    runtime_.pointerY = in.y;
+  }
+  moveDrag(in.id, in.x, in.y);
+  runtime_.drags.erase(in.id);
+  auto target = targetAt(in.x, in.y);
+  if (touchMode() && pressed) touch(flash::events::TouchEvent::TOUCH_END, target, in.x, in.y, in.id, primary);
+  if (primary) {
+    hover(hoverMouse_, target, in.x, in.y);
+    mouse(flash::events::MouseEvent::MOUSE_UP, target, in.x, in.y, false);
+    if (pressTarget && pressTarget == target) mouse(flash::events::MouseEvent::CLICK, target, in.x, in.y, false);
+  }
+}
+
+}  // namespace player

@@ -1,0 +1,57 @@
+# shellcheck shell=bash
+# Shared by ./run and ./test: the Debian packages the build needs, and how to configure and build.
+# Source it; it expects `set -euo pipefail` in the caller.
+
+VANTOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Everything the build and the tests need from Debian 12.
+VANTOR_PACKAGES=(
+  cmake
+  ninja-build
+  g++
+  pkg-config
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  nlohmann-json3-dev
+)
+
+# Installs the packages that are not installed yet; touches apt only when one is missing.
+install_missing_packages() {
+  local missing=() package
+  for package in "${VANTOR_PACKAGES[@]}"; do
+    if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
+      missing+=("$package")
+    fi
+  done
+  if ((${#missing[@]} == 0)); then
+    return 0
+  fi
+
+  echo "Installing ${missing[*]}"
+  if ((EUID != 0)); then
+    echo "error: installing packages needs root; run as root or install them first" >&2
+    return 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# configure_tree DIR BUILD_TYPE [CMAKE_ARGS...]: a Ninja tree DIR under the checkout.
+configure_tree() {
+  local dir="$1" type="$2"
+  shift 2
+  cmake -S "$VANTOR_ROOT" -B "$VANTOR_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+}
+
+# build_tree DIR [TARGETS...]: all targets when none is named.
+build_tree() {
+  local dir="$1"
+  shift
+  local targets=()
+  if (($# > 0)); then
+    targets=(--target "$@")
+  fi
+  cmake --build "$VANTOR_ROOT/$dir" -j "$(nproc)" "${targets[@]}"
+}
