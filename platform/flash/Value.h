@@ -34,6 +34,9 @@ class Value {
   Value(int32_t i) : v_(static_cast<double>(i)) {}
   Value(uint32_t u) : v_(static_cast<double>(u)) {}
   Value(int64_t i) : v_(static_cast<double>(i)) {}
+  Value(uint64_t u) : v_(static_cast<double>(u)) {}
+  Value(long long i) : v_(static_cast<double>(i)) {}
+  Value(unsigned long long u) : v_(static_cast<double>(u)) {}
   Value(const char* s) : v_(std::string(s)) {}
   Value(std::string s) : v_(std::move(s)) {}
   Value(std::string_view s) : v_(std::string(s)) {}

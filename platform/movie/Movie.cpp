@@ -99,13 +99,16 @@ Placement TimelineChild::placementAt(int frame) const {
                                      [](int f, const Keyframe& key) { return f < key.frame; });
   if (next == keys.begin()) return keys.front().placement;
   const Keyframe& before = *std::prev(next);
-  if (next == keys.end() || before.frame == frame) return before.placement;
+  if (next == keys.end()) return before.placement;
   const Placement& a = before.placement;
   const Placement& b = next->placement;
   const double t = double(frame - before.frame) / (next->frame - before.frame);
-  return {std::lerp(a.x, b.x, t),           std::lerp(a.y, b.y, t),
-          std::lerp(a.scaleX, b.scaleX, t), std::lerp(a.scaleY, b.scaleY, t),
-          std::lerp(a.rotation, b.rotation, t), std::lerp(a.alpha, b.alpha, t)};
+  return {std::lerp(a.x, b.x, t),
+          std::lerp(a.y, b.y, t),
+          std::lerp(a.scaleX, b.scaleX, t),
+          std::lerp(a.scaleY, b.scaleY, t),
+          std::lerp(a.rotation, b.rotation, t),
+          std::lerp(a.alpha, b.alpha, t)};
 }
 
 int Symbol::frameOfLabel(std::string_view label) const {

@@ -118,6 +118,11 @@ struct Sound {
 
 class Library {
  public:
+  Library() = default;
+  // Children point at symbols inside the library: it is never copied.
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
   // Loads every *.json file of the folder, in name order, then resolves the symbols the children
   // name. Throws LoadError for a malformed file, a duplicate or unknown symbol, a label or keyframe
   // outside the frames, an unknown base or shape kind.

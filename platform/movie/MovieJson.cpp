@@ -5,15 +5,13 @@
 #include <array>
 #include <cctype>
 #include <climits>
-#include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <span>
 #include <sstream>
 #include <unordered_map>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 #include "movie/Movie.h"
 
@@ -65,11 +63,12 @@ std::string recordName(const Json& record, std::string_view kind, std::string_vi
 
 std::string symbolName(const Symbol& symbol) { return "symbol " + inQuotes(symbol.className); }
 
+// In the enum's order.
 constexpr std::array<std::pair<std::string_view, Base>, 5> kBases{{{"MovieClip", Base::MovieClip},
-                                                                  {"Sprite", Base::Sprite},
-                                                                  {"Shape", Base::Shape},
-                                                                  {"SimpleButton", Base::SimpleButton},
-                                                                  {"TextField", Base::TextField}}};
+                                                                   {"Sprite", Base::Sprite},
+                                                                   {"Shape", Base::Shape},
+                                                                   {"SimpleButton", Base::SimpleButton},
+                                                                   {"TextField", Base::TextField}}};
 
 constexpr std::array<std::pair<std::string_view, Shape::Kind>, 5> kShapeKinds{
     {{"rect", Shape::Kind::Rect},
@@ -174,8 +173,9 @@ Json parse(const std::string& file, const std::string& text) {
   Json root;
   try {
     root = Json::parse(text, watch);
-  } catch (const Json::parse_error& error) {
-    // Drop the library's "[json.exception.parse_error.101] " prefix; keep the position.
+  } catch (const Json::exception& error) {
+    // A syntax error, or a number too large. Drop the library's "[json.exception.parse_error.101] "
+    // prefix; keep the position.
     const std::string_view what = error.what();
     const size_t start = what.find("] ");
     fail(file, "", "", start == std::string_view::npos ? what : what.substr(start + 2));
@@ -189,7 +189,8 @@ Json parse(const std::string& file, const std::string& text) {
     if (list && index && (*list == "symbols" || *list == "sounds")) {
       const Json& records = root.at(*list);  // the later one, when the list itself is given twice
       const bool there = records.is_array() && *index < records.size();
-      record = recordName(there ? records[*index] : Json(), *list == "symbols" ? "symbol" : "sound", *list, *index);
+      record = recordName(there ? records[*index] : Json(), *list == "symbols" ? "symbol" : "sound", *list,
+                          *index);
       steps = steps.subspan(2);
     }
     fail(file, record, joinPath(steps), "given twice");
@@ -197,10 +198,11 @@ Json parse(const std::string& file, const std::string& text) {
   return root;
 }
 
+// The main movie's document and stage; what it leaves out keeps the library's defaults.
 struct Document {
   std::string className;
-  double frameRate = 30;
-  int width = 1212, height = 767;
+  std::optional<double> frameRate;
+  std::optional<int> width, height;
 };
 
 // What one file declares, before it joins the library.
@@ -251,9 +253,11 @@ class FileReader {
     if (!ok) fail(field, "expected " + std::string(what) + ", got " + describe(value));
   }
 
-  void onlyKeys(const Json& object, std::string_view path, std::initializer_list<std::string_view> keys) const {
-    for (const auto& [key, value] : object.items())
-      if (std::find(keys.begin(), keys.end(), key) == keys.end()) fail(at(path, key), "unknown field");
+  void onlyKeys(const Json& object, std::string_view path,
+                std::initializer_list<std::string_view> keys) const {
+    for (const auto& item : object.items())
+      if (std::find(keys.begin(), keys.end(), item.key()) == keys.end())
+        fail(at(path, item.key()), "unknown field");
   }
 
   static const Json* find(const Json& object, std::string_view key) {
@@ -280,7 +284,7 @@ class FileReader {
   }
 
   double asNumber(const Json& value, std::string_view field) const {
-    expect(value, value.is_number() && std::isfinite(value.get<double>()), field, "a number");
+    expect(value, value.is_number(), field, "a number");
     return value.get<double>();
   }
 
@@ -301,9 +305,9 @@ class FileReader {
     const bool huge = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT_MAX);
     const int64_t n = huge ? int64_t(INT_MAX) + 1 : value.get<int64_t>();
     if (n < min || n > max) {
-      fail(field, max == INT_MAX ? "must be at least " + std::to_string(min) + ", got " + describe(value)
-                                 : describe(value) + " is outside " + std::to_string(min) + ".." +
-                                       std::to_string(max));
+      fail(field, max == INT_MAX
+                      ? "must be at least " + std::to_string(min) + ", got " + describe(value)
+                      : describe(value) + " is outside " + std::to_string(min) + ".." + std::to_string(max));
     }
     return int(n);
   }
@@ -405,8 +409,9 @@ class FileReader {
       for (size_t i = 0; i < parent.children.size(); ++i) {
         const TimelineChild& other = parent.children[i];
         if (other.name == child.name && other.first <= child.last && child.first <= other.last)
-          fail(at(path, "name"), inQuotes(child.name) + " is already on frames " + std::to_string(other.first) +
-                                     ".." + std::to_string(other.last) + " (" + at("children", i) + ")");
+          fail(at(path, "name"), inQuotes(child.name) + " is already on frames " +
+                                     std::to_string(other.first) + ".." + std::to_string(other.last) + " (" +
+                                     at("children", i) + ")");
       }
     }
 
@@ -470,7 +475,8 @@ class FileReader {
         const std::string pointsPath = at(path, "points");
         const Json& points = need(j, path, "points");
         expect(points, points.is_array(), pointsPath, "an array of x, y pairs");
-        for (size_t i = 0; i < points.size(); ++i) shape.points.push_back(asNumber(points[i], at(pointsPath, i)));
+        for (size_t i = 0; i < points.size(); ++i)
+          shape.points.push_back(asNumber(points[i], at(pointsPath, i)));
         if (points.size() % 2 != 0)
           fail(pointsPath, std::to_string(points.size()) + " numbers do not make x, y pairs");
         const size_t least = polygon ? 3 : 2;
@@ -487,7 +493,8 @@ class FileReader {
         if (const Json* align = find(j, "align")) {
           shape.align = asString(*align, at(path, "align"));
           if (shape.align != "left" && shape.align != "center" && shape.align != "right")
-            fail(at(path, "align"), "expected \"left\", \"center\" or \"right\", got " + inQuotes(shape.align));
+            fail(at(path, "align"),
+                 "expected \"left\", \"center\" or \"right\", got " + inQuotes(shape.align));
         }
         shape.fill = 0xff000000;
         break;
@@ -498,8 +505,10 @@ class FileReader {
       expect(*stroke, stroke->is_object(), strokePath, "an object");
       onlyKeys(*stroke, strokePath, {"width", "color"});
       shape.stroke.emplace();
-      if (const Json* width = find(*stroke, "width")) shape.stroke->width = asPositive(*width, at(strokePath, "width"));
-      if (const Json* color = find(*stroke, "color")) shape.stroke->color = asColour(*color, at(strokePath, "color"));
+      if (const Json* width = find(*stroke, "width"))
+        shape.stroke->width = asPositive(*width, at(strokePath, "width"));
+      if (const Json* color = find(*stroke, "color"))
+        shape.stroke->color = asColour(*color, at(strokePath, "color"));
     }
     if (shape.kind == Shape::Kind::Polyline && !shape.stroke) fail(at(path, "stroke"), "missing");
     if (!shape.fill && !shape.stroke) fail(path, "needs a fill or a stroke");
@@ -523,7 +532,8 @@ class FileReader {
     const Json* notes = find(j, "notes");
     if (notes) {
       expect(*notes, notes->is_array(), "notes", "an array of frequencies");
-      for (size_t i = 0; i < notes->size(); ++i) sound.notes.push_back(asPositive((*notes)[i], at("notes", i)));
+      for (size_t i = 0; i < notes->size(); ++i)
+        sound.notes.push_back(asPositive((*notes)[i], at("notes", i)));
     }
     if (sound.wave == "noise" && notes) fail("notes", "a noise has no notes");
     if (sound.wave == "melody" && sound.notes.empty()) fail("notes", "a melody needs at least one note");
@@ -578,9 +588,9 @@ std::shared_ptr<Library> Library::loadTexts(const std::vector<std::pair<std::str
       if (!documentFile.empty()) fail(file, "", "document", "already declared in " + documentFile);
       documentFile = file;
       library->documentClass_ = movie.document->className;
-      library->frameRate_ = movie.document->frameRate;
-      library->width_ = movie.document->width;
-      library->height_ = movie.document->height;
+      library->frameRate_ = movie.document->frameRate.value_or(library->frameRate_);
+      library->width_ = movie.document->width.value_or(library->width_);
+      library->height_ = movie.document->height.value_or(library->height_);
     }
     const auto checkNew = [&](const std::string& className, std::string_view record) {
       if (const Symbol* other = library->symbol(className))
@@ -599,6 +609,9 @@ std::shared_ptr<Library> Library::loadTexts(const std::vector<std::pair<std::str
   }
 
   for (auto& [className, symbol] : library->symbols_) {
+    // The symbol has its final place in the library now, so its shapes can be pointed at.
+    symbol.frameShapes.clear();
+    for (int frame = 1; frame <= symbol.frames; ++frame) symbol.frameShapes.push_back(symbol.shapesOn(frame));
     for (size_t i = 0; i < symbol.children.size(); ++i) {
       TimelineChild& child = symbol.children[i];
       child.symbol = library->symbol(child.symbolName);

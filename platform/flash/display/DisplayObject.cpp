@@ -206,9 +206,9 @@ bool DisplayObject::shapesContain(double lx, double ly) const { return ownShapes
 
 geom::Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {
   geom::Matrix m;
-  if (targetSpace != this) {
+  if (targetSpace && targetSpace != this) {
     m = concatenatedMatrix();
-    if (targetSpace) m.concat(targetSpace->concatenatedMatrix().inverted());
+    m.concat(targetSpace->concatenatedMatrix().inverted());
   }
   movie::Box box = emptyBox();
   addBounds(m, box);

@@ -1,0 +1,275 @@
+// Benchmarks of the platform core: the frame loop over a large display list, event dispatch, shape hit
+// tests and the memory each display object costs.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "flash/Object.h"
+#include "flash/display/MovieClip.h"
+#include "flash/display/Sprite.h"
+#include "flash/display/Stage.h"
+#include "flash/events/Event.h"
+#include "movie/Classes.h"
+#include "movie/Movie.h"
+#include "player/Player.h"
+
+// --- heap accounting ---------------------------------------------------------------------------------
+// Every allocation of the program goes through these; while counting, the live heap bytes (as malloc
+// hands them out) are tracked. The nothrow forms of the standard library call these.
+
+namespace {
+
+bool g_counting = false;
+int64_t g_liveBytes = 0;
+
+void* allocate(std::size_t size, std::size_t alignment) {
+  if (size == 0) size = 1;
+  void* p = alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                ? std::malloc(size)
+                : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  if (!p) throw std::bad_alloc();
+  if (g_counting) g_liveBytes += static_cast<int64_t>(malloc_usable_size(p));
+  return p;
+}
+
+void release(void* p) {
+  if (!p) return;
+  if (g_counting) g_liveBytes -= static_cast<int64_t>(malloc_usable_size(p));
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size, 0); }
+void* operator new[](std::size_t size) { return allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+
+namespace {
+
+using flash::display::DisplayObject;
+using flash::display::MovieClip;
+using flash::display::Sprite;
+using flash::events::Event;
+
+// A 100-point star (spikes at radius 100, notches at 60) for the shape hit test.
+std::string starPoints() {
+  std::string points;
+  for (int k = 0; k < 100; ++k) {
+    const double radius = k % 2 == 0 ? 100 : 60;
+    const double angle = 2 * std::numbers::pi * k / 100;
+    points += (k ? ", " : "") + std::to_string(radius * std::cos(angle)) + ", " + std::to_string(radius * std::sin(angle));
+  }
+  return points;
+}
+
+
+const std::shared_ptr<movie::Library>& library() {
+  static const std::shared_ptr<movie::Library> lib = movie::Library::loadTexts({{"bench.json", R"({
+    "symbols": [
+      { "class": "bench.Dot", "base": "Shape",
+        "shapes": [ { "type": "rect", "x": -5, "y": -5, "w": 10, "h": 10, "fill": "#f80" } ] },
+      { "class": "bench.Clip", "frames": 24,
+        "shapes": [ { "type": "ellipse", "cx": 0, "cy": 0, "rx": 20, "ry": 20, "fill": "#08f" } ],
+        "children": [
+          { "name": "mover", "symbol": "bench.Dot",
+            "keys": [ { "frame": 1, "x": -20 }, { "frame": 24, "x": 20, "rotation": 90 } ] },
+          { "name": "blinker", "symbol": "bench.Dot", "frames": [5, 20], "keys": [ { "frame": 5, "y": 12 } ] } ] },
+      { "class": "bench.Small", "frames": 10,
+        "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 30, "h": 30, "fill": "#0a0" } ] },
+      { "class": "bench.Star", "base": "Shape",
+        "shapes": [ { "type": "polygon", "fill": "#ff0", "points": [)" + starPoints() + R"(] } ] }
+    ] })"}});
+  return lib;
+}
+
+const movie::Symbol& symbol(const char* name) { return *library()->symbol(name); }
+
+player::Player makePlayer() { return player::Player(library(), {.width = 1212, .height = 767}); }
+
+// A sprite whose enterFrame listener does what a game's simplest one does: update a field.
+class Ticker : public Sprite {
+  FLASH_CLASS("bench.Ticker")
+
+ public:
+  void construct() override {
+    Sprite::construct();
+    addEventListener(Event::ENTER_FRAME, this, &Ticker::onEnterFrame);
+  }
+  void onEnterFrame(Event&) { ++frames; }
+  int64_t frames = 0;
+};
+
+// One tick of a stage holding 10,000 objects in 10 layers of 10 groups: half playing clips with a moving
+// child and one that comes and goes, a quarter sprites listening for enterFrame, a quarter plain shapes.
+void BM_TickLargeDisplayList(benchmark::State& state) {
+  player::Player player = makePlayer();
+  std::shared_ptr<MovieClip> someClip;
+  std::shared_ptr<Ticker> someTicker;
+  int index = 0;
+  for (int layer = 0; layer < 10; ++layer) {
+    auto layerSprite = flash::create<Sprite>();
+    player.stage().addChild(layerSprite);
+    for (int group = 0; group < 10; ++group) {
+      auto groupSprite = flash::create<Sprite>();
+      groupSprite->setX(group * 100);
+      layerSprite->addChild(groupSprite);
+      for (int i = 0; i < 100; ++i, ++index) {
+        std::shared_ptr<DisplayObject> object;
+        switch (index % 4) {
+          case 0:
+          case 1: {
+            auto clip = std::static_pointer_cast<MovieClip>(movie::instantiate(symbol("bench.Clip")));
+            clip->gotoAndPlay(1 + index % 24);  // spread the clips over their timeline
+            someClip = clip;
+            object = clip;
+            break;
+          }
+          case 2: object = someTicker = flash::create<Ticker>(); break;
+          case 3: object = movie::instantiate(symbol("bench.Dot")); break;
+        }
+        object->setX(i * 7);
+        object->setY(layer * 70);
+        groupSprite->addChild(object);
+      }
+    }
+  }
+  player.run(48);  // settle: every clip has been through its whole timeline
+  const int32_t frameBefore = someClip->currentFrame();
+  const int64_t framesBefore = someTicker->frames;
+
+  for (auto _ : state) player.tick();
+
+  if (someClip->currentFrame() != (frameBefore - 1 + static_cast<int64_t>(state.iterations())) % 24 + 1) {
+    state.SkipWithError("clips did not advance one frame per tick");
+  }
+  if (someTicker->frames - framesBefore != static_cast<int64_t>(state.iterations())) {
+    state.SkipWithError("enterFrame listeners missed ticks");
+  }
+  state.counters["objects"] = index;
+}
+BENCHMARK(BM_TickLargeDisplayList)->Unit(benchmark::kMillisecond);
+
+// A node of the dispatch path with three listeners of its own.
+class Node : public Sprite {
+  FLASH_CLASS("bench.Node")
+
+ public:
+  void construct() override {
+    Sprite::construct();
+    addEventListener(type, this, &Node::first);
+    addEventListener(type, this, &Node::second);
+    addEventListener(type, this, &Node::third);
+  }
+  void first(Event&) { ++calls; }
+  void second(Event&) { ++calls; }
+  void third(Event&) { ++calls; }
+  static constexpr const char* type = "benchEvent";
+  int64_t calls = 0;
+};
+
+// One bubbling event dispatched at the innermost of ten nested sprites: target and nine ancestors,
+// three method listeners each.
+void BM_BubblingDispatch(benchmark::State& state) {
+  player::Player player = makePlayer();
+  std::vector<std::shared_ptr<Node>> path{flash::create<Node>()};
+  player.stage().addChild(path.back());
+  while (path.size() < 10) path.push_back(std::static_pointer_cast<Node>(path.back()->addChild(flash::create<Node>()).shared()));
+
+  for (auto _ : state) path.back()->dispatchEvent(flash::create<Event>(Node::type, true));
+
+  if (path.front()->calls != 3 * static_cast<int64_t>(state.iterations())) state.SkipWithError("listeners missed");
+}
+BENCHMARK(BM_BubblingDispatch)->Unit(benchmark::kMicrosecond);
+
+// hitTestPoint with the shape flag against the star under a rotated, scaled parent, on points that
+// alternately hit it and miss it within its bounds.
+void BM_HitTestPolygon(benchmark::State& state) {
+  player::Player player = makePlayer();
+  auto parent = flash::create<Sprite>();
+  parent->setX(600);
+  parent->setY(380);
+  parent->setRotation(30);
+  parent->setScaleX(1.5);
+  parent->setScaleY(0.8);
+  player.stage().addChild(parent);
+  auto star = movie::instantiate(symbol("bench.Star"));
+  parent->addChild(star);
+
+  // Hits well inside; misses beyond the notches, between two spikes.
+  std::vector<flash::geom::Point> points;
+  for (int k = 0; k < 32; ++k) {
+    const double hitAngle = 2 * std::numbers::pi * (7 * k) / 100;
+    const double missAngle = 2 * std::numbers::pi * (2 * k + 1) / 100;
+    points.push_back(star->localToGlobal({40 * std::cos(hitAngle), 40 * std::sin(hitAngle)}));
+    points.push_back(star->localToGlobal({90 * std::cos(missAngle), 90 * std::sin(missAngle)}));
+  }
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (star->hitTestPoint(points[i].x, points[i].y, true) != (i % 2 == 0)) {
+      state.SkipWithError("the test points do not alternate hit and miss");
+      return;
+    }
+  }
+
+  size_t i = 0;
+  for (auto _ : state) {
+    const flash::geom::Point& p = points[i++ % points.size()];
+    benchmark::DoNotOptimize(star->hitTestPoint(p.x, p.y, true));
+  }
+}
+BENCHMARK(BM_HitTestPolygon)->Unit(benchmark::kMicrosecond);
+
+// The live heap bytes per object of a batch of 1,000, off the display list: everything the object,
+// its control block and the runtime's bookkeeping for it hold.
+enum class Kind { Sprite, Shape, MovieClip };
+
+std::shared_ptr<DisplayObject> make(Kind kind) {
+  switch (kind) {
+    case Kind::Sprite: return flash::create<Sprite>();
+    case Kind::Shape: return flash::create<flash::display::Shape>();
+    case Kind::MovieClip: return movie::instantiate(symbol("bench.Small"));
+  }
+  return nullptr;
+}
+
+void BM_MemoryPerObject(benchmark::State& state, Kind kind) {
+  constexpr int batch = 1000;
+  player::Player player = makePlayer();
+  std::vector<std::shared_ptr<DisplayObject>> objects;
+  objects.reserve(batch);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    const int64_t before = g_liveBytes;
+    g_counting = true;
+    for (int i = 0; i < batch; ++i) objects.push_back(make(kind));
+    g_counting = false;
+    bytes += g_liveBytes - before;
+    state.PauseTiming();
+    objects.clear();
+    player.tick();  // the runtime lets go of what it kept for the new clips
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_object"] = static_cast<double>(bytes) / (static_cast<double>(state.iterations()) * batch);
+}
+BENCHMARK_CAPTURE(BM_MemoryPerObject, Sprite, Kind::Sprite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MemoryPerObject, Shape, Kind::Shape)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MemoryPerObject, MovieClip, Kind::MovieClip)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The broadcasts of the frame loop: enterFrame, frameConstructed and exitFrame.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flash/display/Sprite.h"
+#include "flash/events/Event.h"
+#include "platform/Fixture.h"
+
+namespace {
+
+using flash::create;
+using flash::display::Sprite;
+using flash::events::Event;
+using flash::events::EventPhase;
+
+const char* const ENTER = Event::ENTER_FRAME;
+const char* const CONSTRUCTED = Event::FRAME_CONSTRUCTED;
+const char* const EXIT = Event::EXIT_FRAME;
+
+class BroadcastTest : public vantor_test::PlayerTest {
+ protected:
+  // Logs "<name> <type>".
+  void listen(flash::events::EventDispatcher& object, const std::string& name, const char* type) {
+    object.addEventListener(type, logs(name + " " + type));
+  }
+};
+
+TEST_F(BroadcastTest, ReachEveryLiveListenerOnOrOffTheDisplayList) {
+  auto offList = create<Sprite>();
+  auto shape = create<flash::display::Shape>();
+  auto child = create<Sprite>();
+  document->addChild(child);
+  for (const char* type : {ENTER, CONSTRUCTED, EXIT}) {
+    listen(*offList, "off", type);
+    listen(*shape, "shape", type);
+    listen(*child, "child", type);
+  }
+  offList->addEventListener(ENTER, [&](Event& e) {
+    EXPECT_EQ(e.target(), offList);
+    EXPECT_EQ(e.currentTarget(), offList);
+    EXPECT_EQ(e.eventPhase(), EventPhase::AtTarget);
+    EXPECT_FALSE(e.bubbles());
+  });
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"off enterFrame", "shape enterFrame", "child enterFrame",  //
+                               "off frameConstructed", "shape frameConstructed", "child frameConstructed",
+                               "off exitFrame", "shape exitFrame", "child exitFrame"}));
+}
+
+TEST_F(BroadcastTest, ObjectByObjectInTheOrderEachFirstRegistered) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, const char*>> registrations;  // object, type
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"order of registration, not of creation",
+       {{"b", ENTER}, {"a", ENTER}, {"c", ENTER}},
+       {"b enterFrame", "a enterFrame", "c enterFrame"}},
+      {"each broadcast has its own order",
+       {{"a", ENTER}, {"b", ENTER}, {"b", EXIT}, {"a", EXIT}},
+       {"a enterFrame", "b enterFrame", "b exitFrame", "a exitFrame"}},
+      {"all of an object's listeners before the next object",
+       {{"a", ENTER}, {"b", ENTER}, {"a", ENTER}},
+       {"a enterFrame", "a enterFrame", "b enterFrame"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::shared_ptr<Sprite>> objects;
+    for (const char* name : {"a", "b", "c"}) objects[name] = create<Sprite>();
+    for (const auto& [name, type] : c.registrations) listen(*objects[name], name, type);
+    log.clear();
+    player.tick();
+    EXPECT_EQ(log, c.expected);
+    log.clear();
+    player.tick();
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+TEST_F(BroadcastTest, ObjectThatStartsListeningDuringABroadcastWaitsForTheNextOne) {
+  auto a = create<Sprite>();
+  std::shared_ptr<Sprite> newcomer;
+  bool first = true;
+  a->addEventListener(ENTER, [&](Event&) {
+    log.push_back("a enterFrame");
+    if (!std::exchange(first, false)) return;
+    newcomer = create<Sprite>();
+    for (const char* type : {ENTER, EXIT}) listen(*newcomer, "new", type);
+  });
+  player.tick();
+  // The exitFrame broadcast of the same tick begins after it started listening.
+  EXPECT_EQ(log, (vantor_test::Log{"a enterFrame", "new exitFrame"}));
+  log.clear();
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"a enterFrame", "new enterFrame", "new exitFrame"}));
+}
+
+TEST_F(BroadcastTest, CaptureListenerForABroadcastNeverFires) {
+  for (const char* type : {ENTER, CONSTRUCTED, EXIT}) {
+    SCOPED_TRACE(type);
+    auto captureOnly = create<Sprite>();
+    captureOnly->addEventListener(type, logs("capture only"), true);
+    auto both = create<Sprite>();
+    both->addEventListener(type, logs("capture"), true);
+    both->addEventListener(type, logs("plain"));
+    log.clear();
+    player.run(2);
+    EXPECT_EQ(log, (vantor_test::Log{"plain", "plain"}));
+  }
+}
+
+TEST_F(BroadcastTest, DeadObjectIsSkipped) {
+  auto a = create<Sprite>();
+  auto b = create<Sprite>();
+  auto c = create<Sprite>();
+  listen(*a, "a", ENTER);
+  listen(*b, "b", ENTER);
+  listen(*c, "c", ENTER);
+  // a drops the only reference to b before b's turn; c dies between ticks.
+  a->addEventListener(ENTER, [&](Event&) { b.reset(); });
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"a enterFrame", "c enterFrame"}));
+  c.reset();
+  log.clear();
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"a enterFrame"}));
+}
+
+TEST_F(BroadcastTest, ObjectThatStopsListeningBeforeItsTurnIsSkipped) {
+  auto a = create<Sprite>();
+  auto b = create<Sprite>();
+  listen(*a, "a", ENTER);
+  const auto id = b->addEventListener(ENTER, logs("b enterFrame"));
+  a->addEventListener(ENTER, [&](Event&) { b->removeEventListener(ENTER, id); });
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"a enterFrame"}));
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+
+#include "MovieFixture.h"
+#include "flash/display/Sprite.h"
+
+using flash::create;
+using flash::display::DisplayObject;
+using flash::display::Sprite;
+using flash::geom::ColorTransform;
+using flash::geom::Matrix;
+using flash::geom::Point;
+using flash::geom::Rectangle;
+
+namespace {
+
+constexpr double eps = 1e-9;
+
+// A 20 x 10 box from the origin, and a U opening downwards: 30 x 30 with a 10-wide notch from y 10.
+const char* kSymbols = R"([
+  { "class": "test.Box", "base": "Sprite",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 20, "h": 10, "fill": "#f00" } ] },
+  { "class": "test.U", "base": "Sprite",
+    "shapes": [ { "type": "polygon", "points": [0, 0, 30, 0, 30, 30, 20, 30, 20, 10, 10, 10, 10, 30, 0, 30],
+                  "fill": "#0f0" } ] }
+])";
+
+::testing::AssertionResult near(const Point& actual, const Point& expected) {
+  if (std::abs(actual.x - expected.x) <= eps && std::abs(actual.y - expected.y) <= eps) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", "
+                                       << expected.y << ")";
+}
+
+::testing::AssertionResult near(const Rectangle& actual, const Rectangle& expected) {
+  const double diffs[] = {actual.x - expected.x, actual.y - expected.y, actual.width - expected.width,
+                          actual.height - expected.height};
+  for (double diff : diffs) {
+    if (!(std::abs(diff) <= eps)) {
+      return ::testing::AssertionFailure() << actual.toString() << " is not " << expected.toString();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class GeometryTest : public moviefixture::MovieTest {
+ protected:
+  void SetUp() override { load(kSymbols); }
+};
+
+TEST_F(GeometryTest, RotationIsKeptAsSetButWrappedOnceIntoPlusMinus180) {
+  struct Case {
+    double set, read;
+  };
+  for (const Case& c : {Case{45, 45}, Case{180, 180}, Case{-180, -180}, Case{190, -170}, Case{540, 180},
+                        Case{-190, 170}, Case{-540, -180}, Case{359.5, -0.5}}) {
+    auto s = create<Sprite>();
+    s->setRotation(c.set);
+    EXPECT_DOUBLE_EQ(s->rotation(), c.read) << "set " << c.set;
+    s->setProperty("rotation", c.set);
+    EXPECT_DOUBLE_EQ(s->rotation(), c.read) << "set by name " << c.set;
+  }
+}
+
+// stage > outer (at 100, 50, scaled 2 x 3) > inner (at 10, 0, turned 90°).
+class ChainTest : public GeometryTest {
+ protected:
+  void SetUp() override {
+    GeometryTest::SetUp();
+    outer = create<Sprite>();
+    outer->setX(100);
+    outer->setY(50);
+    outer->setScaleX(2);
+    outer->setScaleY(3);
+    inner = create<Sprite>();
+    inner->setX(10);
+    inner->setRotation(90);
+    outer->addChild(inner);
+    stage().addChild(outer);
+  }
+  std::shared_ptr<Sprite> outer, inner;
+};
+
+TEST_F(ChainTest, LocalToGlobalAndBackGoThroughEveryTransformOfTheChain) {
+  struct Case {
+    Point local, global;
+  };
+  // inner (x, y) -> outer (10 - y, x) -> stage (100 + 2 (10 - y), 50 + 3 x)
+  for (const Case& c : {Case{{0, 0}, {120, 50}}, Case{{5, 0}, {120, 65}}, Case{{0, 5}, {110, 50}},
+                        Case{{-4, 2}, {116, 38}}}) {
+    EXPECT_TRUE(near(inner->localToGlobal(c.local), c.global)) << c.local.x << ", " << c.local.y;
+    EXPECT_TRUE(near(inner->globalToLocal(c.global), c.local)) << c.global.x << ", " << c.global.y;
+  }
+}
+
+TEST_F(ChainTest, GetBoundsGivesTheContentBoxInTheSpaceAsked) {
+  auto box = make("test.Box");
+  inner->addChild(box);
+  box->setX(1);  // the box spans x 1..21, y 0..10 in inner's space
+
+  EXPECT_TRUE(near(box->getBounds(box.get()), {0, 0, 20, 10}));
+  EXPECT_TRUE(near(box->getBounds(nullptr), {0, 0, 20, 10}));
+  EXPECT_TRUE(near(box->getBounds(inner.get()), {1, 0, 20, 10}));
+  EXPECT_TRUE(near(inner->getBounds(inner.get()), {1, 0, 20, 10}));
+  // In outer: x' = 10 - y, y' = x  -> x 0..10, y 1..21
+  EXPECT_TRUE(near(box->getBounds(outer.get()), {0, 1, 10, 20}));
+  // On the stage: x 100..120, y 53..113
+  EXPECT_TRUE(near(box->getBounds(&stage()), {100, 53, 20, 60}));
+  // From the stage into the box's own space.
+  EXPECT_TRUE(near(stage().getBounds(box.get()), {0, 0, 20, 10}));
+}
+
+TEST_F(GeometryTest, WidthAndHeightAreTheContentBoundsInTheParentSpace) {
+  struct Case {
+    double scaleX, scaleY, rotation, width, height;
+  };
+  for (const Case& c : {Case{1, 1, 0, 20, 10}, Case{2, 3, 0, 40, 30}, Case{1, 1, 90, 10, 20},
+                        Case{2, 1, -90, 10, 40}, Case{-1, 1, 0, 20, 10}}) {
+    auto box = make("test.Box");
+    box->setScaleX(c.scaleX);
+    box->setScaleY(c.scaleY);
+    box->setRotation(c.rotation);
+    EXPECT_NEAR(box->width(), c.width, eps) << c.scaleX << " " << c.scaleY << " " << c.rotation;
+    EXPECT_NEAR(box->height(), c.height, eps) << c.scaleX << " " << c.scaleY << " " << c.rotation;
+  }
+}
+
+TEST_F(GeometryTest, WidthAndHeightOfAContainerIncludeItsChildren) {
+  auto holder = create<Sprite>();
+  auto box = make("test.Box");
+  holder->addChild(box);
+  box->setX(-5);
+  box->setScaleY(2);
+  holder->setScaleX(3);
+  EXPECT_NEAR(holder->width(), 60, eps);
+  EXPECT_NEAR(holder->height(), 20, eps);
+}
+
+TEST_F(GeometryTest, SettingWidthAndHeightRescalesFromTheUnscaledContent) {
+  auto box = make("test.Box");
+  box->setWidth(50);
+  box->setHeight(5);
+  EXPECT_NEAR(box->scaleX(), 2.5, eps);
+  EXPECT_NEAR(box->scaleY(), 0.5, eps);
+
+  box->setWidth(0);
+  box->setHeight(0);
+  EXPECT_EQ(box->width(), 0);
+  EXPECT_EQ(box->height(), 0);
+  box->setWidth(30);
+  box->setHeight(40);
+  EXPECT_NEAR(box->width(), 30, eps);
+  EXPECT_NEAR(box->height(), 40, eps);
+  EXPECT_NEAR(box->scaleX(), 1.5, eps);
+  EXPECT_NEAR(box->scaleY(), 4, eps);
+}
+
+TEST_F(GeometryTest, ANegativeOrNaNWidthOrHeightIsIgnored) {
+  for (double bad : {-1.0, -100.0, std::numeric_limits<double>::quiet_NaN()}) {
+    auto box = make("test.Box");
+    box->setScaleX(2);
+    box->setWidth(bad);
+    box->setHeight(bad);
+    EXPECT_NEAR(box->width(), 40, eps) << bad;
+    EXPECT_NEAR(box->height(), 10, eps) << bad;
+    EXPECT_EQ(box->scaleX(), 2);
+    EXPECT_EQ(box->scaleY(), 1);
+  }
+}
+
+TEST_F(GeometryTest, TransformMatrixSetIsReadBackWithScaleAndRotationDerived) {
+  struct Case {
+    double scaleX, scaleY, degrees, x, y;
+  };
+  for (const Case& c : {Case{1, 1, 0, 0, 0}, Case{2, 3, 30, 5, -7}, Case{0.5, 4, -120, 1, 2},
+                        Case{1, 1, 180, 10, 10}}) {
+    const double r = c.degrees * std::numbers::pi / 180;
+    const Matrix m(c.scaleX * std::cos(r), c.scaleX * std::sin(r), -c.scaleY * std::sin(r), c.scaleY * std::cos(r),
+                   c.x, c.y);
+    auto s = create<Sprite>();
+    s->transform().setMatrix(m);
+    const Matrix back = s->transform().matrix();
+    EXPECT_TRUE(back.equals(m)) << back.toString() << " is not " << m.toString();
+    EXPECT_NEAR(s->scaleX(), c.scaleX, eps);
+    EXPECT_NEAR(s->scaleY(), c.scaleY, eps);
+    EXPECT_NEAR(s->rotation(), c.degrees, eps);
+    EXPECT_EQ(s->x(), c.x);
+    EXPECT_EQ(s->y(), c.y);
+  }
+}
+
+TEST_F(GeometryTest, PropertiesMakeTheMatrix) {
+  auto s = create<Sprite>();
+  s->setX(3);
+  s->setY(4);
+  s->setScaleX(2);
+  s->setRotation(90);
+  const Matrix m = s->transform().matrix();
+  EXPECT_NEAR(m.a, 0, eps);
+  EXPECT_NEAR(m.b, 2, eps);
+  EXPECT_NEAR(m.c, -1, eps);
+  EXPECT_NEAR(m.d, 0, eps);
+  EXPECT_EQ(m.tx, 3);
+  EXPECT_EQ(m.ty, 4);
+  // A later property change is seen by the matrix.
+  s->setRotation(0);
+  EXPECT_NEAR(s->transform().matrix().a, 2, eps);
+}
+
+TEST_F(GeometryTest, AlphaIsTheColourTransformsAlphaMultiplier) {
+  auto parent = create<Sprite>();
+  auto child = create<Sprite>();
+  parent->addChild(child);
+
+  child->setAlpha(0.5);
+  EXPECT_EQ(child->transform().colorTransform().alphaMultiplier, 0.5);
+
+  ColorTransform tint;
+  tint.redOffset = 40;
+  tint.alphaMultiplier = 0.25;
+  child->transform().setColorTransform(tint);
+  EXPECT_EQ(child->alpha(), 0.25);
+  EXPECT_EQ(child->transform().colorTransform().redOffset, 40);
+  EXPECT_EQ(child->transform().colorTransform().alphaMultiplier, 0.25);
+
+  child->setAlpha(0.5);
+  EXPECT_EQ(child->transform().colorTransform().redOffset, 40);  // the tint stays
+  parent->setAlpha(0.5);
+  EXPECT_DOUBLE_EQ(child->transform().concatenatedColorTransform().alphaMultiplier, 0.25);
+}
+
+// The U at 100, 100 on the stage: arms x 100..110 and 120..130, notch x 110..120 below y 110.
+class HitTest : public GeometryTest {
+ protected:
+  void SetUp() override {
+    GeometryTest::SetUp();
+    u = make("test.U");
+    u->setX(100);
+    u->setY(100);
+    stage().addChild(u);
+  }
+  std::shared_ptr<DisplayObject> u;
+};
+
+TEST_F(HitTest, WithoutTheShapeFlagTheBoundingBoxIsHitWithItOnlyTheShape) {
+  struct Case {
+    double x, y;
+    bool box, shape;
+  };
+  for (const Case& c : {Case{105, 105, true, true}, Case{115, 105, true, true}, Case{105, 125, true, true},
+                        Case{115, 120, true, false}, Case{115, 129, true, false}, Case{135, 105, false, false},
+                        Case{99, 120, false, false}}) {
+    EXPECT_EQ(u->hitTestPoint(c.x, c.y), c.box) << c.x << ", " << c.y;
+    EXPECT_EQ(u->hitTestPoint(c.x, c.y, true), c.shape) << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(HitTest, TheShapeTestGoesThroughTheTransformsAndIntoChildren) {
+  auto holder = create<Sprite>();
+  stage().addChild(holder);
+  holder->addChild(u);
+  holder->setScaleX(2);  // the U's arms on the stage: x 200..220 and 240..260, y 100..130
+  EXPECT_TRUE(holder->hitTestPoint(210, 120, true));
+  EXPECT_FALSE(holder->hitTestPoint(230, 120, true));
+  EXPECT_TRUE(holder->hitTestPoint(230, 120, false));
+  EXPECT_FALSE(u->hitTestPoint(115, 105, true));
+}
+
+TEST_F(HitTest, AHiddenShapeStillCounts) {
+  u->setVisible(false);
+  EXPECT_TRUE(u->hitTestPoint(105, 105, true));
+  EXPECT_TRUE(u->hitTestPoint(105, 105, false));
+}
+
+TEST_F(HitTest, AnObjectOffTheStageIsNeverHitWithTheShapeFlag) {
+  stage().removeChild(u);
+  u->setX(0);
+  u->setY(0);
+  EXPECT_FALSE(u->hitTestPoint(5, 5, true));
+  auto holder = create<Sprite>();
+  holder->addChild(u);
+  EXPECT_FALSE(holder->hitTestPoint(5, 5, true));
+}
+
+}  // namespace

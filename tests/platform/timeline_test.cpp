@@ -1,0 +1,403 @@
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MovieFixture.h"
+#include "flash/display/Child.h"
+#include "flash/display/Sprite.h"
+#include "flash/errors/Error.h"
+
+using flash::create;
+using flash::Value;
+using flash::display::Child;
+using flash::display::DisplayObject;
+using flash::display::MovieClip;
+using flash::display::Sprite;
+using flash::events::Event;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const char* kSymbols = R"([
+  { "class": "test.Clip", "frames": 10, "labels": { "start": 1, "middle": 5, "end": 10 } },
+  { "class": "test.Part", "base": "Sprite",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#000" } ] },
+  { "class": "test.Doc", "frames": 4,
+    "children": [ { "name": "kid", "symbol": "test.Kid" },
+                  { "name": "early", "symbol": "test.Part", "frames": [1, 2] },
+                  { "name": "late", "symbol": "test.Late", "frames": [3, 4] } ] },
+  { "class": "test.Kid", "frames": 4 },
+  { "class": "test.Late" },
+  { "class": "test.Holder", "frames": 6,
+    "children": [ { "name": "piece", "symbol": "test.Part", "frames": [1, 3] },
+                  { "name": "mover", "symbol": "test.Part",
+                    "keys": [ { "frame": 1, "x": 0, "y": 10 }, { "frame": 5, "x": 100, "alpha": 0.5 } ] } ] },
+  { "class": "test.WithArt", "children": [ { "name": "part", "symbol": "test.Part", "keys": [ { "x": 7 } ] } ] }
+])";
+
+class TimelineTest : public moviefixture::MovieTest {
+ protected:
+  void SetUp() override { load(kSymbols); }
+
+  std::shared_ptr<MovieClip> clip(const std::string& name = "clip") { return make<MovieClip>("test.Clip", name); }
+
+  // A script on the 1-based frame that writes "name frame" to the log.
+  void logFrame(MovieClip& c, int frame, const std::string& name) {
+    c.addFrameScript(frame - 1, [this, name, frame] { log.push_back(name + " " + std::to_string(frame)); });
+  }
+};
+
+TEST_F(TimelineTest, FramesCountFromOneAndLabelsNameThem) {
+  auto c = clip();
+  EXPECT_EQ(c->currentFrame(), 1);
+  EXPECT_EQ(c->totalFrames(), 10);
+  struct Case {
+    int frame;
+    const char* currentLabel;
+    const char* frameLabel;
+  };
+  for (const Case& k : {Case{1, "start", "start"}, Case{3, "start", ""}, Case{5, "middle", "middle"},
+                        Case{9, "middle", ""}, Case{10, "end", "end"}}) {
+    c->gotoAndStop(k.frame);
+    EXPECT_EQ(c->currentLabel(), k.currentLabel) << k.frame;
+    EXPECT_EQ(c->currentFrameLabel(), k.frameLabel) << k.frame;
+  }
+}
+
+struct GotoCase {
+  const char* name;
+  Value where;
+  bool play;
+  int frame;
+};
+
+class GotoTest : public TimelineTest, public ::testing::WithParamInterface<GotoCase> {};
+
+TEST_P(GotoTest, GoesToTheFrameAndPlaysOrStops) {
+  const GotoCase& g = GetParam();
+  for (bool playingBefore : {false, true}) {
+    auto c = clip();
+    c->gotoAndStop(3);
+    if (playingBefore) c->play();
+    if (g.play) {
+      c->gotoAndPlay(g.where);
+    } else {
+      c->gotoAndStop(g.where);
+    }
+    EXPECT_EQ(c->currentFrame(), g.frame);
+    EXPECT_EQ(c->isPlaying(), g.play);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gotos, GotoTest,
+    ::testing::Values(GotoCase{"StopAtNumber", Value(7), false, 7}, GotoCase{"PlayAtNumber", Value(7), true, 7},
+                      GotoCase{"StopAtLabel", Value("middle"), false, 5},
+                      GotoCase{"PlayAtLabel", Value("end"), true, 10}, GotoCase{"StopAtZero", Value(0), false, 1},
+                      GotoCase{"PlayAtNegative", Value(-4), true, 1}, GotoCase{"StopPastTheEnd", Value(99), false, 10},
+                      GotoCase{"PlayPastTheEnd", Value(11), true, 10}, GotoCase{"StopHere", Value(3), false, 3}),
+    [](const ::testing::TestParamInfo<GotoCase>& c) { return std::string(c.param.name); });
+
+TEST_F(TimelineTest, AnUnknownLabelIsTheRuntimesArgumentError) {
+  auto c = clip();
+  c->gotoAndStop(3);
+  for (bool play : {false, true}) {
+    try {
+      if (play) {
+        c->gotoAndPlay(std::string_view("nowhere"));
+      } else {
+        c->gotoAndStop(std::string_view("nowhere"));
+      }
+      FAIL() << "no error";
+    } catch (const flash::errors::ArgumentError& e) {
+      EXPECT_EQ(e.errorID, 2109);
+    }
+    EXPECT_EQ(c->currentFrame(), 3);
+  }
+}
+
+TEST_F(TimelineTest, AGotoInsideTheClipsOwnScriptWaitsForTheScriptAndTheLastOneWins) {
+  auto c = clip();
+  MovieClip* self = c.get();
+  c->addFrameScript(2, [this, self] {
+    self->gotoAndStop(5);
+    log.push_back("after first goto on " + std::to_string(self->currentFrame()));
+    self->gotoAndPlay(7);
+    log.push_back("after second goto on " + std::to_string(self->currentFrame()));
+  });
+  logFrame(*c, 5, "script");
+  logFrame(*c, 7, "script");
+  c->stop();
+
+  c->gotoAndStop(3);
+
+  EXPECT_EQ(log, (Strings{"after first goto on 3", "after second goto on 3", "script 7"}));
+  EXPECT_EQ(c->currentFrame(), 7);
+  EXPECT_TRUE(c->isPlaying());
+}
+
+// Two clips on the stage; `a` plays and `b` stands on frame 1 with a script on frame 4.
+class OtherClipGotoTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    a = clip("a");
+    b = clip("b");
+    stage().addChild(a);
+    stage().addChild(b);
+    b->stop();
+    logFrame(*b, 4, "b script");
+    record(*a, Event::FRAME_CONSTRUCTED, "");
+    record(*a, Event::EXIT_FRAME, "");
+    player->tick();  // the first tick: frame-1 scripts
+    log.clear();
+  }
+  void gotoOnB() {
+    b->gotoAndStop(4);
+    log.push_back("b on " + std::to_string(b->currentFrame()));
+  }
+  std::shared_ptr<MovieClip> a, b;
+};
+
+TEST_F(OtherClipGotoTest, FromAListenerItTakesEffectAtOnceAndRunsAWholeStageFrame) {
+  a->addEventListener(Event::ENTER_FRAME, [this](Event&) {
+    if (b->currentFrame() == 1) gotoOnB();
+  });
+  player->tick();
+  EXPECT_EQ(log, (Strings{" frameConstructed", "b script 4", " exitFrame", "b on 4", " frameConstructed",
+                          " exitFrame"}));
+}
+
+TEST_F(OtherClipGotoTest, FromAnotherClipsFrameScriptItTakesEffectAtOnceAndRunsAWholeStageFrame) {
+  a->addFrameScript(1, [this] { gotoOnB(); });
+  player->tick();
+  EXPECT_EQ(log, (Strings{" frameConstructed", " frameConstructed", "b script 4", " exitFrame", "b on 4",
+                          " exitFrame"}));
+}
+
+TEST_F(TimelineTest, AGotoToTheCurrentFrameRunsNoScript) {
+  auto c = clip();
+  logFrame(*c, 3, "script");
+  c->gotoAndStop(3);
+  c->gotoAndStop(3);
+  c->gotoAndPlay(3);
+  c->gotoAndStop(std::string_view("start"));
+  c->gotoAndStop(std::string_view("start"));
+  c->nextFrame();
+  c->nextFrame();
+  EXPECT_EQ(log, (Strings{"script 3", "script 3"}));
+}
+
+TEST_F(TimelineTest, ALaterFrameScriptReplacesTheEarlierAndNullClearsIt) {
+  auto c = clip();
+  c->stop();
+  c->addFrameScript(1, [this] { log.push_back("first"); });
+  c->addFrameScript(1, [this] { log.push_back("second"); });
+  c->gotoAndStop(2);
+  c->addFrameScript(1, nullptr);
+  c->gotoAndStop(1);
+  c->gotoAndStop(2);
+  EXPECT_EQ(log, (Strings{"second"}));
+}
+
+// Where a clip is made by code, relative to the tick T in which it is first seen.
+struct MadeCase {
+  const char* name;
+  const char* when;  // "before", "timer", "enterFrame", "frameConstructed", "exitFrame"
+  std::array<int, 3> scriptRuns;  // its frame-1 script's runs after T, T+1, T+2
+  std::array<int, 3> frames;      // its frame after T, T+1, T+2
+};
+
+class MadeByCodeTest : public TimelineTest, public ::testing::WithParamInterface<MadeCase> {};
+
+TEST_P(MadeByCodeTest, RestsOnFrameOneUntilItsFrameOneScriptRanAndDoesNotAdvanceOnItsFirstTick) {
+  const MadeCase& m = GetParam();
+  player->tick();  // the first tick
+  std::shared_ptr<MovieClip> made;
+  int runs = 0;
+  auto makeIt = [&] {
+    if (made) return;
+    made = clip("made");
+    made->addFrameScript(0, [&runs] { ++runs; });
+    EXPECT_EQ(runs, 0) << "not inside the call that made it";
+  };
+  auto host = create<Sprite>();
+  const std::string when = m.when;
+  if (when == "before") {
+    makeIt();
+  } else if (when == "timer") {
+    player->runtime().setTimeout(makeIt, 0);
+  } else {
+    host->addEventListener(when, [&](Event&) { makeIt(); });
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    player->tick();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(runs, m.scriptRuns[i]) << "after T+" << i;
+    EXPECT_EQ(made->currentFrame(), m.frames[i]) << "after T+" << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Made, MadeByCodeTest,
+    ::testing::Values(MadeCase{"BetweenTicks", "before", {1, 1, 1}, {1, 2, 3}},
+                      MadeCase{"InATimer", "timer", {1, 1, 1}, {1, 2, 3}},
+                      MadeCase{"InEnterFrame", "enterFrame", {1, 1, 1}, {1, 2, 3}},
+                      MadeCase{"InFrameConstructed", "frameConstructed", {1, 1, 1}, {1, 2, 3}},
+                      MadeCase{"InExitFrame", "exitFrame", {0, 1, 1}, {1, 1, 2}}),
+    [](const ::testing::TestParamInfo<MadeCase>& c) { return std::string(c.param.name); });
+
+class PlayingTest : public TimelineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayingTest, AdvancesOneFramePerTickOnOrOffTheListAndWrapsRunningFrameOneAgain) {
+  player->tick();
+  auto c = clip();
+  if (GetParam()) stage().addChild(c);
+  int frameOneRuns = 0;
+  c->addFrameScript(0, [&] { ++frameOneRuns; });
+  std::vector<int> frames;
+  for (int i = 0; i < 12; ++i) {
+    player->tick();
+    frames.push_back(c->currentFrame());
+  }
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2}));
+  EXPECT_EQ(frameOneRuns, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAndOff, PlayingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& c) { return c.param ? "OnStage" : "OffStage"; });
+
+// The document "test.Doc" (4 frames): "kid" (a 4-frame clip) throughout, "early" on frames 1-2,
+// "late" on 3-4; every clip logs its frame scripts, the document its broadcasts and display events.
+class TickTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    define("test.Doc", [this](moviefixture::ScriptedClip& doc) {
+      for (int f = 1; f <= 4; ++f) logFrame(doc, f, "doc script");
+      for (const char* type : {Event::ENTER_FRAME, Event::FRAME_CONSTRUCTED, Event::EXIT_FRAME}) {
+        record(doc, type, "doc");
+      }
+      for (const char* type : {Event::ADDED, Event::REMOVED}) {
+        doc.addEventListener(type, [this](Event& e) { log.push_back(moviefixture::nameOf(e.target()) + " " + e.type()); });
+      }
+    });
+    define("test.Kid", [this](moviefixture::ScriptedClip& kid) {
+      for (int f = 1; f <= 4; ++f) logFrame(kid, f, "kid script");
+    });
+    define("test.Late", [this](moviefixture::ScriptedClip&) { log.push_back("late constructed"); });
+  }
+};
+
+TEST_F(TickTest, TheFirstTickHasNoEnterPhaseAndTheNextRunPhasesInOrder) {
+  auto doc = player->start("test.Doc");
+  EXPECT_EQ(log, (Strings{"doc added", "doc frameConstructed", "doc script 1", "kid script 1", "doc exitFrame"}));
+
+  log.clear();
+  player->tick();
+  EXPECT_EQ(log, (Strings{"doc enterFrame", "doc frameConstructed", "doc script 2", "kid script 2",
+                          "doc exitFrame"}));
+}
+
+TEST_F(TickTest, LeavingChildrenGoBeforeEnterFrameAndArrivingOnesComeAfterIt) {
+  auto doc = std::dynamic_pointer_cast<MovieClip>(player->start("test.Doc"));
+  player->tick();
+  auto early = doc->getChildByName("early");
+  ASSERT_TRUE(early);
+  EXPECT_FALSE(doc->getChildByName("late"));
+
+  log.clear();
+  player->tick();
+  EXPECT_EQ(log, (Strings{"early removed", "doc enterFrame", "late constructed", "late added", "doc frameConstructed",
+                          "doc script 3", "kid script 3", "doc exitFrame"}));
+  EXPECT_FALSE(doc->getChildByName("early"));
+  auto late = doc->getChildByName("late");
+  ASSERT_TRUE(late);
+  EXPECT_TRUE(late->stage());
+  // Back to frame 1 after frame 4: late goes, early comes again.
+  player->run(2);
+  EXPECT_EQ(doc->currentFrame(), 1);
+  EXPECT_FALSE(doc->getChildByName("late"));
+  EXPECT_TRUE(doc->getChildByName("early"));
+  EXPECT_NE(doc->getChildByName("early"), early);
+}
+
+TEST_F(TimelineTest, KeyframesAreInterpolatedLinearly) {
+  auto holder = make<MovieClip>("test.Holder");
+  struct Case {
+    int frame;
+    double x, y, alpha;
+  };
+  for (const Case& c : {Case{1, 0, 10, 1}, Case{2, 25, 10, 0.875}, Case{3, 50, 10, 0.75}, Case{5, 100, 10, 0.5},
+                        Case{6, 100, 10, 0.5}, Case{4, 75, 10, 0.625}}) {
+    holder->gotoAndStop(c.frame);
+    auto mover = holder->getChildByName("mover");
+    ASSERT_TRUE(mover);
+    EXPECT_DOUBLE_EQ(mover->x(), c.x) << "frame " << c.frame;
+    EXPECT_DOUBLE_EQ(mover->y(), c.y) << "frame " << c.frame;
+    EXPECT_DOUBLE_EQ(mover->alpha(), c.alpha) << "frame " << c.frame;
+  }
+}
+
+TEST_F(TimelineTest, AChildThatCodeRemovedStaysAwayWhileThePlayheadIsInItsSpan) {
+  auto holder = make<MovieClip>("test.Holder");
+  holder->stop();
+  auto piece = holder->getChildByName("piece");
+  ASSERT_TRUE(piece);
+  holder->gotoAndStop(2);
+  holder->removeChild(piece);
+
+  for (int frame : {3, 1, 2}) {
+    holder->gotoAndStop(frame);
+    EXPECT_FALSE(holder->getChildByName("piece")) << "frame " << frame;
+  }
+  holder->gotoAndStop(4);
+  EXPECT_FALSE(holder->getChildByName("piece"));
+  holder->gotoAndStop(1);
+  auto again = holder->getChildByName("piece");
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, piece);
+}
+
+TEST_F(TimelineTest, AChildThatCodeRemovedComesBackAfterPlayingOutOfItsSpan) {
+  player->tick();
+  auto holder = make<MovieClip>("test.Holder");
+  holder->removeChild(holder->getChildByName("piece"));
+  std::vector<bool> present;
+  for (int i = 0; i < 7; ++i) {
+    player->tick();
+    present.push_back(bool(holder->getChildByName("piece")));
+  }
+  // Frames 1, 2, 3, 4, 5, 6, 1.
+  EXPECT_EQ(present, (std::vector<bool>{false, false, false, false, false, false, true}));
+}
+
+class WithArt : public MovieClip {
+  FLASH_CLASS("test.WithArt")
+
+ public:
+  void construct() override {
+    MovieClip::construct();
+    byName = getChildByName("part") != nullptr;
+    byField = bool(part);
+    partX = part ? part->x() : -1;
+  }
+  Child<Sprite> part{this, "part"};
+  bool byName = false, byField = false;
+  double partX = 0;
+};
+
+TEST_F(TimelineTest, ASymbolClassesArtChildrenExistBeforeItsConstructionBody) {
+  movie::ClassRegistry::instance().add<WithArt>();
+  auto fromMovie = make<WithArt>("test.WithArt");
+  auto fromCode = create<WithArt>();
+  movie::ClassRegistry::instance().remove(WithArt::qualifiedName);
+  for (const auto& w : {fromMovie, fromCode}) {
+    EXPECT_TRUE(w->byName);
+    EXPECT_TRUE(w->byField);
+    EXPECT_EQ(w->partX, 7);
+  }
+}
+
+}  // namespace

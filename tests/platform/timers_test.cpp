@@ -1,0 +1,241 @@
+// setTimeout / setInterval, flash.utils.Timer and getTimer on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flash/display/Sprite.h"
+#include "flash/events/Event.h"
+#include "flash/events/InputEvents.h"
+#include "flash/utils/Utils.h"
+#include "platform/Fixture.h"
+
+namespace {
+
+using flash::create;
+using flash::events::Event;
+using flash::events::TimerEvent;
+using flash::utils::clearInterval;
+using flash::utils::clearTimeout;
+using flash::utils::getTimer;
+using flash::utils::setInterval;
+using flash::utils::setTimeout;
+
+class TimersTest : public vantor_test::PlayerTest {
+ protected:
+  // Logs the phases of the next ticks around the timers: input, then timers, then enterFrame.
+  void logPhases() {
+    stage().addEventListener(flash::events::MouseEvent::MOUSE_DOWN, logs("input"));
+    frame = create<flash::display::Sprite>();
+    frame->addEventListener(Event::ENTER_FRAME, logs("enterFrame"));
+  }
+  // Runs ticks until the clock has reached `ms` from now.
+  void runFor(double ms) {
+    const double until = runtime().now() + ms;
+    while (runtime().now() < until) player.tick();
+  }
+  std::shared_ptr<flash::display::Sprite> frame;
+};
+
+TEST_F(TimersTest, ZeroTimeoutRunsInTheTimersPhaseOfTheNextTickNeverInsideTheCall) {
+  logPhases();
+  setTimeout([&] { log.push_back("timeout"); }, 0);
+  EXPECT_TRUE(log.empty());
+  player.pointerDown(1, 1);
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"input", "timeout", "enterFrame"}));
+}
+
+TEST_F(TimersTest, ZeroTimeoutSetDuringATickWaitsForALaterTick) {
+  struct Case {
+    const char* setIn;
+  } cases[] = {{"enterFrame"}, {"timeout"}, {"interval"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setIn);
+    auto later = [&] { setTimeout([&] { log.push_back("later"); }, 0); };
+    auto source = create<flash::display::Sprite>();
+    uint32_t interval = 0;
+    if (c.setIn == std::string("enterFrame")) {
+      source->addEventListener(Event::ENTER_FRAME, [&, done = false](Event&) mutable {
+        if (!std::exchange(done, true)) later();
+      });
+    } else if (c.setIn == std::string("timeout")) {
+      setTimeout(later, 0);
+    } else {
+      interval = setInterval([&] {
+        clearInterval(interval);
+        later();
+      }, 0);
+    }
+    log.clear();
+    player.tick();
+    EXPECT_TRUE(log.empty());
+    player.tick();
+    EXPECT_EQ(log, (vantor_test::Log{"later"}));
+  }
+}
+
+TEST_F(TimersTest, DueTimersRunByDueTimeThenSchedulingOrder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<std::pair<std::string, double>> timers;  // name, delay
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{{"a", 0}, {"b", 0}, {"c", 0}}, {"a", "b", "c"}},
+      {{{"a", 30}, {"b", 10}, {"c", 10}, {"d", 0}}, {"d", "b", "c", "a"}},
+      // No delay, a negative one or NaN all mean 0.
+      {{{"a", 20}, {"b", -5}, {"c", nan}, {"d", 0}}, {"b", "c", "d", "a"}},
+      {{{"late", 200}, {"soon", 1}}, {"soon", "late"}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    for (const auto& [name, delay] : c.timers) setTimeout([&, name] { log.push_back(name); }, delay);
+    player.tick();  // the ones due within a frame all run in this one
+    runFor(250);
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+TEST_F(TimersTest, TimeoutRunsAtTheFirstTickThatReachesItsDueTime) {
+  for (double delay : {1.0, 50.0, 100.0, 345.0}) {
+    SCOPED_TRACE(delay);
+    const double due = runtime().now() + delay;
+    double ranAt = -1;
+    setTimeout([&] { ranAt = runtime().now(); }, delay);
+    double before = runtime().now();
+    while (ranAt < 0) {
+      before = runtime().now();
+      player.tick();
+    }
+    EXPECT_GE(ranAt, due);
+    EXPECT_LT(before, due);
+  }
+}
+
+TEST_F(TimersTest, ClearedTimeoutNeverRuns) {
+  struct Case {
+    const char* name;
+    bool clearFromEarlierTimer;
+  } cases[] = {{"cleared before the tick", false}, {"cleared by a timer before it in the same tick", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    uint32_t victim = 0;
+    if (c.clearFromEarlierTimer) setTimeout([&] { clearTimeout(victim); }, 0);
+    victim = setTimeout([&] { log.push_back("victim"); }, 0);
+    setTimeout([&] { log.push_back("bystander"); }, 0);
+    if (!c.clearFromEarlierTimer) clearTimeout(victim);
+    player.run(2);
+    EXPECT_EQ(log, (vantor_test::Log{"bystander"}));
+  }
+  // Clearing what already ran, what never existed or 0 changes nothing.
+  log.clear();
+  const uint32_t ran = setTimeout([] {}, 0);
+  player.tick();
+  setTimeout([&] { log.push_back("kept"); }, 0);
+  clearTimeout(ran);
+  clearTimeout(0);
+  clearTimeout(999999);
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"kept"}));
+}
+
+TEST_F(TimersTest, IdsAreNeverReused) {
+  std::set<uint32_t> ids;
+  uint32_t last = 0;
+  auto take = [&](uint32_t id) {
+    EXPECT_GT(id, last);
+    EXPECT_TRUE(ids.insert(id).second);
+    last = id;
+    return id;
+  };
+  for (int round = 0; round < 3; ++round) {
+    clearTimeout(take(setTimeout([] {}, 0)));
+    clearInterval(take(setInterval([] {}, 10)));
+    take(setTimeout([] {}, 0));
+    player.tick();  // it runs; its id is not handed out again
+  }
+}
+
+TEST_F(TimersTest, IntervalRepeatsUntilCleared) {
+  std::vector<double> calls;
+  uint32_t id = 0;
+  const double start = runtime().now();
+  id = setInterval([&] {
+    calls.push_back(runtime().now());
+    if (calls.size() == 4) clearInterval(id);
+  }, 90);
+  runFor(1000);
+  ASSERT_EQ(calls.size(), 4u);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    // Each call at the first tick at or after its due time.
+    EXPECT_GE(calls[i], start + 90 * static_cast<double>(i + 1));
+    EXPECT_LT(calls[i], start + 90 * static_cast<double>(i + 1) + 1000.0 / 30);
+  }
+
+  // Cleared from outside, between ticks.
+  int count = 0;
+  id = setInterval([&] { ++count; }, 0);
+  player.run(3);
+  EXPECT_EQ(count, 3);  // at most once per tick, even with no delay
+  clearInterval(id);
+  player.run(3);
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(TimersTest, TimerDispatchesTimerRepeatCountTimesThenTimerComplete) {
+  auto timer = create<flash::utils::Timer>(50, 3);
+  for (const char* type : {TimerEvent::TIMER, TimerEvent::TIMER_COMPLETE}) {
+    timer->addEventListener(type, [&, type](Event& e) {
+      EXPECT_NE(dynamic_cast<TimerEvent*>(&e), nullptr);
+      EXPECT_EQ(e.target(), timer);
+      log.push_back(std::string(type) + " " + std::to_string(timer->currentCount()));
+    });
+  }
+  EXPECT_FALSE(timer->running());
+  timer->start();
+  timer->start();  // already running: no second schedule
+  EXPECT_TRUE(timer->running());
+  runFor(1000);
+  EXPECT_EQ(log, (vantor_test::Log{"timer 1", "timer 2", "timer 3", "timerComplete 3"}));
+  EXPECT_FALSE(timer->running());
+  EXPECT_EQ(timer->currentCount(), 3);
+
+  // reset() sets the count back; the timer runs its course again.
+  log.clear();
+  timer->reset();
+  timer->start();
+  runFor(1000);
+  EXPECT_EQ(log, (vantor_test::Log{"timer 1", "timer 2", "timer 3", "timerComplete 3"}));
+}
+
+TEST_F(TimersTest, StoppedTimerKeepsItsCountAndGoesOnWhenStartedAgain) {
+  auto timer = create<flash::utils::Timer>(50, 0);
+  timer->addEventListener(TimerEvent::TIMER, [&](Event&) { log.push_back(std::to_string(timer->currentCount())); });
+  timer->start();
+  runFor(120);
+  timer->stop();
+  const auto counted = log.size();
+  EXPECT_EQ(counted, 2u);
+  runFor(500);
+  EXPECT_EQ(log.size(), counted);
+  timer->start();
+  runFor(60);
+  EXPECT_EQ(log, (vantor_test::Log{"1", "2", "3"}));
+}
+
+TEST_F(TimersTest, GetTimerFollowsTheVirtualClockOneFramePerTick) {
+  EXPECT_EQ(getTimer(), 0);
+  for (int tick = 1; tick <= 30; ++tick) {
+    player.tick();
+    EXPECT_EQ(getTimer(), static_cast<int32_t>(std::floor(tick * 1000.0 / 30))) << "after tick " << tick;
+  }
+}
+
+}  // namespace
