@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "flash/Trace.h"
 #include "flash/display/MovieClip.h"
@@ -28,8 +29,12 @@ Runtime::Runtime(std::shared_ptr<const movie::Library> library, int32_t stageWid
 }
 
 Runtime::~Runtime() {
-  // Timers and posted work hold game objects: let them go while this runtime is still current.
-  timers_.clear();
+  // Timers and posted work hold game objects: let them go while this runtime is still current. A
+  // running flash.utils.Timer clears its own timer when it goes, so the timers leave the table first.
+  {
+    const auto timers = std::exchange(timers_, {});
+    timerKeys_.clear();
+  }
   posted_.clear();
   pendingScripts_.clear();
   pendingChildren_.clear();
@@ -177,7 +182,8 @@ uint32_t Runtime::setInterval(std::function<void()> fn, double ms) { return sche
 void Runtime::clearTimer(uint32_t id) {
   auto it = timerKeys_.find(id);
   if (it == timerKeys_.end()) return;
-  timers_.erase(it->second);
+  // The callback goes last: letting it go may end an object that clears a timer in turn.
+  const auto cleared = timers_.extract(it->second);
   timerKeys_.erase(it);
 }
 

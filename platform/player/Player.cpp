@@ -46,7 +46,8 @@ void Player::tick() {
   if (realTime_) {
     runtime_.setNow(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime_).count());
   } else {
-    runtime_.setNow(static_cast<double>(runtime_.tickNumber() + 1) * 1000.0 / frameRate_);
+    // Tick N runs at (N - 1) frames: the first tick (start) at 0.
+    runtime_.setNow(static_cast<double>(runtime_.tickNumber()) * 1000.0 / frameRate_);
   }
   runtime_.tick([this] { for (const Input& i : std::exchange(queue_, {})) deliver(i); }, render_, started_);
   started_ = true;

@@ -22,14 +22,7 @@ namespace moviefixture {
 
 // A library from one inline file: `symbols` is the text of the file's "symbols" array.
 inline std::shared_ptr<movie::Library> loadSymbols(const std::string& symbols) {
-  auto library = movie::Library::loadTexts({{"test.json", R"({"symbols": )" + symbols + "}"}});
-  // The loader does not fill the per-frame shapes yet; the display classes read only those.
-  for (const auto& [name, symbol] : library->symbols()) {
-    if (!symbol.frameShapes.empty()) continue;
-    auto& writable = const_cast<movie::Symbol&>(symbol);  // the library itself is not const
-    for (int frame = 1; frame <= writable.frames; ++frame) writable.frameShapes.push_back(writable.shapesOn(frame));
-  }
-  return library;
+  return movie::Library::loadTexts({{"test.json", R"({"symbols": )" + symbols + "}"}});
 }
 
 // A clip class registered under a symbol's name: its construction body is the test's hook for that name.
@@ -79,9 +72,8 @@ class MovieTest : public ::testing::Test {
   std::shared_ptr<T> make(std::string_view symbol, std::string name = "") {
     const movie::Symbol* s = library->symbol(symbol);
     if (!s) throw std::runtime_error("no symbol " + std::string(symbol));
-    auto object = std::dynamic_pointer_cast<T>(movie::instantiate(*s, [&](flash::display::DisplayObject& o) {
-      o.setName(name);
-    }));
+    auto object = std::dynamic_pointer_cast<T>(
+        movie::instantiate(*s, [&](flash::display::DisplayObject& o) { o.setName(name); }));
     if (!object) throw std::runtime_error("symbol " + std::string(symbol) + " is of another class");
     return object;
   }

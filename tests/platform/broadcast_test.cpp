@@ -101,6 +101,19 @@ TEST_F(BroadcastTest, ObjectThatStartsListeningDuringABroadcastWaitsForTheNextOn
   EXPECT_EQ(log, (vantor_test::Log{"a enterFrame", "new enterFrame", "new exitFrame"}));
 }
 
+TEST_F(BroadcastTest, ForwardingTheBroadcastEventDispatchesAClone) {
+  auto a = create<Sprite>();
+  auto relay = create<flash::events::EventDispatcher>();
+  a->addEventListener(ENTER, [&](Event& e) { relay->dispatchEvent(e.self<Event>()); });
+  a->addEventListener(ENTER, [&](Event& e) {
+    log.push_back(e.target() == a && e.currentTarget() == a ? "a" : "a, wrong target");
+  });
+  // The relay is a listener of the broadcast too: it gets the forwarded event, then its own.
+  relay->addEventListener(ENTER, [&](Event& e) { log.push_back(e.target() == relay ? "relay" : "relay, wrong target"); });
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"relay", "a", "relay"}));
+}
+
 TEST_F(BroadcastTest, CaptureListenerForABroadcastNeverFires) {
   for (const char* type : {ENTER, CONSTRUCTED, EXIT}) {
     SCOPED_TRACE(type);

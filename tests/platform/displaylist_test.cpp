@@ -49,7 +49,7 @@ TEST_F(DisplayListTest, AddingToAParentOnTheStageBubblesAddedThenSendsAddedToSta
   parent->addChild(child);
 
   EXPECT_EQ(log, (Strings{"child/child added in parent", "parent/child added in parent",
-                               "child/child addedToStage in parent", "grandchild/grandchild addedToStage in child"}));
+                          "child/child addedToStage in parent", "grandchild/grandchild addedToStage in child"}));
 }
 
 TEST_F(DisplayListTest, AddingToAParentOffTheStageSendsOnlyAdded) {
@@ -79,9 +79,9 @@ TEST_F(DisplayListTest, RemovingSendsRemovedThenRemovedFromStageWhileTheChildIsS
 
   parent->removeChild(child);
 
-  EXPECT_EQ(log, (Strings{"child/child removed in parent", "parent/child removed in parent",
-                               "child/child removedFromStage in parent",
-                               "grandchild/grandchild removedFromStage in child"}));
+  EXPECT_EQ(log,
+            (Strings{"child/child removed in parent", "parent/child removed in parent",
+                     "child/child removedFromStage in parent", "grandchild/grandchild removedFromStage in child"}));
   EXPECT_TRUE(onStageThroughout);
   EXPECT_EQ(child->parentRaw(), nullptr);
   EXPECT_EQ(parent->numChildren(), 0);
@@ -128,7 +128,7 @@ TEST_F(DisplayListTest, AddingAChildOfAnotherParentRemovesItFromTheOldParentFirs
   newParent->addChild(child);
 
   EXPECT_EQ(log, (Strings{"child/child removed in old", "child/child removedFromStage in old",
-                               "child/child added in new", "child/child addedToStage in new"}));
+                          "child/child added in new", "child/child addedToStage in new"}));
   EXPECT_EQ(oldParent->numChildren(), 0);
   EXPECT_EQ(newParent->getChildAt(0), child);
 }
@@ -181,22 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "ArgumentError", 2150},
         ErrorCase{"RemoveStranger", [](Sprite& p, Sprite&, Sprite&, Sprite& s) { p.removeChild(s.self<Sprite>()); },
                   "ArgumentError", 2025},
-        ErrorCase{"RemoveGrandchild",
-                  [](Sprite& p, Sprite&, Sprite& g, Sprite&) { p.removeChild(g.self<Sprite>()); }, "ArgumentError",
-                  2025},
-        ErrorCase{"IndexOfStranger",
-                  [](Sprite& p, Sprite&, Sprite&, Sprite& s) { p.getChildIndex(s.self<Sprite>()); },
+        ErrorCase{"RemoveGrandchild", [](Sprite& p, Sprite&, Sprite& g, Sprite&) { p.removeChild(g.self<Sprite>()); },
                   "ArgumentError", 2025},
-        ErrorCase{"AddAtPastTheEnd",
-                  [](Sprite& p, Sprite&, Sprite&, Sprite& s) { p.addChildAt(s.self<Sprite>(), 2); }, "RangeError",
-                  2006},
-        ErrorCase{"AddAtNegative",
-                  [](Sprite& p, Sprite&, Sprite&, Sprite& s) { p.addChildAt(s.self<Sprite>(), -1); }, "RangeError",
-                  2006},
-        ErrorCase{"RemoveAtPastTheEnd", [](Sprite& p, Sprite&, Sprite&, Sprite&) { p.removeChildAt(1); },
+        ErrorCase{"IndexOfStranger", [](Sprite& p, Sprite&, Sprite&, Sprite& s) { p.getChildIndex(s.self<Sprite>()); },
+                  "ArgumentError", 2025},
+        ErrorCase{"AddAtPastTheEnd", [](Sprite& p, Sprite&, Sprite&, Sprite& s) { p.addChildAt(s.self<Sprite>(), 2); },
                   "RangeError", 2006},
-        ErrorCase{"GetAtNegative", [](Sprite& p, Sprite&, Sprite&, Sprite&) { p.getChildAt(-1); }, "RangeError",
+        ErrorCase{"AddAtNegative", [](Sprite& p, Sprite&, Sprite&, Sprite& s) { p.addChildAt(s.self<Sprite>(), -1); },
+                  "RangeError", 2006},
+        ErrorCase{"RemoveAtPastTheEnd", [](Sprite& p, Sprite&, Sprite&, Sprite&) { p.removeChildAt(1); }, "RangeError",
                   2006},
+        ErrorCase{"GetAtNegative", [](Sprite& p, Sprite&, Sprite&, Sprite&) { p.getChildAt(-1); }, "RangeError", 2006},
         ErrorCase{"SetIndexPastTheEnd",
                   [](Sprite& p, Sprite& c, Sprite&, Sprite&) { p.setChildIndex(c.self<Sprite>(), 1); }, "RangeError",
                   2006}),

@@ -38,7 +38,7 @@ class ErrorsRuntimeTest : public vantor_test::PlayerTest {
 };
 
 // An entry point: where the runtime calls `thrower` and, right after it in the same step, `next`.
-using Arrange = std::function<void(ErrorsRuntimeTest& t, std::function<void()> thrower, std::function<void()> next,
+using Arrange = std::function<void(std::function<void()> thrower, std::function<void()> next,
                                    std::vector<std::shared_ptr<flash::Object>>& keep)>;
 
 TEST_F(ErrorsRuntimeTest, ErrorFromEachEntryPointIsReportedOnceAndTheRuntimeGoesOn) {
@@ -46,14 +46,14 @@ TEST_F(ErrorsRuntimeTest, ErrorFromEachEntryPointIsReportedOnceAndTheRuntimeGoes
     const char* name;
     Arrange arrange;
   } cases[] = {
-      {"event listener (added)", [](ErrorsRuntimeTest& t, auto thrower, auto next, auto& keep) {
+      {"event listener (added)", [this](auto thrower, auto next, auto& keep) {
          auto child = create<Sprite>();
          child->addEventListener(Event::ADDED, [thrower](Event&) { thrower(); });
          child->addEventListener(Event::ADDED, [next](Event&) { next(); });
-         t.document->addChild(child);
+         document->addChild(child);
          keep.push_back(child);
        }},
-      {"frame script", [](ErrorsRuntimeTest&, auto thrower, auto next, auto& keep) {
+      {"frame script", [](auto thrower, auto next, auto& keep) {
          for (const auto& script : {thrower, next}) {
            auto clip = create<MovieClip>();
            clip->stop();
@@ -61,28 +61,28 @@ TEST_F(ErrorsRuntimeTest, ErrorFromEachEntryPointIsReportedOnceAndTheRuntimeGoes
            keep.push_back(clip);
          }
        }},
-      {"enterFrame listener", [](ErrorsRuntimeTest&, auto thrower, auto next, auto& keep) {
+      {"enterFrame listener", [](auto thrower, auto next, auto& keep) {
          for (const auto& call : {thrower, next}) {
            auto object = create<Sprite>();
            object->addEventListener(Event::ENTER_FRAME, [call](Event&) { call(); });
            keep.push_back(object);
          }
        }},
-      {"timeout", [](ErrorsRuntimeTest&, auto thrower, auto next, auto&) {
+      {"timeout", [](auto thrower, auto next, auto&) {
          flash::utils::setTimeout(thrower, 0);
          flash::utils::setTimeout(next, 0);
        }},
-      {"Timer listener", [](ErrorsRuntimeTest&, auto thrower, auto next, auto&) {
+      {"Timer listener", [](auto thrower, auto next, auto&) {
          auto timer = create<flash::utils::Timer>(0, 1);
          timer->addEventListener(flash::events::TimerEvent::TIMER, [thrower](Event&) { thrower(); });
          timer->addEventListener(flash::events::TimerEvent::TIMER, [next](Event&) { next(); });
          timer->start();
        }},
-      {"input handler", [](ErrorsRuntimeTest& t, auto thrower, auto next, auto&) {
+      {"input handler", [this](auto thrower, auto next, auto&) {
          using flash::events::MouseEvent;
-         t.stage().addEventListener(MouseEvent::MOUSE_DOWN, [thrower](Event&) { thrower(); });
-         t.stage().addEventListener(MouseEvent::MOUSE_DOWN, [next](Event&) { next(); });
-         t.player.pointerDown(5, 5);
+         stage().addEventListener(MouseEvent::MOUSE_DOWN, [thrower](Event&) { thrower(); });
+         stage().addEventListener(MouseEvent::MOUSE_DOWN, [next](Event&) { next(); });
+         player.pointerDown(5, 5);
        }},
   };
   for (const auto& c : cases) {
@@ -94,7 +94,6 @@ TEST_F(ErrorsRuntimeTest, ErrorFromEachEntryPointIsReportedOnceAndTheRuntimeGoes
     std::vector<std::shared_ptr<flash::Object>> keep;
     bool thrown = false;
     c.arrange(
-        *this,
         [&] {
           if (std::exchange(thrown, true)) return;
           log.push_back("thrower");

@@ -67,9 +67,9 @@ TEST_F(EventsTest, CaptureThenTargetThenBubbleWithTheirPhases) {
     for (bool capture : {true, false}) {
       node->addEventListener(
           PING,
-          [this, node, name = std::string(name), capture](Event& e) {
+          [this, node = node.get(), name = std::string(name), capture](Event& e) {
             EXPECT_EQ(e.target(), leaf);
-            EXPECT_EQ(e.currentTarget(), node);
+            EXPECT_EQ(e.currentTarget().get(), node);
             log.push_back(name + (capture ? " capture " : " ") + std::to_string(static_cast<int>(e.eventPhase())));
           },
           capture);
@@ -299,30 +299,44 @@ TEST_F(EventsTest, StopPropagationEndsAfterTheNodeStopImmediatePropagationAtOnce
 }
 
 TEST_F(EventsTest, RedispatchingAnEventDispatchesAClone) {
-  auto other = create<Sprite>();
-  std::vector<const Event*> seen;
-  auto record = [&](const std::string& name) {
-    return [&, name](Event& e) {
-      seen.push_back(&e);
-      log.push_back(name + " " + e.toString());
-    };
+  using namespace flash::events;
+  auto otherParent = create<Sprite>(), other = create<Sprite>();
+  otherParent->addChild(other);
+  std::vector<const Event*> seen;  // compared, never read: the clone is gone after its dispatch
+  auto record = [&](Event& e) {
+    seen.push_back(&e);
+    log.push_back(e.toString() + " errorID=" + e.getProperty("errorID").toString());
   };
   leaf->addEventListener(PING, [&](Event& e) {
-    record("leaf")(e);
+    record(e);
     e.stopPropagation();
   });
-  other->addEventListener(PING, record("other"));
+  other->addEventListener(PING, record);
+  otherParent->addEventListener(PING, logs("other's parent"));
 
-  auto event = create<flash::events::TextEvent>(PING, true, true, "hello");
-  leaf->dispatchEvent(event);
-  other->dispatchEvent(event);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], event.get());
-  EXPECT_NE(seen[1], event.get());
-  // Same class and values, a fresh propagation (the stop of the first dispatch does not carry over).
-  ASSERT_NE(dynamic_cast<const flash::events::TextEvent*>(seen[1]), nullptr);
-  EXPECT_EQ(log[1], "other [TextEvent type=\"ping\" bubbles=true cancelable=true eventPhase=2 text=\"hello\"]");
-  EXPECT_EQ(event->target(), leaf);
+  auto mouse = create<MouseEvent>(PING, true, true, 3, 4, true);
+  mouse->stageX = 30;
+  const std::shared_ptr<Event> events[] = {
+      create<Event>(PING, true, true),
+      create<TextEvent>(PING, true, false, "hello"),
+      create<ErrorEvent>(PING, true, false, "bad", 7),
+      mouse,
+  };
+  for (const auto& event : events) {
+    SCOPED_TRACE(event->toString());
+    seen.clear();
+    log.clear();
+    leaf->dispatchEvent(event);
+    other->dispatchEvent(event);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], event.get());
+    EXPECT_NE(seen[1], event.get());
+    // Same class and values, and a propagation of its own: the first dispatch's stop does not carry over.
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1], log[0]);
+    EXPECT_EQ(log[2], "other's parent");
+    EXPECT_EQ(event->target(), leaf);
+  }
 }
 
 TEST_F(EventsTest, ForwardingTheEventInAListenerLeavesTheOriginalDispatchAlone) {

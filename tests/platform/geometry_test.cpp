@@ -89,8 +89,8 @@ TEST_F(ChainTest, LocalToGlobalAndBackGoThroughEveryTransformOfTheChain) {
     Point local, global;
   };
   // inner (x, y) -> outer (10 - y, x) -> stage (100 + 2 (10 - y), 50 + 3 x)
-  for (const Case& c : {Case{{0, 0}, {120, 50}}, Case{{5, 0}, {120, 65}}, Case{{0, 5}, {110, 50}},
-                        Case{{-4, 2}, {116, 38}}}) {
+  for (const Case& c :
+       {Case{{0, 0}, {120, 50}}, Case{{5, 0}, {120, 65}}, Case{{0, 5}, {110, 50}}, Case{{-4, 2}, {116, 38}}}) {
     EXPECT_TRUE(near(inner->localToGlobal(c.local), c.global)) << c.local.x << ", " << c.local.y;
     EXPECT_TRUE(near(inner->globalToLocal(c.global), c.local)) << c.global.x << ", " << c.global.y;
   }
@@ -117,8 +117,8 @@ TEST_F(GeometryTest, WidthAndHeightAreTheContentBoundsInTheParentSpace) {
   struct Case {
     double scaleX, scaleY, rotation, width, height;
   };
-  for (const Case& c : {Case{1, 1, 0, 20, 10}, Case{2, 3, 0, 40, 30}, Case{1, 1, 90, 10, 20},
-                        Case{2, 1, -90, 10, 40}, Case{-1, 1, 0, 20, 10}}) {
+  for (const Case& c : {Case{1, 1, 0, 20, 10}, Case{2, 3, 0, 40, 30}, Case{1, 1, 90, 10, 20}, Case{2, 1, -90, 10, 40},
+                        Case{-1, 1, 0, 20, 10}}) {
     auto box = make("test.Box");
     box->setScaleX(c.scaleX);
     box->setScaleY(c.scaleY);
@@ -175,11 +175,11 @@ TEST_F(GeometryTest, TransformMatrixSetIsReadBackWithScaleAndRotationDerived) {
   struct Case {
     double scaleX, scaleY, degrees, x, y;
   };
-  for (const Case& c : {Case{1, 1, 0, 0, 0}, Case{2, 3, 30, 5, -7}, Case{0.5, 4, -120, 1, 2},
-                        Case{1, 1, 180, 10, 10}}) {
+  for (const Case& c :
+       {Case{1, 1, 0, 0, 0}, Case{2, 3, 30, 5, -7}, Case{0.5, 4, -120, 1, 2}, Case{1, 1, 180, 10, 10}}) {
     const double r = c.degrees * std::numbers::pi / 180;
-    const Matrix m(c.scaleX * std::cos(r), c.scaleX * std::sin(r), -c.scaleY * std::sin(r), c.scaleY * std::cos(r),
-                   c.x, c.y);
+    const Matrix m(c.scaleX * std::cos(r), c.scaleX * std::sin(r), -c.scaleY * std::sin(r), c.scaleY * std::cos(r), c.x,
+                   c.y);
     auto s = create<Sprite>();
     s->transform().setMatrix(m);
     const Matrix back = s->transform().matrix();
@@ -250,9 +250,9 @@ TEST_F(HitTest, WithoutTheShapeFlagTheBoundingBoxIsHitWithItOnlyTheShape) {
     double x, y;
     bool box, shape;
   };
-  for (const Case& c : {Case{105, 105, true, true}, Case{115, 105, true, true}, Case{105, 125, true, true},
-                        Case{115, 120, true, false}, Case{115, 129, true, false}, Case{135, 105, false, false},
-                        Case{99, 120, false, false}}) {
+  for (const Case& c :
+       {Case{105, 105, true, true}, Case{115, 105, true, true}, Case{105, 125, true, true}, Case{115, 120, true, false},
+        Case{115, 129, true, false}, Case{135, 105, false, false}, Case{99, 120, false, false}}) {
     EXPECT_EQ(u->hitTestPoint(c.x, c.y), c.box) << c.x << ", " << c.y;
     EXPECT_EQ(u->hitTestPoint(c.x, c.y, true), c.shape) << c.x << ", " << c.y;
   }

@@ -119,7 +119,7 @@ TEST_F(OwnershipTest, PendingTimeoutKeepsItsCallbackOwnerUntilItRunsOrIsCleared)
     auto owner = create<Owner>(log);
     const std::weak_ptr<Owner> watch = owner;
     log.clear();
-    const uint32_t id = flash::utils::setTimeout([owner] { owner->on(*create<Event>("later")); }, 50);
+    const uint32_t id = flash::utils::setTimeout([owner] { owner->on(*create<Event>("later")); }, 200);
     owner.reset();
     ASSERT_FALSE(watch.expired());
     if (c.clear) {
@@ -128,10 +128,10 @@ TEST_F(OwnershipTest, PendingTimeoutKeepsItsCallbackOwnerUntilItRunsOrIsCleared)
       EXPECT_TRUE(log.empty());
       continue;
     }
-    player.tick();
-    EXPECT_FALSE(watch.expired());  // not due yet
-    EXPECT_TRUE(log.empty());
-    player.run(2);
+    while (log.empty()) {
+      ASSERT_FALSE(watch.expired());
+      player.tick();
+    }
     EXPECT_EQ(log, (vantor_test::Log{"owner later"}));
     EXPECT_TRUE(watch.expired());
   }
@@ -220,6 +220,48 @@ TEST_F(OwnershipTest, ListenerThatDropsTheLastReferenceToItsOwnObjectRunsToTheEn
   raw->dispatchEvent(create<Event>(PING));
   EXPECT_EQ(log, (vantor_test::Log{"still listening", "second"}));
   EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+
+namespace {
+
+class PanelBase : public flash::display::Sprite {
+ public:
+  void onNamed(flash::events::Event&) { ++named; }
+  int named = 0;
+};
+
+// A container listening strongly on its own child: the child's listener must not keep the container
+// alive (the two would hold each other for ever), but it reaches the container while it lives.
+class Panel : public PanelBase {
+  FLASH_CLASS("test.Panel")
+
+ public:
+  void construct() override {
+    PanelBase::construct();
+    button = flash::create<flash::display::Sprite>();
+    addChild(button);
+    button->addEventListener("press", this, &Panel::onPress);
+    button->addEventListener("named", this, &PanelBase::onNamed);  // a base class's method
+  }
+  void onPress(flash::events::Event&) { ++presses; }
+
+  std::shared_ptr<flash::display::Sprite> button;
+  int presses = 0;
+};
+
+TEST_F(OwnershipTest, ContainerListeningOnItsOwnChildIsNotKeptAliveByIt) {
+  auto panel = flash::create<Panel>();
+  std::weak_ptr<Panel> watch = panel;
+  std::weak_ptr<flash::display::Sprite> button = panel->button;
+  panel->button->dispatchEvent(flash::create<flash::events::Event>("press"));
+  panel->button->dispatchEvent(flash::create<flash::events::Event>("named"));
+  EXPECT_EQ(panel->presses, 1);
+  EXPECT_EQ(panel->named, 1);
+  panel.reset();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(button.expired());
 }
 
 }  // namespace

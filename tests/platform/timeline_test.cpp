@@ -165,15 +165,15 @@ TEST_F(OtherClipGotoTest, FromAListenerItTakesEffectAtOnceAndRunsAWholeStageFram
     if (b->currentFrame() == 1) gotoOnB();
   });
   player->tick();
-  EXPECT_EQ(log, (Strings{" frameConstructed", "b script 4", " exitFrame", "b on 4", " frameConstructed",
-                          " exitFrame"}));
+  EXPECT_EQ(log,
+            (Strings{" frameConstructed", "b script 4", " exitFrame", "b on 4", " frameConstructed", " exitFrame"}));
 }
 
 TEST_F(OtherClipGotoTest, FromAnotherClipsFrameScriptItTakesEffectAtOnceAndRunsAWholeStageFrame) {
   a->addFrameScript(1, [this] { gotoOnB(); });
   player->tick();
-  EXPECT_EQ(log, (Strings{" frameConstructed", " frameConstructed", "b script 4", " exitFrame", "b on 4",
-                          " exitFrame"}));
+  EXPECT_EQ(log,
+            (Strings{" frameConstructed", " frameConstructed", "b script 4", " exitFrame", "b on 4", " exitFrame"}));
 }
 
 TEST_F(TimelineTest, AGotoToTheCurrentFrameRunsNoScript) {
@@ -204,7 +204,7 @@ TEST_F(TimelineTest, ALaterFrameScriptReplacesTheEarlierAndNullClearsIt) {
 // Where a clip is made by code, relative to the tick T in which it is first seen.
 struct MadeCase {
   const char* name;
-  const char* when;  // "before", "timer", "enterFrame", "frameConstructed", "exitFrame"
+  const char* when;               // "before", "timer", "enterFrame", "frameConstructed", "exitFrame"
   std::array<int, 3> scriptRuns;  // its frame-1 script's runs after T, T+1, T+2
   std::array<int, 3> frames;      // its frame after T, T+1, T+2
 };
@@ -239,14 +239,13 @@ TEST_P(MadeByCodeTest, RestsOnFrameOneUntilItsFrameOneScriptRanAndDoesNotAdvance
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Made, MadeByCodeTest,
-    ::testing::Values(MadeCase{"BetweenTicks", "before", {1, 1, 1}, {1, 2, 3}},
-                      MadeCase{"InATimer", "timer", {1, 1, 1}, {1, 2, 3}},
-                      MadeCase{"InEnterFrame", "enterFrame", {1, 1, 1}, {1, 2, 3}},
-                      MadeCase{"InFrameConstructed", "frameConstructed", {1, 1, 1}, {1, 2, 3}},
-                      MadeCase{"InExitFrame", "exitFrame", {0, 1, 1}, {1, 1, 2}}),
-    [](const ::testing::TestParamInfo<MadeCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Made, MadeByCodeTest,
+                         ::testing::Values(MadeCase{"BetweenTicks", "before", {1, 1, 1}, {1, 2, 3}},
+                                           MadeCase{"InATimer", "timer", {1, 1, 1}, {1, 2, 3}},
+                                           MadeCase{"InEnterFrame", "enterFrame", {1, 1, 1}, {1, 2, 3}},
+                                           MadeCase{"InFrameConstructed", "frameConstructed", {1, 1, 1}, {1, 2, 3}},
+                                           MadeCase{"InExitFrame", "exitFrame", {0, 1, 1}, {1, 1, 2}}),
+                         [](const ::testing::TestParamInfo<MadeCase>& c) { return std::string(c.param.name); });
 
 class PlayingTest : public TimelineTest, public ::testing::WithParamInterface<bool> {};
 
@@ -275,12 +274,14 @@ class TickTest : public TimelineTest {
   void SetUp() override {
     TimelineTest::SetUp();
     define("test.Doc", [this](moviefixture::ScriptedClip& doc) {
+      doc.setName("doc");
       for (int f = 1; f <= 4; ++f) logFrame(doc, f, "doc script");
       for (const char* type : {Event::ENTER_FRAME, Event::FRAME_CONSTRUCTED, Event::EXIT_FRAME}) {
         record(doc, type, "doc");
       }
       for (const char* type : {Event::ADDED, Event::REMOVED}) {
-        doc.addEventListener(type, [this](Event& e) { log.push_back(moviefixture::nameOf(e.target()) + " " + e.type()); });
+        doc.addEventListener(type,
+                             [this](Event& e) { log.push_back(moviefixture::nameOf(e.target()) + " " + e.type()); });
       }
     });
     define("test.Kid", [this](moviefixture::ScriptedClip& kid) {
@@ -296,8 +297,7 @@ TEST_F(TickTest, TheFirstTickHasNoEnterPhaseAndTheNextRunPhasesInOrder) {
 
   log.clear();
   player->tick();
-  EXPECT_EQ(log, (Strings{"doc enterFrame", "doc frameConstructed", "doc script 2", "kid script 2",
-                          "doc exitFrame"}));
+  EXPECT_EQ(log, (Strings{"doc enterFrame", "doc frameConstructed", "doc script 2", "kid script 2", "doc exitFrame"}));
 }
 
 TEST_F(TickTest, LeavingChildrenGoBeforeEnterFrameAndArrivingOnesComeAfterIt) {

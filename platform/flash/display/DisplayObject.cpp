@@ -261,6 +261,13 @@ bool DisplayObject::hitTestObject(const DisplayObject& other) const {
   return getBounds(r.get()).intersects(other.getBounds(r.get()));
 }
 
+bool DisplayObject::isOwnedBy(const Object& object) const {
+  for (const DisplayObject* o = this; o; o = o->parent_) {
+    if (o == &object) return true;
+  }
+  return false;
+}
+
 void DisplayObject::propagationPath(std::vector<std::shared_ptr<events::EventDispatcher>>& path) {
   for (DisplayObject* p = parent_; p; p = p->parent_) {
     path.push_back(std::static_pointer_cast<events::EventDispatcher>(p->shared_from_this()));

@@ -124,6 +124,7 @@ class DisplayObject : public events::EventDispatcher {
   void setTimelineIndex(int i) { timelineIndex_ = i; }
 
  protected:
+  bool isOwnedBy(const Object& object) const override;
   void propagationPath(std::vector<std::shared_ptr<events::EventDispatcher>>& path) override;
   // The bounds of content and descendants under m.
   virtual void addBounds(const geom::Matrix& m, movie::Box& box) const;

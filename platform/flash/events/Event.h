@@ -13,7 +13,7 @@ namespace flash::events {
 
 class EventDispatcher;
 
-enum class EventPhase : uint32_t { None = 0, Capturing = 1, AtTarget = 2, Bubbling = 3 };
+enum class EventPhase : uint32_t { Capturing = 1, AtTarget = 2, Bubbling = 3 };
 
 class Event : public Object {
   FLASH_CLASS("flash.events.Event")
@@ -71,7 +71,7 @@ class Event : public Object {
   bool stopped_ = false;
   bool stoppedImmediately_ = false;
   bool dispatched_ = false;
-  EventPhase phase_ = EventPhase::None;
+  EventPhase phase_ = EventPhase::AtTarget;  // as the runtime reports an event not being dispatched
   std::shared_ptr<EventDispatcher> target_;
   std::shared_ptr<EventDispatcher> currentTarget_;
 };

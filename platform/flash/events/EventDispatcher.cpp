@@ -201,7 +201,10 @@ void Broadcaster::broadcast(std::string_view type) {
     if (!object) continue;
     auto listeners = object->listeners(type, false);
     if (!listeners) continue;
-    if (!event || event->stoppedImmediately_ || event->stopped_) event = create<Event>(std::string(type));
+    if (!event || event->stoppedImmediately_ || event->stopped_) {
+      event = create<Event>(std::string(type));
+      event->dispatched_ = true;  // a listener that dispatches it again dispatches a clone
+    }
     event->target_ = object;
     event->currentTarget_ = object;
     event->phase_ = EventPhase::AtTarget;

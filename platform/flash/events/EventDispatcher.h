@@ -43,19 +43,20 @@ class EventDispatcher : public Object {
 
   // `owner->method(event)` for each event of the type. The method takes the event as Event& or as a
   // reference to a subclass (an event of another class then throws the runtime's coercion error).
-  // A strong listener keeps its owner alive unless the owner is this dispatcher; a weak one does not,
-  // and is skipped once its owner is gone.
-  template <class C, class E>
-  void addEventListener(std::string_view type, C* owner, void (C::*method)(E&), bool useCapture = false,
+  // The method may be the owner's class's or a base class's. A strong listener keeps its owner alive
+  // unless the owner is this dispatcher or owns it (a display-list ancestor: the collector would have
+  // reclaimed the two together); a weak one does not, and is skipped once its owner is gone.
+  template <class C, class M, class E>
+  void addEventListener(std::string_view type, C* owner, void (M::*method)(E&), bool useCapture = false,
                         int32_t priority = 0, bool useWeakReference = false) {
-    Listener l = methodListener(owner, method);
+    Listener l = methodListener<M, E>(owner, method);
     l.priority = priority;
-    if (!useWeakReference && static_cast<Object*>(owner) != this) l.strongOwner = l.weakOwner.lock();
+    if (!useWeakReference && !isOwnedBy(*owner)) l.strongOwner = l.weakOwner.lock();
     add(type, useCapture, std::move(l));
   }
-  template <class C, class E>
-  void removeEventListener(std::string_view type, C* owner, void (C::*method)(E&), bool useCapture = false) {
-    const Listener l = methodListener(owner, method);
+  template <class C, class M, class E>
+  void removeEventListener(std::string_view type, C* owner, void (M::*method)(E&), bool useCapture = false) {
+    const Listener l = methodListener<M, E>(owner, method);
     remove(type, useCapture, [&](const Listener& x) {
       return x.owner == l.owner && x.invoke == l.invoke && std::memcmp(x.method, l.method, sizeof l.method) == 0;
     });
@@ -80,6 +81,8 @@ class EventDispatcher : public Object {
   bool invoke(const ListenerList& list, Event& event);
 
  protected:
+  // Whether the object is this dispatcher or owns it (so a listener of its need not keep it alive).
+  virtual bool isOwnedBy(const Object& object) const { return &object == this; }
   // The ancestors an event passes through, nearest last (empty for plain dispatchers).
   virtual void propagationPath(std::vector<std::shared_ptr<EventDispatcher>>& path);
 
@@ -90,8 +93,8 @@ class EventDispatcher : public Object {
     std::shared_ptr<const ListenerList> list;
   };
 
-  template <class C, class E>
-  static Listener methodListener(C* owner, void (C::*method)(E&)) {
+  template <class M, class E>
+  static Listener methodListener(M* owner, void (M::*method)(E&)) {
     static_assert(std::is_base_of_v<Event, E>, "a listener takes an event");
     static_assert(sizeof(method) <= sizeof(Listener::method));
     Listener l;
@@ -99,11 +102,11 @@ class EventDispatcher : public Object {
     l.weakOwner = owner->weak_from_this();
     std::memcpy(l.method, &method, sizeof(method));
     l.invoke = [](const Listener& self, Object& o, Event& event) {
-      void (C::*m)(E&);
+      void (M::*m)(E&);
       std::memcpy(&m, self.method, sizeof(m));
       E* typed = dynamic_cast<E*>(&event);
       if (!typed) throw errors::coercionFailed(event.toString(), E::qualifiedName);
-      (static_cast<C&>(o).*m)(*typed);
+      (static_cast<M&>(o).*m)(*typed);
     };
     return l;
   }
