@@ -53,25 +53,14 @@ class Session {
     const std::string where = scriptName_ + ":" + std::to_string(line.line);
     using Op = ScriptLine::Op;
     switch (line.op) {
-      case Op::Press: {
-        const auto p = resolve(player_, line.from, where);
-        player_.pointerDown(p.x, p.y);
-        break;
-      }
-      case Op::Move: {
-        const auto p = resolve(player_, line.from, where);
-        player_.pointerMove(p.x, p.y);
-        break;
-      }
-      case Op::Release: {
-        const auto p = resolve(player_, line.from, where);
-        player_.pointerUp(p.x, p.y);
-        break;
-      }
+      case Op::Press:
+      case Op::Move:
+      case Op::Release:
       case Op::Tap: {
         const auto p = resolve(player_, line.from, where);
-        player_.pointerDown(p.x, p.y);
-        player_.pointerUp(p.x, p.y);
+        if (line.op == Op::Press || line.op == Op::Tap) player_.pointerDown(p.x, p.y);
+        if (line.op == Op::Move) player_.pointerMove(p.x, p.y);
+        if (line.op == Op::Release || line.op == Op::Tap) player_.pointerUp(p.x, p.y);
         break;
       }
       case Op::Drag: {

@@ -92,19 +92,7 @@ bool Bitmap::ownShapesContain(double lx, double ly) const {
 }
 
 void Bitmap::addOwnBounds(const geom::Matrix& m, movie::Box& box) const {
-  if (!bitmapData_) return;
-  const double xs[2] = {0, double(bitmapData_->width())};
-  const double ys[2] = {0, double(bitmapData_->height())};
-  for (double x : xs) {
-    for (double y : ys) {
-      double px = x, py = y;
-      m.apply(px, py);
-      box.left = std::min(box.left, px);
-      box.top = std::min(box.top, py);
-      box.right = std::max(box.right, px);
-      box.bottom = std::max(box.bottom, py);
-    }
-  }
+  if (bitmapData_) addRect(m, {0, 0, double(bitmapData_->width()), double(bitmapData_->height())}, box);
 }
 
 }  // namespace flash::display

@@ -189,14 +189,16 @@ bool DisplayObject::ownShapesContain(double lx, double ly) const {
   return false;
 }
 
+void DisplayObject::addRect(const geom::Matrix& m, const movie::Box& rect, movie::Box& box) {
+  extend(box, m, rect.left, rect.top);
+  extend(box, m, rect.right, rect.top);
+  extend(box, m, rect.left, rect.bottom);
+  extend(box, m, rect.right, rect.bottom);
+}
+
 void DisplayObject::addOwnBounds(const geom::Matrix& m, movie::Box& box) const {
   for (const movie::Shape* s : drawnShapes()) {
-    const movie::Box& b = s->bounds;
-    if (b.empty()) continue;
-    extend(box, m, b.left, b.top);
-    extend(box, m, b.right, b.top);
-    extend(box, m, b.left, b.bottom);
-    extend(box, m, b.right, b.bottom);
+    if (!s->bounds.empty()) addRect(m, s->bounds, box);
   }
 }
 

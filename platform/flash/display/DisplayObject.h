@@ -110,6 +110,8 @@ class DisplayObject : public events::EventDispatcher {
   virtual bool ownShapesContain(double lx, double ly) const;
   // Extends the box by the own content's bounds under the matrix.
   virtual void addOwnBounds(const geom::Matrix& m, movie::Box& box) const;
+  // Extends the box by the rectangle's four corners under the matrix.
+  static void addRect(const geom::Matrix& m, const movie::Box& rect, movie::Box& box);
 
   // Runtime properties by name (x, y, scaleX, scaleY, rotation, alpha, visible, width, height, name).
   Value getProperty(std::string_view name) const override;

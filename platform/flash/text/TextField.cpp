@@ -45,18 +45,7 @@ bool TextField::ownShapesContain(double lx, double ly) const {
 }
 
 void TextField::addOwnBounds(const geom::Matrix& m, movie::Box& box) const {
-  const double xs[2] = {boxX_, boxX_ + boxWidth_};
-  const double ys[2] = {boxY_, boxY_ + boxHeight_};
-  for (double x : xs) {
-    for (double y : ys) {
-      double px = x, py = y;
-      m.apply(px, py);
-      box.left = std::min(box.left, px);
-      box.top = std::min(box.top, py);
-      box.right = std::max(box.right, px);
-      box.bottom = std::max(box.bottom, py);
-    }
-  }
+  addRect(m, {boxX_, boxY_, boxX_ + boxWidth_, boxY_ + boxHeight_}, box);
 }
 
 Value TextField::getProperty(std::string_view name) const {
