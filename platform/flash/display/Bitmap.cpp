@@ -82,6 +82,22 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
   }
 }
 
+namespace {
+BitmapData::DrawFunction& drawFunction() {
+  static BitmapData::DrawFunction draw;
+  return draw;
+}
+}  // namespace
+
+void BitmapData::setDrawFunction(DrawFunction draw) { drawFunction() = std::move(draw); }
+
+void BitmapData::draw(const DisplayObject& source, const geom::Matrix* matrix,
+                      const geom::ColorTransform* colorTransform, const geom::Rectangle* clipRect, bool smoothing) {
+  const DrawFunction& draw = drawFunction();
+  if (!draw) throw errors::IllegalOperationError("BitmapData.draw needs the renderer, which is not running");
+  draw(*this, source, matrix ? *matrix : geom::Matrix(), colorTransform, clipRect, smoothing);
+}
+
 void BitmapData::dispose() {
   pixels_.clear();
   width_ = height_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,16 @@ class BitmapData : public Object {
   void copyPixels(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
                   bool mergeAlpha = false);
   void dispose();
+  // Draws the source (with its children, in its own space, then under the matrix) into this bitmap,
+  // limited to clipRect when given. Needs the renderer: without one it throws IllegalOperationError.
+  void draw(const DisplayObject& source, const geom::Matrix* matrix = nullptr,
+            const geom::ColorTransform* colorTransform = nullptr, const geom::Rectangle* clipRect = nullptr,
+            bool smoothing = false);
+  using DrawFunction = std::function<void(BitmapData& target, const DisplayObject& source, const geom::Matrix& matrix,
+                                          const geom::ColorTransform* colorTransform,
+                                          const geom::Rectangle* clipRect, bool smoothing)>;
+  // The renderer installs how drawing is done.
+  static void setDrawFunction(DrawFunction draw);
 
   std::vector<uint32_t>& pixels() { return pixels_; }
   const std::vector<uint32_t>& pixels() const { return pixels_; }

@@ -1,0 +1,78 @@
+// BitmapData: straight-alpha pixels, fills, copies with and without alpha merging.
+
+#include "flash/display/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "flash/display/Sprite.h"
+
+namespace {
+
+using flash::display::BitmapData;
+using flash::geom::Point;
+using flash::geom::Rectangle;
+
+TEST(BitmapDataTest, FillRectIsClippedToTheBitmap) {
+  BitmapData bitmap(4, 3, true, 0x00000000);
+  bitmap.fillRect(Rectangle(2, -5, 10, 7), 0xff112233);  // covers x 2..3, y 0..1
+  EXPECT_EQ(bitmap.getPixel32(1, 0), 0x00000000u);
+  EXPECT_EQ(bitmap.getPixel32(2, 0), 0xff112233u);
+  EXPECT_EQ(bitmap.getPixel32(3, 1), 0xff112233u);
+  EXPECT_EQ(bitmap.getPixel32(3, 2), 0x00000000u);
+  EXPECT_EQ(bitmap.getPixel32(4, 0), 0u);  // outside
+  EXPECT_EQ(bitmap.getPixel(2, 0), 0x112233u);
+}
+
+TEST(BitmapDataTest, OpaqueBitmapIgnoresAlpha) {
+  BitmapData bitmap(2, 2, false, 0x00abcdef);
+  EXPECT_EQ(bitmap.getPixel32(0, 0), 0xffabcdefu);
+  bitmap.setPixel32(1, 1, 0x10000000);
+  EXPECT_EQ(bitmap.getPixel32(1, 1), 0xff000000u);
+}
+
+TEST(BitmapDataTest, CopyPixelsReplacesOrMergesByAlpha) {
+  struct Case {
+    uint32_t source, destination;
+    bool merge;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {0x80ff0000, 0xff0000ff, false, 0x80ff0000},  // replaced as it is
+      {0x80ff0000, 0xff0000ff, true, 0xff80007f},   // half red over blue
+      {0xffff0000, 0xff0000ff, true, 0xffff0000},   // opaque source wins
+      {0x00ff0000, 0xff0000ff, true, 0xff0000ff},   // transparent source leaves it
+      {0x80ff0000, 0x00000000, true, 0x80ff0000},   // over nothing
+  };
+  for (const Case& c : cases) {
+    BitmapData source(3, 3, true, c.source);
+    BitmapData target(3, 3, true, c.destination);
+    target.copyPixels(source, Rectangle(0, 0, 2, 2), Point(1, 1), c.merge);
+    EXPECT_EQ(target.getPixel32(0, 0), c.destination);
+    EXPECT_EQ(target.getPixel32(2, 2), c.expected) << std::hex << c.source << " over " << c.destination;
+  }
+}
+
+TEST(BitmapDataTest, CopyPixelsOffTheEdgeCopiesWhatFits) {
+  BitmapData source(2, 2, true, 0xff00ff00);
+  BitmapData target(3, 3, true, 0);
+  target.copyPixels(source, Rectangle(0, 0, 2, 2), Point(2, -1));
+  EXPECT_EQ(target.getPixel32(2, 0), 0xff00ff00u);
+  EXPECT_EQ(target.getPixel32(1, 0), 0u);
+  EXPECT_EQ(target.getPixel32(2, 1), 0u);
+}
+
+TEST(BitmapDataTest, SizesOutsideTheRuntimesRangeAreRefused) {
+  EXPECT_THROW(BitmapData(0, 5), flash::errors::ArgumentError);
+  EXPECT_THROW(BitmapData(5, 8192), flash::errors::ArgumentError);
+}
+
+class BitmapDrawTest : public vantor_test::PlayerTest {};
+
+TEST_F(BitmapDrawTest, DrawWithoutARendererSaysSo) {
+  BitmapData bitmap(2, 2);
+  auto sprite = flash::create<flash::display::Sprite>();
+  EXPECT_THROW(bitmap.draw(*sprite), flash::errors::IllegalOperationError);
+}
+
+}  // namespace
