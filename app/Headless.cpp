@@ -68,18 +68,17 @@ class Session {
         const auto from = resolve(player_, line.from, where);
         const auto to = resolve(player_, line.to, where);
         player_.pointerDown(from.x, from.y);
+        auto later = [&](int step, Op op, double x, double y) {
+          ScriptLine event = line;
+          event.op = op;
+          event.from = ScriptPoint{std::nullopt, x, y};
+          byFrame_[frame + step].push_back(event);
+        };
         for (int step = 1; step <= line.steps; ++step) {
-          ScriptLine move = line;
           const double f = double(step) / line.steps;
-          move.op = step == line.steps ? Op::Release : Op::Move;
-          move.from = ScriptPoint{std::nullopt, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
-          if (move.op == Op::Release) {
-            ScriptLine last = move;
-            last.op = Op::Move;
-            byFrame_[frame + step].push_back(last);
-          }
-          byFrame_[frame + step].push_back(move);
+          later(step, Op::Move, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
         }
+        later(line.steps, Op::Release, to.x, to.y);
         break;
       }
       case Op::Resize:

@@ -196,11 +196,14 @@ void Broadcaster::broadcast(std::string_view type) {
   const size_t count = list.objects.size();
   ++list.depth;
   std::shared_ptr<Event> event;
+  bool stale = false;  // an object died or stopped listening
   for (size_t i = 0; i < count; ++i) {
     auto object = list.objects[i].lock();
-    if (!object) continue;
-    auto listeners = object->listeners(type, false);
-    if (!listeners) continue;
+    auto listeners = object ? object->listeners(type, false) : nullptr;
+    if (!listeners) {
+      stale = true;
+      continue;
+    }
     if (!event || event->stoppedImmediately_ || event->stopped_) {
       event = create<Event>(std::string(type));
       event->dispatched_ = true;  // a listener that dispatches it again dispatches a clone
@@ -210,7 +213,7 @@ void Broadcaster::broadcast(std::string_view type) {
     event->phase_ = EventPhase::AtTarget;
     object->invoke(*listeners, *event);
   }
-  if (--list.depth == 0) {
+  if (--list.depth == 0 && stale) {
     // Forget the objects that died or stopped listening.
     std::erase_if(list.objects, [&](const std::weak_ptr<EventDispatcher>& w) {
       auto object = w.lock();
