@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <string_view>
 
 namespace vantor {
@@ -148,6 +149,17 @@ std::string usageText() {
       "  <frame> screenshot FILE       save the frame as a PNG image\n"
       "  <frame> dump FILE             write the display list as JSON\n";
   return text;
+}
+
+std::filesystem::path dataFolder(const Options& options) {
+  if (options.dataDir) return *options.dataDir;
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::filesystem::path(value) : std::filesystem::path();
+  };
+  if (auto xdg = set("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / "vantor";
+  if (auto home = set("HOME"); !home.empty()) return home / ".local" / "share" / "vantor";
+  return {};
 }
 
 }  // namespace vantor

@@ -33,4 +33,8 @@ struct UsageError : std::runtime_error {
 Options parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
 
+// The data folder: --data-dir, else $XDG_DATA_HOME/vantor, else ~/.local/share/vantor; empty when
+// none of those can be told. The folder may not exist yet.
+std::filesystem::path dataFolder(const Options& options);
+
 }  // namespace vantor

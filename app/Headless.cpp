@@ -143,7 +143,12 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   flash::system::Capabilities::screenResolutionX = options.screenWidth;
   flash::system::Capabilities::screenResolutionY = options.screenHeight;
 
-  player::Player player(library, {options.screenWidth, options.screenHeight, options.seed, false});
+  const std::filesystem::path data = dataFolder(options);
+  if (!data.empty()) {
+    std::error_code ignored;  // an unusable folder only means nothing is kept
+    std::filesystem::create_directories(data, ignored);
+  }
+  player::Player player(library, {options.screenWidth, options.screenHeight, options.seed, false, assets, data});
   Session session(player, scriptName);
   for (const ScriptLine& line : script) session.schedule(line);
 

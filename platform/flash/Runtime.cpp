@@ -17,9 +17,22 @@ namespace {
 Runtime* g_current = nullptr;
 }
 
+namespace {
+std::vector<void (*)()>& newRunHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+}  // namespace
+
+bool Runtime::onNewRun(void (*restore)()) {
+  newRunHooks().push_back(restore);
+  return true;
+}
+
 Runtime::Runtime(std::shared_ptr<const movie::Library> library, int32_t stageWidth, int32_t stageHeight)
     : library_(std::move(library)), previous_(g_current) {
   g_current = this;
+  for (auto restore : newRunHooks()) restore();
   loaderInfo_ = create<display::LoaderInfo>();
   stage_ = create<display::Stage>(stageWidth, stageHeight);
   if (library_) {
@@ -36,6 +49,8 @@ Runtime::~Runtime() {
     timerKeys_.clear();
   }
   posted_.clear();
+  while (!extensions_.empty()) extensions_.pop_back();
+  for (auto restore : newRunHooks()) restore();
   pendingScripts_.clear();
   pendingChildren_.clear();
   stage_.reset();

@@ -5,11 +5,13 @@
 // Runtime::current().
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -118,6 +120,28 @@ class Runtime {
   // A serial number for each display object, in creation order.
   uint64_t nextSerial() { return ++serial_; }
 
+  // The folder the assets ship in (relative addresses load from here) and the folder the run keeps
+  // its data in (shared objects, service logs). An empty data folder means nothing is kept.
+  std::filesystem::path assetsDir;
+  std::filesystem::path dataDir;
+
+  // One T per run, made on first use and destroyed with the run (the latest made goes first),
+  // while the run is still current. For the platform's own services: tweens, sound, analytics.
+  template <class T>
+  T& extension() {
+    for (auto& [type, object] : extensions_)
+      if (type == typeid(T)) return *static_cast<T*>(object.get());
+    auto made = std::make_shared<T>();
+    T& result = *made;
+    extensions_.emplace_back(typeid(T), std::move(made));
+    return result;
+  }
+
+  // Class statics start over with every run, as they would in a fresh process: a class with
+  // mutable statics registers how to restore them, and every run calls that as it starts and
+  // again as it ends (so no static outlives the run's objects).
+  static bool onNewRun(void (*restore)());
+
  private:
   struct Timer {
     uint32_t id;
@@ -153,6 +177,7 @@ class Runtime {
   std::vector<std::function<void()>> posted_;
 
   events::Broadcaster broadcaster_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> extensions_;
   std::vector<display::MovieClip*> clips_;  // every live clip, in creation order (null where one died)
   size_t deadClips_ = 0;
   std::vector<std::weak_ptr<display::MovieClip>> pendingChildren_;

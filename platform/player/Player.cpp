@@ -22,6 +22,8 @@ Player::Player(std::shared_ptr<const movie::Library> library, Options options)
       frameRate_(library ? library->frameRate() : 30),
       realTime_(options.realTime),
       startTime_(std::chrono::steady_clock::now()) {
+  runtime_.assetsDir = std::move(options.assetsDir);
+  runtime_.dataDir = std::move(options.dataDir);
   flash::Math::seed(options.seed);
   flash::desktop::NativeApplication::reset();
   flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::GESTURE;

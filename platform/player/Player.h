@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,8 @@ class Player {
     int32_t width = 1024, height = 768;  // the stage, in pixels
     uint64_t seed = 1;                   // Math.random
     bool realTime = false;               // the window's real clock; otherwise one frame per tick exactly
+    std::filesystem::path assetsDir{};   // where relative addresses load from
+    std::filesystem::path dataDir{};     // where the run keeps its data; empty keeps nothing
   };
 
   Player(std::shared_ptr<const movie::Library> library, Options options);

@@ -33,7 +33,10 @@ const char* kSymbols = R"([
     "children": [ { "name": "piece", "symbol": "test.Part", "frames": [1, 3] },
                   { "name": "mover", "symbol": "test.Part",
                     "keys": [ { "frame": 1, "x": 0, "y": 10 }, { "frame": 5, "x": 100, "alpha": 0.5 } ] } ] },
-  { "class": "test.WithArt", "children": [ { "name": "part", "symbol": "test.Part", "keys": [ { "x": 7 } ] } ] }
+  { "class": "test.WithArt", "children": [ { "name": "part", "symbol": "test.Part", "keys": [ { "x": 7 } ] } ] },
+  { "class": "test.Panel", "base": "Sprite",
+    "children": [ { "name": "back", "symbol": "test.Part" },
+                  { "name": "knob", "symbol": "test.Part", "keys": [ { "x": 30, "y": 4 } ] } ] }
 ])";
 
 class TimelineTest : public moviefixture::MovieTest {
@@ -398,6 +401,31 @@ TEST_F(TimelineTest, ASymbolClassesArtChildrenExistBeforeItsConstructionBody) {
     EXPECT_TRUE(w->byField);
     EXPECT_EQ(w->partX, 7);
   }
+}
+
+// A sprite of the movie has one frame: its art's children are there, named and placed, before the
+// class's own construction body runs, and stay as code leaves them.
+class PanelClass : public Sprite {
+ public:
+  std::string_view className() const override { return "test.Panel"; }
+  void construct() override {
+    Sprite::construct();
+    seenInBody = getChildByName("knob") != nullptr;
+  }
+  bool seenInBody = false;
+  Child<Sprite> knob{this, "knob"};
+};
+
+TEST_F(TimelineTest, ASpritesArtChildrenArePlacedBeforeItsClassBody) {
+  auto panel = create<PanelClass>();
+  EXPECT_TRUE(panel->seenInBody);
+  ASSERT_EQ(panel->numChildren(), 2);
+  EXPECT_EQ(panel->getChildAt(0)->name(), "back");
+  EXPECT_EQ(panel->knob->x(), 30);
+  EXPECT_EQ(panel->knob->y(), 4);
+  panel->removeChild(panel->knob.get());
+  player->run(3);
+  EXPECT_EQ(panel->numChildren(), 1);  // nothing rebuilds it
 }
 
 }  // namespace

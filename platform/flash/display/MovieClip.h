@@ -39,9 +39,11 @@ class MovieClip : public Sprite {
   void gotoAndPlay(int32_t frame);
   void gotoAndPlay(std::string_view label);
   void gotoAndPlay(const Value& frameOrLabel);
+  void gotoAndPlay(const char* label) { gotoAndPlay(std::string_view(label)); }
   void gotoAndStop(int32_t frame);
   void gotoAndStop(std::string_view label);
   void gotoAndStop(const Value& frameOrLabel);
+  void gotoAndStop(const char* label) { gotoAndStop(std::string_view(label)); }
   void nextFrame();
   void prevFrame();
 
@@ -59,6 +61,7 @@ class MovieClip : public Sprite {
   void advance();
   // Builds the timeline children that the current frame places and are missing.
   void buildChildren();
+  void placeArtChildren() override {}
   // Runs the current frame's script if it waits.
   void runScript();
   bool scriptPending() const { return scriptPending_; }

@@ -2,12 +2,28 @@
 
 #include "flash/Runtime.h"
 #include "flash/display/Art.h"
+#include "movie/Classes.h"
 
 namespace flash::display {
 
 void Sprite::construct() {
   DisplayObjectContainer::construct();
   if (!symbol()) setSymbol(symbolOfClass(className()));
+  placeArtChildren();
+}
+
+void Sprite::placeArtChildren() {
+  const movie::Symbol* s = symbol();
+  if (!s) return;
+  for (const movie::TimelineChild& record : s->children) {
+    if (!record.onFrame(1) || !record.symbol) continue;
+    Runtime::current().guard([&] {
+      addChild(movie::instantiate(*record.symbol, [&](DisplayObject& object) {
+        object.setName(record.name);
+        object.applyPlacement(record.placementAt(1));
+      }));
+    });
+  }
 }
 
 const std::vector<const movie::Shape*>& Sprite::drawnShapes() const { return shapesOnFrame(symbol(), 1); }

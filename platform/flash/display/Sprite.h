@@ -32,6 +32,11 @@ class Sprite : public DisplayObjectContainer {
 
   const std::vector<const movie::Shape*>& drawnShapes() const override;
 
+ protected:
+  // Puts the art's children in place, named and placed as the symbol's one frame has them, before
+  // the class's own construction body runs. A clip builds its children frame by frame instead.
+  virtual void placeArtChildren();
+
  private:
   std::shared_ptr<Sprite> hitArea_;
   bool buttonMode_ = false;
