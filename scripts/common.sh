@@ -14,6 +14,7 @@ VANTOR_PACKAGES=(
   libgmock-dev
   libbenchmark-dev
   nlohmann-json3-dev
+  libpugixml-dev
 )
 
 # Installs the packages that are not installed yet; touches apt only when one is missing.

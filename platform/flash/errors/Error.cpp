@@ -74,4 +74,10 @@ IOError unhandledError(std::string_view what, std::string_view text) {
   return runtimeError<IOError>(2044, message);
 }
 
+EOFError endOfFile() { return EOFError("Error #2030: End of file was encountered.", 2030); }
+
+Error sharedObjectNotFlushed() { return Error("Error #2130: Unable to flush SharedObject.", 2130); }
+
+Error sharedObjectNotCreated() { return Error("Error #2134: Cannot create SharedObject.", 2134); }
+
 }  // namespace flash::errors

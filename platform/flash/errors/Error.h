@@ -44,6 +44,15 @@ FLASH_ERROR_CLASS(IllegalOperationError)
 FLASH_ERROR_CLASS(IOError)
 #undef FLASH_ERROR_CLASS
 
+// Reading past the end of data, or data that does not decode.
+class EOFError : public IOError {
+  FLASH_CLASS("flash.errors.EOFError")
+
+ public:
+  using IOError::IOError;
+  std::shared_ptr<Error> clone() const override { return std::make_shared<EOFError>(*this); }
+};
+
 // A value other than an Error thrown by game code (`throw "text"`).
 struct Thrown : std::exception {
   explicit Thrown(Value v) : value(std::move(v)) {}
@@ -64,5 +73,8 @@ ArgumentError labelNotFound(std::string_view label, std::string_view scene);  //
 ReferenceError definitionNotFound(std::string_view name);      // 1065
 ArgumentError invalidArgument(std::string_view parameter);     // 2004
 IOError unhandledError(std::string_view what, std::string_view text);  // 2044
+EOFError endOfFile();                                          // 2030
+Error sharedObjectNotFlushed();                                // 2130
+Error sharedObjectNotCreated();                                // 2134
 
 }  // namespace flash::errors

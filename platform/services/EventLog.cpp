@@ -1,0 +1,48 @@
+#include "services/EventLog.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "flash/Runtime.h"
+#include "flash/net/JsonValue.h"
+
+namespace services {
+
+LogLine EventLog::line(std::string_view operation) {
+  const flash::Runtime* runtime = flash::Runtime::currentOrNull();
+  LogLine line;
+  line["time"] = runtime ? runtime->now() : 0.0;
+  line["operation"] = operation;
+  return line;
+}
+
+LogLine EventLog::line(std::string_view operation, std::string_view name, const Properties& properties) {
+  LogLine result = line(operation);
+  result["name"] = name;
+  LogLine& record = result["properties"] = LogLine::object();
+  for (const auto& [key, value] : properties)
+    if (auto json = flash::net::toJson(value)) record[key] = std::move(*json);
+  return result;
+}
+
+void EventLog::write(const LogLine& line) noexcept {
+  try {
+    const flash::Runtime* runtime = flash::Runtime::currentOrNull();
+    if (!runtime || runtime->dataDir.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(runtime->dataDir, error);
+    std::ofstream out(runtime->dataDir / fileName_, std::ios::binary | std::ios::app);
+    out << line.dump(-1, ' ', false, LogLine::error_handler_t::replace) << '\n';
+  } catch (...) {
+    // The log is a record for whoever reads it later; losing a line must never stop the game.
+  }
+}
+
+void EventLog::hold(LogLine line) { held_.push_back(std::move(line)); }
+
+void EventLog::release() noexcept {
+  for (const LogLine& line : held_) write(line);
+  held_.clear();
+}
+
+}  // namespace services

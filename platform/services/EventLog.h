@@ -1,0 +1,43 @@
+#pragma once
+// The log the services write: one JSON object a line, appended to a file in the run's data folder.
+// A line is {"time": <the run's clock, ms>, "operation": ..., then the operation's own fields, then
+// "session": <the service's state>}. Lines can be held back until the service starts, then written
+// in order with their original times, or dropped.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "flash/Value.h"
+
+namespace services {
+
+using Properties = std::vector<std::pair<std::string, flash::Value>>;
+using LogLine = nlohmann::ordered_json;
+
+class EventLog {
+ public:
+  explicit EventLog(std::string fileName) : fileName_(std::move(fileName)) {}
+
+  // A line for the operation, stamped with the run's current time.
+  static LogLine line(std::string_view operation);
+  // The same with the event's name and its properties (their JSON forms; a value with none is
+  // left out).
+  static LogLine line(std::string_view operation, std::string_view name, const Properties& properties);
+
+  // Appends the line to the file. Nothing escapes: without a run or a data folder, or when the file
+  // cannot be written, the line is lost.
+  void write(const LogLine& line) noexcept;
+  // Keeps the line until release() writes it or drop() forgets it.
+  void hold(LogLine line);
+  void release() noexcept;
+  void drop() { held_.clear(); }
+
+ private:
+  std::string fileName_;
+  std::vector<LogLine> held_;
+};
+
+}  // namespace services
