@@ -31,6 +31,21 @@ std::string getQualifiedClassName(const Object& object) {
   return std::string(name.substr(0, dot)) + "::" + std::string(name.substr(dot + 1));
 }
 
+std::string getQualifiedClassName(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Undefined: return "void";
+    case Value::Kind::Null: return "null";
+    case Value::Kind::Boolean: return "Boolean";
+    case Value::Kind::Number: {
+      const double d = value.number();
+      return d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0 ? "int" : "Number";
+    }
+    case Value::Kind::String: return "String";
+    case Value::Kind::Object: return getQualifiedClassName(*value.object());
+  }
+  return {};
+}
+
 // --- Timer --------------------------------------------------------------------------------------
 
 Timer::~Timer() {

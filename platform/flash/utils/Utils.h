@@ -41,6 +41,9 @@ class Class {
 Class getDefinitionByName(std::string_view name);
 // "package::Class" (the runtime's form), or the plain name for a class without a package.
 std::string getQualifiedClassName(const Object& object);
+// Of any value: "int" for a whole number in the 32-bit range, "Number" for any other number,
+// "String", "Boolean", "null", "void" (undefined), and an object's class as above.
+std::string getQualifiedClassName(const Value& value);
 
 // A repeating timer that dispatches "timer" every delay milliseconds, and "timerComplete" after
 // repeatCount ticks (0: for ever). A running timer keeps itself alive.
