@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -38,6 +39,7 @@ class HeadlessTest : public ::testing::Test {
 
   int run(vantor::Options options) {
     options.headless = true;
+    options.dataDir = folder_ / "data";
     return vantor::runHeadless(options, fs::path(VANTOR_SOURCE_DIR) / "assets", err_);
   }
 
@@ -46,39 +48,52 @@ class HeadlessTest : public ::testing::Test {
   std::ostringstream err_;
 };
 
-TEST_F(HeadlessTest, PlaysTheShippedMovieAndDeliversTapsOnTheirFrames) {
+TEST_F(HeadlessTest, StartsTheGameAndDeliversScriptEventsOnTheirFrames) {
   vantor::Options options;
-  options.frames = 40;
-  options.input = write("taps.txt", "# two taps\n10 tap 100 200\n30 tap Main 0\n");
+  options.frames = 160;
+  options.screenWidth = 960;
+  options.screenHeight = 640;
+  options.input = write("script.txt", "# leave and come back\n10 deactivate\n20 tap Main 0\n");
   // "Main 0" is not a point: the parser sees a PATH and then an extra argument.
   EXPECT_EQ(run(options), 2);
-  EXPECT_NE(err_.str().find("taps.txt:3"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("script.txt:3"), std::string::npos) << err_.str();
 
-  err_.str("");
-  options.input = write("taps.txt", "10 tap 100 200\n30 tap Main\n");
+  trace_.clear();
+  options.input = write("script.txt", "10 deactivate\n20 tap Main\n");
   ASSERT_EQ(run(options), 0) << err_.str();
-  ASSERT_GE(trace_.size(), 4u);
-  EXPECT_EQ(trace_[0], "INIT");
-  EXPECT_EQ(trace_[1], "navigator");
-  EXPECT_EQ(trace_[2], "tap 100 200");
-  EXPECT_EQ(trace_[3].rfind("tap ", 0), 0u);  // the centre of the document's bounds
+  auto at = [&](const std::string& line) { return std::find(trace_.begin(), trace_.end(), line); };
+  ASSERT_NE(at("INIT"), trace_.end());
+  EXPECT_NE(at("--->- 960 640 960 640"), trace_.end());
+  ASSERT_NE(at("stop"), trace_.end());
+  ASSERT_NE(at("initNavigator"), trace_.end());
+  EXPECT_LT(at("INIT"), at("stop"));
+  EXPECT_LT(at("stop"), at("initNavigator"));  // the intro runs 138 frames
+  // The shipped setup file was read and the services wrote to the data folder.
+  EXPECT_NE(at("-------------"), trace_.end());
+  EXPECT_TRUE(fs::exists(folder_ / "data" / "backend.jsonl"));
+  EXPECT_TRUE(fs::exists(folder_ / "data" / "shared"));
 }
 
 TEST_F(HeadlessTest, DumpWritesTheDisplayListAsJson) {
   vantor::Options options;
-  options.frames = 8;
+  options.frames = 160;
   const fs::path dump = folder_ / "list.json";
-  options.input = write("dump.txt", "7 dump " + dump.string() + "\n");
+  options.input = write("dump.txt", "155 dump " + dump.string() + "\n");
   ASSERT_EQ(run(options), 0) << err_.str();
   std::ifstream in(dump);
   const auto list = nlohmann::json::parse(in);
   EXPECT_EQ(list["class"], "flash.display.Stage");
   const auto& main = list["children"][0];
   EXPECT_EQ(main["class"], "com.brimwick.vantor.Main");
-  EXPECT_EQ(main["frame"], 5);  // stopped by its frame-5 script
-  bool sawTest = false;
-  for (const auto& child : main["children"]) sawTest |= child["name"] == "test";
-  EXPECT_TRUE(sawTest);
+  EXPECT_EQ(main["frame"], 5);  // the navigator's frame
+  std::vector<std::string> children;
+  for (const auto& child : main["children"]) children.push_back(child["class"].get<std::string>() + " " +
+                                                                  child["name"].get<std::string>());
+  EXPECT_NE(std::find(children.begin(), children.end(), "flash.text.TextField test"), children.end());
+  EXPECT_TRUE(std::any_of(children.begin(), children.end(),
+                          [](const std::string& c) { return c.rfind("com.brimwick.vantor.view.Navigator", 0) == 0; }));
+  EXPECT_TRUE(std::none_of(children.begin(), children.end(),
+                           [](const std::string& c) { return c.find("preloaderMc") != std::string::npos; }));
 }
 
 TEST_F(HeadlessTest, RefusesWhatItCannotDo) {
@@ -105,6 +120,7 @@ TEST_F(HeadlessTest, RefusesWhatItCannotDo) {
 TEST_F(HeadlessTest, AMissingMovieFolderIsAFailureWithItsName) {
   vantor::Options options;
   options.headless = true;
+  options.dataDir = folder_ / "data";
   options.frames = 2;
   EXPECT_EQ(vantor::runHeadless(options, folder_ / "no-assets", err_), 1);
   EXPECT_NE(err_.str().find("no-assets"), std::string::npos) << err_.str();

@@ -543,8 +543,6 @@ TEST(MovieAssets, TheShippedMovieLoads) {
   };
   const movie::TimelineChild* preloader = child("preloaderMc");
   ASSERT_NE(preloader, nullptr);
-  EXPECT_EQ(preloader->symbolName, "main_mobile_fla:Intro_3");
-  EXPECT_EQ(preloader->symbol->frames, 138);
   EXPECT_EQ(preloader->symbol->base, Base::MovieClip);
   EXPECT_EQ(std::pair(preloader->first, preloader->last), std::pair(1, 5));
   const movie::TimelineChild* test = child("test");

@@ -1,0 +1,50 @@
+// The busiest start-up frame: one tick of the shipped main movie while its intro plays, with the real
+// document class (the load poll, the intro's clips and timeline children), headless.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "GameClasses.h"
+#include "flash/Trace.h"
+#include "movie/Movie.h"
+#include "player/Player.h"
+
+namespace {
+
+std::filesystem::path assets() {
+  const char* folder = std::getenv("VANTOR_ASSETS");
+  return folder ? std::filesystem::path(folder) : std::filesystem::path(VANTOR_SOURCE_DIR) / "assets";
+}
+
+void BM_IntroTick(benchmark::State& state) {
+  vantor::registerGameClasses();
+  flash::setTraceSink([](std::string_view) {});
+  const auto library = movie::Library::loadDirectory(assets() / "movie");
+  std::optional<player::Player> player;
+  int frame = 0;
+  auto restart = [&] {
+    player.reset();
+    player.emplace(library, player::Player::Options{1024, 768, 1, false, assets(), {}});
+    player->start(library->documentClass());
+    frame = 1;
+  };
+  restart();
+  for (auto _ : state) {
+    if (frame == 130) {  // keep to the intro's frames
+      state.PauseTiming();
+      restart();
+      state.ResumeTiming();
+    }
+    player->tick();
+    ++frame;
+  }
+  player.reset();
+  flash::setTraceSink(nullptr);
+}
+BENCHMARK(BM_IntroTick);
+
+}  // namespace

@@ -1,0 +1,18 @@
+#include "main_mobile_fla/Classes.h"
+
+#include "main_mobile_fla/Clips.h"
+#include "movie/Classes.h"
+
+namespace main_mobile_fla {
+
+void registerClasses() {
+  auto& registry = movie::ClassRegistry::instance();
+  registry.add<Intro_3>();
+  registry.add<introBall_18>();
+  registry.add<introKlounascopy_4>();
+  registry.add<introPlay2_19>();
+  registry.add<burbuliukai_73>();
+  registry.add<slider_27>();
+}
+
+}  // namespace main_mobile_fla
