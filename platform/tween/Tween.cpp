@@ -1,0 +1,184 @@
+#include "tween/Tween.h"
+
+#include <algorithm>
+
+#include "flash/Runtime.h"
+#include "flash/errors/Error.h"
+#include "flash/events/Event.h"
+#include "flash/events/EventDispatcher.h"
+#include "tween/TweenPlugin.h"
+
+namespace tween {
+
+// The tweens of one run, in creation order, advanced from an enterFrame listener made with the first.
+class Engine {
+ public:
+  Engine() : ticker_(flash::create<flash::events::EventDispatcher>()) {
+    ticker_->addEventListener(flash::events::Event::ENTER_FRAME, [this](flash::events::Event&) { update(); });
+  }
+
+  static Engine& current() { return flash::Runtime::current().extension<Engine>(); }
+
+  void add(std::shared_ptr<Tween> tween) { tweens_.push_back(std::move(tween)); }
+
+  std::vector<std::shared_ptr<Tween>> tweensOf(const flash::Object* target) const {
+    std::vector<std::shared_ptr<Tween>> found;
+    for (const auto& tween : tweens_)
+      if (tween->target_.get() == target && tween->state_ != Tween::State::Ended) found.push_back(tween);
+    return found;
+  }
+
+  // The starting tween takes its properties over from the other running tweens of its target.
+  void takeOver(const Tween& starting) {
+    for (const auto& tween : tweens_) {
+      if (tween.get() != &starting && tween->state_ == Tween::State::Running &&
+          tween->target_ == starting.target_) {
+        tween->yieldTo(starting);
+      }
+    }
+  }
+
+ private:
+  // Every tween that existed when the tick's update began advances once; a tween's error is reported
+  // and the others still advance. Tweens only leave the list here, so the ones being walked stay put.
+  void update() {
+    flash::Runtime& runtime = flash::Runtime::current();
+    const double seconds = runtime.now() / 1000;
+    const uint64_t tick = runtime.tickNumber();
+    const size_t count = tweens_.size();
+    for (size_t i = 0; i < count; ++i) {
+      Tween* tween = tweens_[i].get();
+      if (tween->state_ != Tween::State::Ended) runtime.guard([&] { tween->advance(seconds, tick); });
+    }
+    std::erase_if(tweens_, [](const auto& tween) { return tween->state_ == Tween::State::Ended; });
+  }
+
+  std::vector<std::shared_ptr<Tween>> tweens_;
+  std::shared_ptr<flash::events::EventDispatcher> ticker_;
+};
+
+namespace {
+
+// Now, on the clock a tween counts in.
+double clock(bool frames) {
+  const flash::Runtime& runtime = flash::Runtime::current();
+  return frames ? static_cast<double>(runtime.tickNumber()) : runtime.now() / 1000;
+}
+
+}  // namespace
+
+Tween::Tween(flash::Ref<flash::Object> target, double duration, Vars vars, Ease defaultEase)
+    : target_(target.shared()),
+      duration_(std::max(duration, 0.0)),
+      startTime_(clock(vars.useFrames) + vars.delay),
+      ease_(vars.ease ? vars.ease : defaultEase),
+      useFrames_(vars.useFrames),
+      onComplete_(std::move(vars.onComplete)) {
+  if (!target_) throw flash::errors::nullReference();
+  properties_.reserve(vars.to.size());
+  for (auto& [name, end] : vars.to) {
+    Property& p = properties_.emplace_back();
+    p.name = std::move(name);
+    p.end = std::move(end);
+  }
+  if (vars.onUpdate) onUpdate_ = std::make_shared<const std::function<void()>>(std::move(vars.onUpdate));
+}
+
+Tween::~Tween() = default;
+
+void Tween::launch(const std::shared_ptr<Tween>& tween) {
+  Engine& engine = Engine::current();
+  if (tween->duration_ == 0 && tween->startTime_ <= clock(tween->useFrames_)) {
+    engine.takeOver(*tween);
+    tween->complete();
+  } else {
+    engine.add(tween);
+  }
+}
+
+std::vector<std::shared_ptr<Tween>> Tween::tweensOf(const flash::Object* target) {
+  return Engine::current().tweensOf(target);
+}
+
+void Tween::kill() {
+  if (state_ != State::Ended) end();
+}
+
+void Tween::complete() {
+  if (state_ == State::Waiting) start();
+  if (state_ != State::Ended) finish();
+}
+
+void Tween::advance(double seconds, uint64_t tick) {
+  const double elapsed = (useFrames_ ? static_cast<double>(tick) : seconds) - startTime_;
+  if (elapsed < 0) return;  // still in the delay
+  if (state_ == State::Waiting) {
+    Engine::current().takeOver(*this);
+    start();
+    if (state_ == State::Ended) return;  // a getter or a plug-in killed it
+  }
+  if (elapsed >= duration_) return finish();
+  const std::shared_ptr<flash::Object> target = target_;  // a setter may end the tween
+  render(*target, ease_(elapsed / duration_), false);
+  if (onUpdate_ && state_ != State::Ended) {
+    const auto onUpdate = onUpdate_;
+    (*onUpdate)();
+  }
+}
+
+void Tween::start() {
+  const std::shared_ptr<flash::Object> target = target_;  // a getter may end the tween
+  for (Property& p : properties_) {
+    p.plugin = com::greensock::plugins::TweenPlugin::make(p.name);
+    if (p.plugin && !p.plugin->init(*target, p.end)) p.plugin.reset();
+    if (!p.plugin) {
+      p.from = target->getProperty(p.name).toNumber();
+      p.to = p.end.toNumber();
+    }
+  }
+  if (state_ == State::Waiting) state_ = State::Running;
+}
+
+void Tween::render(flash::Object& target, double ratio, bool last) {
+  for (Property& p : properties_) {
+    if (state_ == State::Ended) return;
+    if (!p.live) continue;
+    if (p.plugin) {
+      p.plugin->set(target, last ? 1.0 : ratio);
+    } else {
+      target.setProperty(p.name, last ? p.to : p.from + (p.to - p.from) * ratio);
+    }
+  }
+}
+
+void Tween::finish() {
+  const std::shared_ptr<flash::Object> target = target_;  // alive until onComplete returns
+  render(*target, 1, true);
+  if (state_ == State::Ended) return;
+  if (const auto onUpdate = onUpdate_) (*onUpdate)();
+  if (state_ == State::Ended) return;
+  std::function<void()> onComplete = std::move(onComplete_);
+  end();
+  if (onComplete) onComplete();
+}
+
+void Tween::end() {
+  state_ = State::Ended;
+  target_.reset();
+  onUpdate_.reset();
+  onComplete_ = nullptr;
+}
+
+void Tween::yieldTo(const Tween& newer) {
+  bool anyLeft = false;
+  for (Property& p : properties_) {
+    if (p.live) {
+      p.live = std::none_of(newer.properties_.begin(), newer.properties_.end(),
+                            [&](const Property& q) { return q.name == p.name; });
+    }
+    anyLeft |= p.live;
+  }
+  if (!anyLeft) end();
+}
+
+}  // namespace tween

@@ -1,0 +1,96 @@
+#pragma once
+// The tween engine behind the tweening facades (TweenLite, TweenMax, Tweensy): a tween animates named
+// properties of one object from the values they have when it starts to the end values it was given.
+// One engine per run advances every tween on each enterFrame.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flash/Object.h"
+#include "flash/Ref.h"
+#include "flash/Value.h"
+
+namespace com::greensock::plugins {
+class TweenPlugin;
+}
+
+namespace tween {
+
+class Engine;
+
+// Maps the elapsed fraction of a tween (0 to 1) to the fraction of the change to apply.
+using Ease = double (*)(double p);
+
+// A tween's end values and options.
+struct Vars {
+  // (Each member has an initializer, so a designated initializer may leave out any of them.)
+  std::vector<std::pair<std::string, flash::Value>> to{};  // end values by property name, in order
+  double delay = 0;                       // seconds (ticks with useFrames) before the tween starts
+  Ease ease = nullptr;                    // null: the facade's default
+  bool useFrames = false;                 // the duration and the delay count ticks
+  std::function<void()> onUpdate{};       // after the writes of every tick, the last one included
+  std::function<void()> onComplete{};     // once, after the last write (parameters: capture them)
+};
+
+// A tween of one target. It keeps the target and its callbacks alive until it ends or is killed.
+class Tween : public flash::Object {
+ public:
+  ~Tween() override;
+
+  // Stops the tween where it is, during its delay too. It never completes.
+  void kill();
+
+ protected:
+  // Throws the runtime's error 1009 for a null target.
+  Tween(flash::Ref<flash::Object> target, double duration, Vars vars, Ease defaultEase);
+
+  // Hands a new tween to the run's engine. A zero-length tween without a delay writes its end values
+  // and completes here.
+  static void launch(const std::shared_ptr<Tween>& tween);
+  // The target's tweens that have not ended, in creation order.
+  static std::vector<std::shared_ptr<Tween>> tweensOf(const flash::Object* target);
+  // Writes the end values at once and completes (reading the start values first when still in the
+  // delay, for the plug-ins).
+  void complete();
+
+ private:
+  friend class Engine;
+
+  enum class State : uint8_t { Waiting, Running, Ended };
+
+  struct Property {
+    std::string name;
+    flash::Value end;
+    double from = 0, to = 0;  // what a plain property goes from and to
+    std::unique_ptr<com::greensock::plugins::TweenPlugin> plugin;  // set when a plug-in animates it
+    bool live = true;  // false once a newer tween of the target took it over
+  };
+
+  // Brings the tween to the engine's time: nothing during the delay, then start, writes, completion.
+  void advance(double seconds, uint64_t tick);
+  // Reads the start values.
+  void start();
+  // Writes the eased values (the end values exactly when last).
+  void render(flash::Object& target, double ratio, bool last);
+  void finish();
+  // Gives up the target and the callbacks.
+  void end();
+  // Drops the properties that `newer` animates; ends when none is left.
+  void yieldTo(const Tween& newer);
+
+  std::shared_ptr<flash::Object> target_;
+  std::vector<Property> properties_;
+  double duration_;
+  double startTime_;  // on the clock the tween counts in: seconds, or ticks with useFrames
+  Ease ease_;
+  bool useFrames_;
+  State state_ = State::Waiting;
+  std::shared_ptr<const std::function<void()>> onUpdate_;
+  std::function<void()> onComplete_;
+};
+
+}  // namespace tween
