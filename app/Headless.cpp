@@ -8,6 +8,7 @@
 #include "GameClasses.h"
 #include "Inspect.h"
 #include "Script.h"
+#include "flash/media/Audio.h"
 #include "flash/system/System.h"
 #include "player/Player.h"
 
@@ -149,6 +150,7 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
     std::filesystem::create_directories(data, ignored);
   }
   player::Player player(library, {options.screenWidth, options.screenHeight, options.seed, false, assets, data});
+  if (!data.empty()) flash::media::Audio::current().setLogFile(data / "sounds.jsonl");
   Session session(player, scriptName);
   for (const ScriptLine& line : script) session.schedule(line);
 

@@ -1,0 +1,87 @@
+#pragma once
+// The run's audio engine: it keeps the channels that are sounding, limits how many sound at once,
+// dispatches their soundComplete and records everything that happens to them, in order. The window's
+// audio output mixes the channels it keeps; headless runs and tests read the recording.
+//
+// The recording has one entry per event: Start when a channel starts, Volume when its volume changes
+// while it sounds (setting the same volume again records nothing), Stop when it is stopped while
+// sounding, End when it goes quiet by itself. An End carries the exact time the channel ended and is
+// recorded before anything that happens after that time: at the latest in the timers step of the first
+// tick at or after it.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace movie {
+struct Sound;
+}
+
+namespace flash::media {
+
+class SoundChannel;
+
+class Audio {
+ public:
+  Audio() = default;
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  // The engine of the current run (made on first use).
+  static Audio& current();
+
+  // How many channels may sound at once (32 unless set); play() beyond it gives null.
+  void setChannelLimit(size_t n) { limit_ = n; }
+
+  struct Entry {
+    double time;        // run clock, ms
+    std::string sound;  // the sound's class name
+    uint64_t channel;   // the channel's id
+    enum Kind { Start, Volume, Stop, End } kind;
+    double volume;      // the channel's volume after the event
+    double startTime;   // the channel's start time in the sound, ms
+    int32_t loops;      // as the channel was played
+  };
+  const std::vector<Entry>& entries() const { return entries_; }
+  // The channels sounding now, in the order they started.
+  std::vector<const SoundChannel*> playing() const;
+  // Appends every entry, those so far and each one to come, to the file as a JSON line:
+  // {"time", "sound", "channel", "event" ("start", "volume", "stop", "end"), "volume"}, with
+  // "startTime" and "loops" on start lines.
+  void setLogFile(std::filesystem::path file);
+
+  // --- the runtime's side ------------------------------------------------------------------
+  // The movie's record of a sound class; ReferenceError 1065 when the movie has none.
+  std::shared_ptr<const movie::Sound> record(std::string_view className);
+  // A new channel sounding now, or null when the limit is reached.
+  std::shared_ptr<SoundChannel> play(std::shared_ptr<const movie::Sound> sound, double startTime, int32_t loops,
+                                     double volume, double pan);
+  void setVolume(SoundChannel& channel, double volume, double pan);
+  void stop(SoundChannel& channel);
+  void stopAll();
+
+ private:
+  // Records the End of every channel that has gone quiet by now, in the order they did.
+  void settle(double now);
+  void complete(const std::shared_ptr<SoundChannel>& channel);
+  // Lets the channel go, its clock held at `now` (or its end, if sooner).
+  void release(SoundChannel& channel, double now);
+  void append(const SoundChannel& channel, Entry::Kind kind, double time);
+  void write(const Entry& entry);
+
+  size_t limit_ = 32;
+  uint64_t lastId_ = 0;
+  std::vector<std::shared_ptr<SoundChannel>> channels_;  // sounding or waiting to complete, in start order
+  std::vector<Entry> entries_;
+  std::map<std::string, std::shared_ptr<const movie::Sound>, std::less<>> records_;
+  std::ofstream log_;
+};
+
+}  // namespace flash::media
