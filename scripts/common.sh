@@ -15,6 +15,9 @@ VANTOR_PACKAGES=(
   libbenchmark-dev
   nlohmann-json3-dev
   libpugixml-dev
+  libcurl4-openssl-dev
+  libsdl2-image-dev
+  libcpp-httplib-dev
 )
 
 # Installs the packages that are not installed yet; touches apt only when one is missing.

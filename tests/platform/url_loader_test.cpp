@@ -103,9 +103,8 @@ TEST_F(URLLoaderTest, AddressesThatCouldLeaveTheAssetsAreRefused) {
   EXPECT_TRUE(loader->data.isUndefined());
 }
 
-TEST_F(URLLoaderTest, UnreadableAndNetworkAddressesAnswerAStreamError) {
-  for (const std::string& url : {"missing.xml"s, "movie"s, ""s, "http://example.com/setup.xml"s,
-                                 "HTTPS://example.com/setup.xml"s}) {
+TEST_F(URLLoaderTest, UnreadableFilesAnswerAStreamError) {
+  for (const std::string& url : {"missing.xml"s, "movie"s, ""s}) {
     SCOPED_TRACE(url);
     log.clear();
     load(url);

@@ -4,8 +4,10 @@
 // address may not be read at all.
 //
 // A relative address names a file in the run's assets folder and must stay inside it: an absolute
-// path, a ".." component, a backslash or a NUL is refused. http: and https: addresses answer
-// "ioError" (there is no network client yet); any other scheme is refused.
+// path, a ".." component, a backslash or a NUL is refused. http: and https: addresses go to the
+// web client (Network.h): "ioError" for a failed transfer, a status of 400 or more, or a body over
+// 256 KB; a web address that is not absolute with a host, or that holds spaces or control
+// characters, and any other scheme, are refused.
 //
 // A loader waiting for its answer is kept alive by it, so a loader that nobody holds still
 // delivers. A new load() replaces the pending one, whose answer is dropped; close() drops it too.

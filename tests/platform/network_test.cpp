@@ -1,0 +1,234 @@
+// URLLoader over the web: answers on a later tick from the worker, failures as stream errors, refused
+// addresses as security errors, the size cap, redirects, timeouts while the game keeps running, and a
+// run that ends with transfers in flight.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Fixture.h"
+#include "WebFixture.h"
+#include "flash/events/Event.h"
+#include "flash/net/Network.h"
+#include "flash/net/URLLoader.h"
+#include "flash/net/URLRequest.h"
+
+namespace {
+
+using namespace std::string_literals;
+using flash::create;
+using flash::events::ErrorEvent;
+using flash::events::Event;
+using flash::events::IOErrorEvent;
+using flash::events::SecurityErrorEvent;
+using flash::net::Network;
+using flash::net::URLLoader;
+using flash::net::URLRequest;
+
+constexpr size_t kCap = Network::kDocumentCap;
+
+class NetworkTest : public vantor_test::PlayerTest {
+ protected:
+  NetworkTest() {
+    web.server.Get("/setup.xml", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("<setup><version>2.0</version></setup>", "text/xml");
+    });
+    web.server.Get("/missing.xml", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 404;
+      response.set_content("not here", "text/plain");
+    });
+    web.server.Get("/broken.xml", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 500;
+      response.set_content("<error/>", "text/xml");
+    });
+    // /hop/N redirects N times before the document.
+    web.server.Get(R"(/hop/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+      const int left = std::stoi(request.matches[1]);
+      if (left == 0)
+        response.set_content("arrived", "text/plain");
+      else
+        response.set_redirect("/hop/" + std::to_string(left - 1));
+    });
+    web.server.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("file:///etc/hostname");
+    });
+    // /sized/N: a body of N bytes with its length declared; /streamed/N: the same in chunks, with no
+    // length, so only the bytes themselves can show it is too big.
+    web.server.Get(R"(/sized/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_content(std::string(std::stoul(request.matches[1]), 'x'), "text/plain");
+    });
+    web.server.Get(R"(/streamed/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+      const size_t size = std::stoul(request.matches[1]);
+      response.set_chunked_content_provider("text/plain", [size](size_t offset, httplib::DataSink& sink) {
+        if (offset >= size) {
+          sink.done();
+          return true;
+        }
+        const std::string chunk(std::min<size_t>(size - offset, 16 * 1024), 'x');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
+    web.hang("/never");
+    loader = create<URLLoader>();
+    listenTo(*loader);
+  }
+
+  // Logs "complete", "ioError <errorID> <text>" and "securityError <errorID> <text>".
+  void listenTo(URLLoader& target) {
+    target.addEventListener(Event::COMPLETE, logs("complete"));
+    for (const char* type : {IOErrorEvent::IO_ERROR, SecurityErrorEvent::SECURITY_ERROR}) {
+      target.addEventListener(type, [this](Event& event) {
+        auto& error = static_cast<ErrorEvent&>(event);
+        log.push_back(error.type() + " " + std::to_string(error.errorID) + " " + error.text);
+      });
+    }
+  }
+
+  // Loads the address and ticks until the answer.
+  void loadAndWait(const std::string& url) {
+    log.clear();
+    loader->load(create<URLRequest>(url));
+    vantor_test::tickUntil(player, [&] { return !log.empty(); });
+  }
+
+  static std::string streamError(const std::string& url) { return "ioError 2032 Error #2032: Stream Error. URL: " + url; }
+
+  vantor_test::LoopbackServer web;
+  std::shared_ptr<URLLoader> loader;
+};
+
+TEST_F(NetworkTest, ADocumentArrivesOnALaterTickAsText) {
+  const uint64_t loadTick = player.ticks();
+  loader->load(create<URLRequest>(web.url("/setup.xml")));
+  EXPECT_TRUE(log.empty());
+  uint64_t answerTick = 0;
+  loader->addEventListener(Event::COMPLETE, [&](Event&) { answerTick = player.ticks(); });
+  vantor_test::tickUntil(player, [&] { return !log.empty(); });
+
+  EXPECT_EQ(log, (vantor_test::Log{"complete"}));
+  EXPECT_GT(answerTick, loadTick);
+  EXPECT_EQ(loader->data.toString(), "<setup><version>2.0</version></setup>");
+  EXPECT_EQ(loader->bytesLoaded, 37u);
+  EXPECT_EQ(loader->bytesTotal, 37u);
+}
+
+TEST_F(NetworkTest, FailedTransfersAnswerAStreamError) {
+  for (const std::string& path : {"/missing.xml"s, "/broken.xml"s, "/hop/6"s, "/to-file"s}) {
+    SCOPED_TRACE(path);
+    loadAndWait(web.url(path));
+    EXPECT_EQ(log, (vantor_test::Log{streamError(web.url(path))}));
+  }
+  EXPECT_TRUE(loader->data.isUndefined());
+}
+
+TEST_F(NetworkTest, UpToFiveRedirectsAreFollowed) {
+  for (const std::string& path : {"/hop/1"s, "/hop/5"s}) {
+    SCOPED_TRACE(path);
+    loadAndWait(web.url(path));
+    EXPECT_EQ(log, (vantor_test::Log{"complete"}));
+    EXPECT_EQ(loader->data.toString(), "arrived");
+  }
+}
+
+TEST_F(NetworkTest, ADocumentOverTheCapIsAStreamError) {
+  for (const std::string& kind : {"/sized/"s, "/streamed/"s}) {
+    const std::string atCap = web.url(kind + std::to_string(kCap)), overCap = web.url(kind + std::to_string(kCap + 1));
+    SCOPED_TRACE(kind);
+    loadAndWait(atCap);
+    EXPECT_EQ(log, (vantor_test::Log{"complete"}));
+    EXPECT_EQ(loader->data.toString().size(), kCap);
+    loadAndWait(overCap);
+    EXPECT_EQ(log, (vantor_test::Log{streamError(overCap)}));
+  }
+}
+
+TEST_F(NetworkTest, AServerThatNeverAnswersTimesOutWhileTheGameRuns) {
+  Network::current().setTimeouts(200, 400);
+  int frames = 0;
+  document->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++frames; });
+  loadAndWait(web.url("/never"));
+
+  EXPECT_EQ(log, (vantor_test::Log{streamError(web.url("/never"))}));
+  EXPECT_EQ(web.hanging(), 1);
+  EXPECT_GT(frames, 1);  // the game ticked on while the transfer hung
+}
+
+TEST_F(NetworkTest, AddressesThatMayNotGoToTheWebAreRefused) {
+  for (const std::string& url :
+       {"javascript:alert(1)"s, "file:///etc/passwd"s, "ftp://127.0.0.1/x"s, "http://"s, "http:///setup.xml"s,
+        "http://a b/"s, "http://a\tb/"s, "http://a/\x01"s, "http://a/\x7f"s, "http:\\\\a\\b"s, "http:a/b"s,
+        "http://127.0.0.1:80x/"s, "http://127.0.0.1:/"s, "http://user@/"s}) {
+    SCOPED_TRACE(url);
+    loadAndWait(url);
+    EXPECT_EQ(log, (vantor_test::Log{"securityError 2048 Error #2048: Security sandbox violation: " + url}));
+  }
+}
+
+TEST_F(NetworkTest, AnOptionLikeAddressIsOnlyEverAnAssetName) {
+  runtime().assetsDir = "/nonexistent-assets";
+  loadAndWait("-x");
+  EXPECT_EQ(log, (vantor_test::Log{streamError("-x")}));
+}
+
+TEST_F(NetworkTest, WebAddressesAreCheckedForAHost) {
+  for (const std::string& url : {"http://example.com"s, "HTTPS://Example.com:8443/a?b#c"s, "http://[::1]:80/"s,
+                                "http://user:pw@host/"s}) {
+    SCOPED_TRACE(url);
+    EXPECT_TRUE(flash::net::isWebAddress(url));
+  }
+  for (const std::string& url : {"http://[::1/"s, "http://[::1]x/"s, "https//host/"s, " http://host/"s,
+                                "http://host/\n"s, "http://host/\0"s}) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(flash::net::isWebAddress(url));
+  }
+}
+
+TEST_F(NetworkTest, ANewLoadOrCloseDropsTheAnswerInFlight) {
+  loader->load(create<URLRequest>(web.url("/hop/2")));
+  loader->load(create<URLRequest>(web.url("/setup.xml")));
+  auto closed = create<URLLoader>();
+  listenTo(*closed);
+  closed->load(create<URLRequest>(web.url("/hop/0")));
+  closed->close();
+  vantor_test::tickUntil(player, [&] { return !log.empty(); });
+  // Whatever answer came in the meantime, only the latest load of a loader that was not closed counts.
+  auto last = create<URLLoader>();
+  last->load(create<URLRequest>(web.url("/hop/3")));
+  bool lastDone = false;
+  last->addEventListener(Event::COMPLETE, [&](Event&) { lastDone = true; });
+  vantor_test::tickUntil(player, [&] { return lastDone; });
+
+  EXPECT_EQ(log, (vantor_test::Log{"complete"}));
+  EXPECT_EQ(loader->data.toString(), "<setup><version>2.0</version></setup>");
+  EXPECT_TRUE(closed->data.isUndefined());
+}
+
+TEST_F(NetworkTest, ALoaderNobodyHoldsStillAnswers) {
+  std::weak_ptr<URLLoader> watched = loader;
+  loader->load(create<URLRequest>(web.url("/setup.xml")));
+  loader.reset();
+  vantor_test::tickUntil(player, [&] { return !log.empty(); });
+  EXPECT_EQ(log, (vantor_test::Log{"complete"}));
+  player.tick();
+  EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(NetworkTest, ARunEndingWithTransfersInFlightStopsThemAndLetsGo) {
+  std::weak_ptr<URLLoader> watched;
+  {
+    player::Player run(nullptr, {});
+    auto hanging = create<URLLoader>();
+    hanging->addEventListener(Event::COMPLETE, logs("complete"));
+    hanging->addEventListener(IOErrorEvent::IO_ERROR, logs("ioError"));
+    hanging->load(create<URLRequest>(web.url("/never")));
+    create<URLLoader>()->load(create<URLRequest>(web.url("/never")));
+    watched = hanging;
+    hanging.reset();
+    vantor_test::tickUntil(run, [&] { return web.hanging() == 2; });
+  }
+  EXPECT_TRUE(watched.expired());
+  player.run(3);
+  EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
