@@ -1,15 +1,20 @@
 #include "GameClasses.h"
 
 #include "com/brimwick/vantor/Main.h"
+#include "com/brimwick/vantor/view/grownup/Classes.h"
+#include "com/brimwick/vantor/view/home/Classes.h"
+#include "com/brimwick/vantor/view/tree/Classes.h"
 #include "main_mobile_fla/Classes.h"
 #include "movie/Classes.h"
 
 namespace vantor {
 
 void registerGameClasses() {
-  auto& registry = movie::ClassRegistry::instance();
-  registry.add<com::brimwick::vantor::Main>();
+  movie::ClassRegistry::instance().add<com::brimwick::vantor::Main>();
   main_mobile_fla::registerClasses();
+  com::brimwick::vantor::view::home::registerClasses();
+  com::brimwick::vantor::view::tree::registerClasses();
+  com::brimwick::vantor::view::grownup::registerClasses();
 }
 
 }  // namespace vantor

@@ -13,8 +13,10 @@
 #include "flash/display/Stage.h"
 #include "flash/errors/Error.h"
 #include "flash/geom/Rectangle.h"
+#include "flash/media/SoundMixer.h"
 #include "flash/net/URLRequest.h"
 #include "services/Flox.h"
+#include "lt/qo/lib/sound/SoundManager.h"
 #include "services/Flurry.h"
 
 namespace com::brimwick::vantor {
@@ -23,6 +25,7 @@ using flash::events::ErrorEvent;
 using flash::events::Event;
 using flash::events::IOErrorEvent;
 using flash::events::UncaughtErrorEvent;
+using lt::qo::lib::sound::SoundManager;
 using services::Flox;
 using services::Flurry;
 
@@ -50,6 +53,7 @@ void Main::construct() {
   flash::Runtime::current().loaderInfo()->uncaughtErrorEvents()->addEventListener(
       UncaughtErrorEvent::UNCAUGHT_ERROR, this, &Main::handleGlobalErrors);
   flash::create<AutoVersion>(1, 0, 0);
+  flash::media::SoundMixer::audioPlaybackMode = flash::media::AudioPlaybackMode::AMBIENT;
   auto application = flash::desktop::NativeApplication::nativeApplication();
   application->addEventListener(Event::ACTIVATE, this, &Main::onActivate);
   application->addEventListener(Event::DEACTIVATE, this, &Main::onDeactivate);
@@ -186,11 +190,12 @@ void Main::calculateDimnesions(Event*) {
   if (navigator) updatePosition(*navigator);
 }
 
-void Main::onActivate(Event&) {}
+void Main::onActivate(Event&) { SoundManager::getInstance()->unmuteAll(); }
 
 void Main::onDeactivate(Event&) {
   Flurry::getInstance().stopSession();
   flash::trace("stop");
+  SoundManager::getInstance()->muteAll();
   if (navigator) navigator->exit();
 }
 

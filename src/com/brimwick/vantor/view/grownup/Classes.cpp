@@ -1,0 +1,17 @@
+#include "com/brimwick/vantor/view/grownup/Classes.h"
+
+#include "com/brimwick/vantor/view/grownup/ForParentsWeb.h"
+#include "com/brimwick/vantor/view/grownup/Grownup.h"
+#include "com/brimwick/vantor/view/grownup/More.h"
+#include "movie/Classes.h"
+
+namespace com::brimwick::vantor::view::grownup {
+
+void registerClasses() {
+  auto& registry = movie::ClassRegistry::instance();
+  registry.add<Grownup>();
+  registry.add<ForParentsWeb>();
+  registry.add<More>();
+}
+
+}  // namespace com::brimwick::vantor::view::grownup
