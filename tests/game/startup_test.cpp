@@ -15,6 +15,9 @@
 #include "flash/XML.h"
 #include "flash/errors/Error.h"
 #include "flash/events/Event.h"
+#include "flash/media/Audio.h"
+#include "flash/media/SoundChannel.h"
+#include "flash/media/SoundMixer.h"
 #include "flash/net/SharedObject.h"
 #include "flash/text/TextField.h"
 
@@ -463,6 +466,27 @@ TEST_F(GameTest, DeactivationStopsTheAnalyticsSession) {
   const auto analytics = serviceLog("analytics.jsonl");
   ASSERT_FALSE(analytics.empty());
   EXPECT_EQ(analytics.back()["operation"], "stopSession");
+}
+
+TEST_F(GameTest, DeactivationSilencesEverySoundAndActivationBringsItBack) {
+  start();
+  EXPECT_EQ(flash::media::SoundMixer::audioPlaybackMode, "ambient");
+  tick(2);
+  main->preloaderEnded();  // the start screen, with its music
+  auto volumes = [] {
+    std::vector<double> result;
+    for (const auto* channel : flash::media::Audio::current().playing()) result.push_back(channel->volume());
+    return result;
+  };
+  ASSERT_EQ(volumes(), std::vector<double>{1});
+  player->deactivate();
+  tick();
+  EXPECT_EQ(volumes(), std::vector<double>{0});
+  player->deactivate();  // not counted: one activation is enough
+  tick();
+  player->activate();
+  tick();
+  EXPECT_EQ(volumes(), std::vector<double>{1});
 }
 
 }  // namespace
