@@ -390,6 +390,22 @@ TEST_F(TreeTest, LeavingWhileBrowsingAndComingBackWakesThePageInView) {
   expectBrowsing(3);
 }
 
+// Left while a scroll to another page runs: the scroll ends on the hidden tree, which wakes no game
+// there; the next visit does.
+TEST_F(TreeTest, LeavingDuringAScrollWakesNoGameUntilTheNextVisit) {
+  openTree();
+  tree->gotoPart(3);
+  player.run(5);
+  tree->exit();
+  settle();
+  EXPECT_EQ(topPageY(), -3 * PITCH);
+  EXPECT_EQ(activatedGames(), std::vector<bool>(6, false));
+
+  tree->enableNavigation();
+  tree->nextGame();
+  expectBrowsing(3);
+}
+
 // The application is deactivated right after the first visit begins: the navigator leaves the tree
 // during its opening scroll, and the scroll still ends while the tree is hidden.
 TEST_F(TreeTest, LeavingDuringTheOpeningScrollLeavesTheTreeAsleepUntilTheNextVisit) {

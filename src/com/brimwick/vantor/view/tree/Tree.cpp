@@ -227,7 +227,8 @@ void Tree::updateControlls(int32_t index) {
 }
 
 void Tree::activatePart() {
-  if (!activationEnabled) return;
+  // A left tree is hidden: a scroll that ends there wakes no game; the next visit does.
+  if (!activationEnabled || left) return;
   for (const auto& part : parts) {
     if (part->y() == 0) part->activate();
   }
@@ -245,7 +246,7 @@ void Tree::setFirstpartY(double value) {
     } else {
       part.setVisible(true);
     }
-    if (p == 0 && activationEnabled) part.activate();
+    if (p == 0 && activationEnabled && !left) part.activate();
   }
 }
 

@@ -92,7 +92,7 @@ class Tree : public flash::display::Sprite, public iScreen {
   bool activationEnabled = false;
   std::shared_ptr<Controlls> controlls;
   bool childsOn = false;
-  // The tree was left and not visited again yet: the end of its opening scroll must not wake it.
+  // The tree was left and not visited again yet: the end of a scroll must not wake it.
   bool left = false;
 
  private:
