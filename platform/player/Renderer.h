@@ -1,0 +1,46 @@
+#pragma once
+// The renderer: draws the stage's display list with cairo into one ARGB32 buffer at the stage's
+// size, and draws display objects into BitmapData for BitmapData.draw.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "flash/display/Stage.h"
+
+using cairo_surface_t = struct _cairo_surface;
+using cairo_t = struct _cairo;
+
+namespace player {
+
+class Renderer {
+ public:
+  // A buffer of width × height pixels. Installs the draw function of BitmapData while it lives.
+  Renderer(int32_t width, int32_t height);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Resizes the buffer (its content is undefined until the next render). Sizes below 1 count as 1.
+  void resize(int32_t width, int32_t height);
+  // Clears to the stage's colour and draws the stage's display list.
+  void render(const flash::display::Stage& stage);
+
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  // Premultiplied 0xAARRGGBB pixels in native byte order (cairo's ARGB32), row by row.
+  const uint8_t* pixels() const;
+  int32_t stride() const;  // bytes per row
+  // The pixel at (x, y), unpremultiplied 0xAARRGGBB; 0 outside the buffer.
+  uint32_t pixel(int32_t x, int32_t y) const;
+  // Writes the buffer as a PNG; throws std::runtime_error when it cannot.
+  void writePng(const std::filesystem::path& path) const;
+
+ private:
+  int32_t width_, height_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  std::vector<uint32_t> scratch_;  // a bitmap's pixels as cairo takes them, kept between frames
+};
+
+}  // namespace player

@@ -1,0 +1,323 @@
+// The renderer, checked by the colours of chosen pixels of small fixture movies drawn on a white stage.
+
+#include "player/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MovieFixture.h"
+#include "flash/display/Bitmap.h"
+#include "flash/display/Sprite.h"
+#include "flash/errors/Error.h"
+#include "flash/text/TextField.h"
+
+namespace {
+
+using flash::display::Bitmap;
+using flash::display::BitmapData;
+using flash::display::DisplayObject;
+using flash::display::Sprite;
+
+constexpr uint32_t kWhite = 0xffffffff, kRed = 0xffff0000, kBlue = 0xff0000ff;
+
+// Every symbol is drawn from its own origin; the tests place them on a 100 x 100 stage.
+const char* const kSymbols = R"([
+  { "class": "t.Square", "base": "Shape",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#f00" } ] },
+  { "class": "t.Framed", "base": "Shape",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 40, "h": 40, "fill": "#00f",
+                  "stroke": { "width": 6, "color": "#0f0" } } ] },
+  { "class": "t.Disc", "base": "Shape",
+    "shapes": [ { "type": "ellipse", "cx": 20, "cy": 20, "rx": 20, "ry": 20, "fill": "#f00" } ] },
+  { "class": "t.Vee", "base": "Shape",
+    "shapes": [ { "type": "polyline", "points": [0, 0, 20, 40, 40, 0], "stroke": { "width": 4, "color": "#00f" } } ] },
+  { "class": "t.Holed", "base": "Shape",
+    "shapes": [ { "type": "polygon", "fill": "#f00",
+                  "points": [0, 0, 40, 0, 40, 40, 0, 40, 0, 0, 10, 10, 30, 10, 30, 30, 10, 30, 10, 10] } ] },
+  { "class": "t.Blink", "frames": 2,
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#00f", "frames": [2, 2] } ] },
+  { "class": "t.Words", "base": "Shape",
+    "shapes": [ { "type": "text", "x": 0, "y": 0, "w": 100, "h": 30, "text": "MM", "size": 24, "align": "left" },
+                { "type": "text", "x": 0, "y": 30, "w": 100, "h": 30, "text": "MM", "size": 24, "align": "right",
+                  "fill": "#f00" },
+                { "type": "text", "x": 0, "y": 60, "w": 40, "h": 30, "text": "MMMMMMMM", "size": 24 } ] },
+  { "class": "t.Field", "base": "TextField", "text": "WWW",
+    "shapes": [ { "type": "text", "x": 0, "y": 0, "w": 100, "h": 40, "text": "", "size": 24, "fill": "#00f" } ] }
+])";
+
+// Within a rounding step per channel.
+testing::AssertionResult near(uint32_t actual, uint32_t expected) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = int((actual >> shift) & 255), e = int((expected >> shift) & 255);
+    if (std::abs(a - e) > 2) {
+      char text[40];
+      std::snprintf(text, sizeof text, "0x%08x is not 0x%08x", actual, expected);
+      return testing::AssertionFailure() << text;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+class RendererTest : public moviefixture::MovieTest {
+ protected:
+  void SetUp() override { load(kSymbols, 100, 100); }
+
+  // An instance of the symbol on the stage at (x, y).
+  std::shared_ptr<DisplayObject> place(const std::string& symbol, double x, double y,
+                                       flash::display::DisplayObjectContainer* parent = nullptr) {
+    auto object = make(symbol);
+    object->setX(x);
+    object->setY(y);
+    (parent ? *parent : static_cast<flash::display::DisplayObjectContainer&>(stage())).addChild(object);
+    return object;
+  }
+
+  std::shared_ptr<Sprite> sprite(double x, double y) {
+    auto s = flash::create<Sprite>();
+    s->setX(x);
+    s->setY(y);
+    stage().addChild(s);
+    return s;
+  }
+
+  uint32_t at(int32_t x, int32_t y) {
+    renderer.render(stage());
+    return renderer.pixel(x, y);
+  }
+
+  // The pixels of the rectangle that are not white, as (x, y) pairs.
+  std::vector<std::pair<int, int>> inked(int x0, int y0, int x1, int y1) {
+    renderer.render(stage());
+    std::vector<std::pair<int, int>> found;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (renderer.pixel(x, y) != kWhite) found.emplace_back(x, y);
+      }
+    }
+    return found;
+  }
+
+  player::Renderer renderer{100, 100};
+};
+
+TEST_F(RendererTest, ShapesColourTheirAreaAndNothingElse) {
+  struct Point {
+    int x, y;
+    uint32_t colour;
+  };
+  struct Case {
+    const char* symbol;  // placed at (10, 10)
+    std::vector<Point> points;
+  };
+  const std::vector<Case> cases = {
+      {"t.Square", {{15, 15, kRed}, {25, 25, kWhite}, {5, 5, kWhite}}},
+      // the fill, the stroke on the edge and out to half its width, beyond it white
+      {"t.Framed", {{30, 30, kBlue}, {10, 30, 0xff00ff00}, {52, 30, 0xff00ff00}, {55, 30, kWhite}, {30, 5, kWhite}}},
+      // the disc's centre and edge; the corners of its box are not the disc
+      {"t.Disc", {{30, 30, kRed}, {11, 30, kRed}, {12, 12, kWhite}, {48, 48, kWhite}}},
+      // a line is drawn, never filled
+      {"t.Vee", {{30, 50, kBlue}, {20, 30, kBlue}, {30, 20, kWhite}}},
+      // an outline that goes round the middle twice leaves a hole there (even-odd)
+      {"t.Holed", {{15, 30, kRed}, {30, 30, kWhite}, {55, 30, kWhite}}},
+  };
+  for (const Case& c : cases) {
+    auto object = place(c.symbol, 10, 10);
+    for (const Point& p : c.points) {
+      EXPECT_TRUE(near(at(p.x, p.y), p.colour)) << c.symbol << " at " << p.x << "," << p.y;
+    }
+    stage().removeChild(object);
+  }
+}
+
+TEST_F(RendererTest, ARotatedAndScaledChildIsDrawnWhereItsParentPutsIt) {
+  auto parent = sprite(50, 50);
+  parent->setRotation(90);
+  parent->setScaleX(2);
+  parent->setScaleY(2);
+  place("t.Square", 0, 0, parent.get());  // local 0..10 → stage x 30..50, y 50..70
+  EXPECT_TRUE(near(at(40, 60), kRed));
+  EXPECT_TRUE(near(at(60, 60), kWhite));  // where it would be without the rotation
+  EXPECT_TRUE(near(at(55, 55), kWhite));  // where it would be without the scale or rotation
+  EXPECT_TRUE(near(at(40, 40), kWhite));
+}
+
+TEST_F(RendererTest, AClipDrawsTheShapesOfItsCurrentFrame) {
+  auto clip = std::static_pointer_cast<flash::display::MovieClip>(place("t.Blink", 10, 10));
+  clip->stop();
+  EXPECT_TRUE(near(at(15, 15), kWhite));
+  clip->gotoAndStop(2);
+  EXPECT_TRUE(near(at(15, 15), kBlue));
+}
+
+TEST_F(RendererTest, AlphaVisibilityAndColourTransformsCombineDownTheTree) {
+  struct Case {
+    const char* what;
+    std::function<void(DisplayObject& parent, DisplayObject& square)> set;
+    uint32_t colour;
+  };
+  const std::vector<Case> cases = {
+      {"plain", [](DisplayObject&, DisplayObject&) {}, kRed},
+      {"half alpha over white", [](DisplayObject&, DisplayObject& s) { s.setAlpha(0.5); }, 0xffff8080},
+      {"alphas multiply", [](DisplayObject& p, DisplayObject& s) { p.setAlpha(0.5); s.setAlpha(0.5); }, 0xffffbfbf},
+      {"alpha 0", [](DisplayObject&, DisplayObject& s) { s.setAlpha(0); }, kWhite},
+      {"hidden child", [](DisplayObject&, DisplayObject& s) { s.setVisible(false); }, kWhite},
+      {"hidden parent", [](DisplayObject& p, DisplayObject&) { p.setVisible(false); }, kWhite},
+      {"tint", [](DisplayObject&, DisplayObject& s) { s.setColorTransform({0, 0, 0, 1, 0, 0, 255, 0}); }, kBlue},
+      {"the parent's tint reaches the child",
+       [](DisplayObject& p, DisplayObject&) { p.setColorTransform({0, 0, 0, 1, 0, 0, 255, 0}); }, kBlue},
+      // the child's transform first, then the parent's: red → 0x800000 → 0x8000ff
+      {"child's, then parent's",
+       [](DisplayObject& p, DisplayObject& s) {
+         s.setColorTransform({0.5, 1, 1, 1});
+         p.setColorTransform({1, 1, 1, 1, 0, 0, 255, 0});
+       },
+       0xff8000ff},
+      {"a tint keeps the alpha",
+       [](DisplayObject&, DisplayObject& s) {
+         flash::geom::ColorTransform c;
+         c.setColor(0x0000ff);
+         c.alphaMultiplier = 0.5;
+         s.setColorTransform(c);
+       },
+       0xff8080ff},
+  };
+  for (const Case& c : cases) {
+    auto parent = sprite(10, 10);
+    auto square = place("t.Square", 0, 0, parent.get());
+    c.set(*parent, *square);
+    EXPECT_TRUE(near(at(15, 15), c.colour)) << c.what;
+    stage().removeChild(parent);
+  }
+}
+
+TEST_F(RendererTest, AFlattenedObjectDrawsNothingAndTheRestStillDraws) {
+  auto flat = place("t.Square", 10, 10);
+  flat->setScaleX(0);
+  place("t.Square", 50, 50);
+  EXPECT_TRUE(near(at(15, 15), kWhite));
+  EXPECT_TRUE(near(at(55, 55), kRed));
+}
+
+TEST_F(RendererTest, TextIsWrittenInItsBoxByItsAlignmentAndColour) {
+  place("t.Words", 0, 0);
+  const auto top = inked(0, 0, 100, 30);
+  const auto bottom = inked(0, 30, 100, 60);
+  ASSERT_GT(top.size(), 50u);
+  ASSERT_GT(bottom.size(), 50u);
+  for (const auto& [x, y] : top) EXPECT_LT(x, 50) << "left-aligned ink at " << x << "," << y;
+  for (const auto& [x, y] : bottom) EXPECT_GE(x, 50) << "right-aligned ink at " << x << "," << y;
+  EXPECT_TRUE(std::any_of(top.begin(), top.end(), [&](auto p) { return near(renderer.pixel(p.first, p.second), 0xff000000); }))
+      << "text is black by default";
+  EXPECT_TRUE(std::any_of(bottom.begin(), bottom.end(), [&](auto p) { return near(renderer.pixel(p.first, p.second), kRed); }));
+  // a line too long for its box is made to fit it
+  EXPECT_GT(inked(0, 60, 40, 90).size(), 50u);
+  EXPECT_TRUE(inked(41, 60, 100, 90).empty());
+  EXPECT_TRUE(inked(0, 90, 100, 100).empty());
+}
+
+TEST_F(RendererTest, ATextFieldWritesItsCurrentText) {
+  auto field = std::static_pointer_cast<flash::text::TextField>(place("t.Field", 0, 0));
+  auto blue = [&] {
+    const auto ink = inked(0, 0, 100, 40);
+    return std::count_if(ink.begin(), ink.end(), [&](auto p) { return near(renderer.pixel(p.first, p.second), kBlue); });
+  };
+  EXPECT_GT(blue(), 20);
+  field->setText("");
+  EXPECT_TRUE(inked(0, 0, 100, 100).empty());
+  field->setText("a\nb");
+  field->setTextColor(0xff0000);
+  EXPECT_EQ(blue(), 0);
+  const auto ink = inked(0, 0, 100, 40);
+  EXPECT_TRUE(std::any_of(ink.begin(), ink.end(), [](auto p) { return p.second < 20; })) << "first line";
+  EXPECT_TRUE(std::any_of(ink.begin(), ink.end(), [](auto p) { return p.second >= 20; })) << "second line";
+}
+
+TEST_F(RendererTest, ABitmapShowsItsPixelsUnderItsTransform) {
+  auto data = flash::create<BitmapData>(2, 2, true, 0xff00ff00);
+  data->setPixel32(1, 0, 0x80ff0000);  // half-transparent red
+  data->setPixel32(0, 1, 0x00000000);  // transparent
+  auto bitmap = flash::create<Bitmap>(data);
+  bitmap->setX(10);
+  bitmap->setY(10);
+  bitmap->setScaleX(10);
+  bitmap->setScaleY(10);
+  stage().addChild(bitmap);
+  EXPECT_TRUE(near(at(15, 15), 0xff00ff00));
+  EXPECT_TRUE(near(at(25, 15), 0xffff7f7f));
+  EXPECT_TRUE(near(at(15, 25), kWhite));
+  EXPECT_TRUE(near(at(35, 15), kWhite));  // beyond its width
+  bitmap->setColorTransform({0, 0, 0, 1, 0, 0, 255, 0});
+  EXPECT_TRUE(near(at(15, 15), kBlue));
+  data->setPixel32(0, 0, 0xffff0000);  // seen on the next frame
+  bitmap->setColorTransform({});
+  EXPECT_TRUE(near(at(15, 15), kRed));
+}
+
+TEST_F(RendererTest, BitmapDataDrawUsesTheMatrixAndClipsToTheRectangle) {
+  auto source = place("t.Square", 70, 70);  // its own placement plays no part
+  source->setAlpha(0.5);
+  source->setRotation(45);
+  BitmapData target(20, 20, true, 0x00000000);
+  const flash::geom::Matrix matrix(1, 0, 0, 1, 5, 5);  // the square covers 5..15
+  const flash::geom::Rectangle clip(0, 0, 10, 20);
+  target.draw(*source, &matrix, nullptr, &clip);
+  EXPECT_EQ(target.getPixel32(7, 7), kRed);
+  EXPECT_EQ(target.getPixel32(12, 7), 0u) << "clipped";
+  EXPECT_EQ(target.getPixel32(2, 2), 0u) << "outside the square";
+
+  const flash::geom::ColorTransform half(1, 1, 1, 0.5);
+  BitmapData opaque(20, 20, false, 0xffffffff);
+  opaque.draw(*source, nullptr, &half);
+  EXPECT_TRUE(near(opaque.getPixel32(5, 5), 0xffff8080)) << "blended over white";
+  EXPECT_EQ(opaque.getPixel32(15, 15), 0xffffffffu);
+}
+
+TEST(RendererLifeTest, BitmapDataDrawNeedsALiveRenderer) {
+  flash::Runtime runtime(nullptr, 10, 10);
+  BitmapData target(4, 4);
+  auto square = flash::create<flash::display::Shape>();
+  {
+    player::Renderer renderer(4, 4);
+    {
+      player::Renderer second(4, 4);
+    }
+    EXPECT_NO_THROW(target.draw(*square)) << "while one renderer remains";
+  }
+  EXPECT_THROW(target.draw(*square), flash::errors::IllegalOperationError);
+}
+
+TEST_F(RendererTest, ResizingChangesTheBufferAndPngsHoldIt) {
+  place("t.Square", 0, 0);
+  renderer.resize(30, 20);
+  EXPECT_EQ(renderer.width(), 30);
+  EXPECT_EQ(renderer.height(), 20);
+  EXPECT_GE(renderer.stride(), 30 * 4);
+  EXPECT_TRUE(near(at(5, 5), kRed));
+  EXPECT_TRUE(near(at(29, 19), kWhite));
+  EXPECT_EQ(renderer.pixel(30, 5), 0u);
+
+  const auto file = std::filesystem::temp_directory_path() / ("vantor-renderer-" + std::to_string(::getpid()) + ".png");
+  renderer.writePng(file);
+  std::ifstream in(file, std::ios::binary);
+  std::string head(24, '\0');
+  in.read(head.data(), 24);
+  std::filesystem::remove(file);
+  EXPECT_EQ(head.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return uint32_t(uint8_t(head[at])) << 24 | uint32_t(uint8_t(head[at + 1])) << 16 |
+           uint32_t(uint8_t(head[at + 2])) << 8 | uint32_t(uint8_t(head[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 30u);
+  EXPECT_EQ(be32(20), 20u);
+  EXPECT_THROW(renderer.writePng("/nonexistent-folder/shot.png"), std::runtime_error);
+}
+
+}  // namespace
