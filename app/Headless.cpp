@@ -11,6 +11,7 @@
 #include "flash/media/Audio.h"
 #include "flash/system/System.h"
 #include "player/Player.h"
+#include "player/Renderer.h"
 
 namespace vantor {
 
@@ -34,9 +35,17 @@ flash::geom::Point resolve(player::Player& player, const ScriptPoint& point, con
   return centreOf(*object);
 }
 
+// Draws the stage as it is now and writes it as a PNG.
+void screenshot(player::Player& player, player::Renderer& renderer, const std::filesystem::path& file) {
+  renderer.resize(player.stage().stageWidth(), player.stage().stageHeight());
+  renderer.render(player.stage());
+  renderer.writePng(file);
+}
+
 class Session {
  public:
-  Session(player::Player& player, std::string scriptName) : player_(player), scriptName_(std::move(scriptName)) {}
+  Session(player::Player& player, player::Renderer& renderer, std::string scriptName)
+      : player_(player), renderer_(renderer), scriptName_(std::move(scriptName)) {}
 
   // Schedules a line's events; a drag spreads over the frames after its press.
   void schedule(const ScriptLine& line) { byFrame_[line.frame].push_back(line); }
@@ -98,11 +107,17 @@ class Session {
         break;
       }
       case Op::Screenshot:
-        throw ScriptError(where + ": screenshots need the renderer, which this build does not have yet");
+        try {
+          screenshot(player_, renderer_, line.file);
+        } catch (const std::runtime_error& e) {
+          throw ScriptError(where + ": " + e.what());
+        }
+        break;
     }
   }
 
   player::Player& player_;
+  player::Renderer& renderer_;
   std::string scriptName_;
   std::map<int, std::vector<ScriptLine>> byFrame_;
 };
@@ -110,10 +125,6 @@ class Session {
 }  // namespace
 
 int runHeadless(const Options& options, const std::filesystem::path& assets, std::ostream& err) {
-  if (options.screenshot) {
-    err << "vantor: --screenshot needs the renderer, which this build does not have yet\n";
-    return 2;
-  }
   std::vector<ScriptLine> script;
   std::string scriptName;
   if (options.input) {
@@ -123,13 +134,6 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
     } catch (const std::exception& e) {
       err << "vantor: " << e.what() << "\n";
       return 2;
-    }
-    for (const ScriptLine& line : script) {
-      if (line.op == ScriptLine::Op::Screenshot) {
-        err << "vantor: " << scriptName << ":" << line.line
-            << ": screenshots need the renderer, which this build does not have yet\n";
-        return 2;
-      }
     }
   }
 
@@ -151,7 +155,9 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   }
   player::Player player(library, {options.screenWidth, options.screenHeight, options.seed, false, assets, data});
   if (!data.empty()) flash::media::Audio::current().setLogFile(data / "sounds.jsonl");
-  Session session(player, scriptName);
+  // Drawn only for screenshots; it also serves BitmapData.draw.
+  player::Renderer renderer(options.screenWidth, options.screenHeight);
+  Session session(player, renderer, scriptName);
   for (const ScriptLine& line : script) session.schedule(line);
 
   const int frames = options.frames.value_or(kDefaultFrames);
@@ -168,6 +174,14 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   } catch (const std::exception& e) {
     err << "vantor: " << e.what() << "\n";
     return 1;
+  }
+  if (options.screenshot) {
+    try {
+      screenshot(player, renderer, *options.screenshot);
+    } catch (const std::runtime_error& e) {
+      err << "vantor: " << e.what() << "\n";
+      return 2;
+    }
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "Headless.h"
+#include "Window.h"
 #include "flash/Trace.h"
 
 namespace {
@@ -47,11 +48,9 @@ int main(int argc, char** argv) {
     });
   }
 
-  if (!options.headless) {
-    std::cerr << "vantor: this build has no window yet; run it with --headless\n";
-    return 2;
-  }
-  const int code = vantor::runHeadless(options, assetsFolder(options, argv[0]), std::cerr);
+  const std::filesystem::path assets = assetsFolder(options, argv[0]);
+  const int code = options.headless ? vantor::runHeadless(options, assets, std::cerr)
+                                    : vantor::runWindow(options, assets, std::cerr);
   flash::setTraceSink(nullptr);
   return code;
 }

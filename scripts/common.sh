@@ -16,8 +16,12 @@ VANTOR_PACKAGES=(
   nlohmann-json3-dev
   libpugixml-dev
   libcurl4-openssl-dev
+  libsdl2-dev
   libsdl2-image-dev
+  libcairo2-dev
+  fonts-dejavu-core
   libcpp-httplib-dev
+  xvfb
 )
 
 # Installs the packages that are not installed yet; touches apt only when one is missing.

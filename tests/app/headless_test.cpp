@@ -2,12 +2,14 @@
 
 #include "Headless.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +98,55 @@ TEST_F(HeadlessTest, DumpWritesTheDisplayListAsJson) {
                            [](const std::string& c) { return c.find("preloaderMc") != std::string::npos; }));
 }
 
+// The width, height and number of distinct colours of a PNG file.
+struct Picture {
+  int width = 0, height = 0;
+  size_t colours = 0;
+};
+Picture readPng(const fs::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return {};
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  Picture picture{argb->w, argb->h, 0};
+  std::set<uint32_t> colours;
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    colours.insert(row, row + argb->w);
+  }
+  SDL_FreeSurface(argb);
+  picture.colours = colours.size();
+  return picture;
+}
+
+TEST_F(HeadlessTest, ScreenshotsWriteTheFrameAtTheStageSize) {
+  vantor::Options options;
+  options.frames = 12;
+  options.screenshot = folder_ / "last.png";
+  options.input = write("shots.txt", "5 screenshot " + (folder_ / "early.png").string() + "\n" +
+                                         "8 resize 640 480\n" + "9 screenshot " + (folder_ / "resized.png").string() +
+                                         "\n");
+  ASSERT_EQ(run(options), 0) << err_.str();
+  const Picture early = readPng(folder_ / "early.png");
+  EXPECT_EQ(early.width, 1024);
+  EXPECT_EQ(early.height, 768);
+  EXPECT_GT(early.colours, 10u) << "the intro's art, not an empty stage";
+  for (const char* name : {"resized.png", "last.png"}) {
+    const Picture shot = readPng(folder_ / name);
+    EXPECT_EQ(shot.width, 640) << name;
+    EXPECT_EQ(shot.height, 480) << name;
+    EXPECT_GT(shot.colours, 10u) << name;
+  }
+}
+
+TEST_F(HeadlessTest, AScreenshotThatCannotBeWrittenIsRefused) {
+  vantor::Options options;
+  options.frames = 3;
+  options.screenshot = "/nonexistent-folder/last.png";
+  EXPECT_EQ(run(options), 2);
+  EXPECT_NE(err_.str().find("cannot write /nonexistent-folder/last.png"), std::string::npos) << err_.str();
+}
+
 TEST_F(HeadlessTest, RefusesWhatItCannotDo) {
   struct Case {
     std::string script;
@@ -103,7 +154,7 @@ TEST_F(HeadlessTest, RefusesWhatItCannotDo) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"5 screenshot shot.png\n", 2, "script.txt:1: screenshots need the renderer"},
+      {"5 screenshot /nonexistent-folder/shot.png\n", 2, "script.txt:1: cannot write /nonexistent-folder/shot.png"},
       {"5 tap Main.nothingHere\n", 2, "script.txt:1: nothing on the stage at Main.nothingHere"},
       {"5 jump 1 2\n", 2, "script.txt:1"},
   };

@@ -1,0 +1,407 @@
+#include "Window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "GameClasses.h"
+#include "Inspect.h"
+#include "Script.h"
+#include "flash/net/NavigateToURL.h"
+#include "flash/system/System.h"
+#include "player/AudioOutput.h"
+#include "player/Player.h"
+#include "player/Renderer.h"
+
+namespace vantor {
+
+// --- input -----------------------------------------------------------------------------------------
+
+std::optional<HostInput> InputMapper::map(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return HostInput{HostInput::Quit};
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) return HostInput{HostInput::ToggleFullscreen};
+      return std::nullopt;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // A finger's mouse echo is left out: the finger itself is a touch point.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      return HostInput{event.type == SDL_MOUSEBUTTONDOWN ? HostInput::PointerDown : HostInput::PointerUp, 0,
+                       double(event.button.x), double(event.button.y)};
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      return HostInput{HostInput::PointerMove, 0, double(event.motion.x), double(event.motion.y)};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      return fingerEvent(event.tfinger);
+    case SDL_WINDOWEVENT:
+      return windowEvent(event.window);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<HostInput> InputMapper::windowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (event.data1 == width_ && event.data2 == height_) return std::nullopt;
+      width_ = event.data1;
+      height_ = event.data2;
+      return HostInput{HostInput::Resize, 0, double(width_), double(height_)};
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      visible_ = false;
+      return std::nullopt;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      visible_ = true;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<HostInput> InputMapper::activation() {
+  if (visible_ == active_) return std::nullopt;
+  active_ = visible_;
+  return HostInput{active_ ? HostInput::Activate : HostInput::Deactivate};
+}
+
+std::optional<HostInput> InputMapper::fingerEvent(const SDL_TouchFingerEvent& event) {
+  const auto key = std::make_pair(event.touchId, event.fingerId);
+  const double x = double(event.x) * width_, y = double(event.y) * height_;
+  if (event.type == SDL_FINGERDOWN) {
+    int32_t id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    fingers_[key] = id;
+    return HostInput{HostInput::PointerDown, id, x, y};
+  }
+  auto found = fingers_.find(key);
+  if (found == fingers_.end()) return std::nullopt;  // went down before the window saw it
+  const int32_t id = found->second;
+  if (event.type == SDL_FINGERMOTION) return HostInput{HostInput::PointerMove, id, x, y};
+  fingers_.erase(found);
+  return HostInput{HostInput::PointerUp, id, x, y};
+}
+
+// --- the window ------------------------------------------------------------------------------------
+
+namespace {
+
+struct SdlDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+// SDL, initialised for the life of the window.
+struct SdlVideo {
+  bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  ~SdlVideo() { SDL_Quit(); }
+};
+
+// SDL falls back to video drivers that show nothing; their window counts only when asked for by name.
+bool showsOnADisplay() {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return (driver != "offscreen" && driver != "dummy") || (asked && driver == asked);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// An input script played into SDL's event queue: pointer lines become mouse events at stage
+// (= window) pixels, resize sets the window's size, deactivate and activate are the window being
+// minimised and restored; screenshots and dumps are taken at once.
+class ScriptFeed {
+ public:
+  ScriptFeed(std::vector<ScriptLine> lines, std::string name, SDL_Window* window, player::Player& player,
+             const player::Renderer& renderer)
+      : name_(std::move(name)), window_(window), player_(player), renderer_(renderer) {
+    for (ScriptLine& line : lines) byFrame_[line.frame].push_back(std::move(line));
+  }
+
+  // Feeds the lines for the tick about to run; after the last one, closes the window.
+  void feed(int frame) {
+    if (byFrame_.empty()) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+      return;
+    }
+    auto it = byFrame_.find(frame);
+    if (it == byFrame_.end()) return;
+    for (const ScriptLine& line : it->second) run(line, frame);
+    byFrame_.erase(it);
+  }
+
+ private:
+  void run(const ScriptLine& line, int frame) {
+    const std::string where = name_ + ":" + std::to_string(line.line);
+    using Op = ScriptLine::Op;
+    switch (line.op) {
+      case Op::Press:
+      case Op::Move:
+      case Op::Release:
+      case Op::Tap: {
+        const auto p = resolve(line.from, where);
+        if (line.op == Op::Press || line.op == Op::Tap) button(SDL_MOUSEBUTTONDOWN, p);
+        if (line.op == Op::Move) motion(p);
+        if (line.op == Op::Release || line.op == Op::Tap) button(SDL_MOUSEBUTTONUP, p);
+        break;
+      }
+      case Op::Drag: {
+        // The press now, then one move a frame; the release with the last move.
+        const auto from = resolve(line.from, where);
+        const auto to = resolve(line.to, where);
+        button(SDL_MOUSEBUTTONDOWN, from);
+        auto later = [&](int step, Op op, double x, double y) {
+          ScriptLine event = line;
+          event.op = op;
+          event.from = ScriptPoint{std::nullopt, x, y};
+          byFrame_[frame + step].push_back(event);
+        };
+        for (int step = 1; step <= line.steps; ++step) {
+          const double f = double(step) / line.steps;
+          later(step, Op::Move, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
+        }
+        later(line.steps, Op::Release, to.x, to.y);
+        break;
+      }
+      case Op::Resize:
+        SDL_SetWindowSize(window_, line.width, line.height);
+        break;
+      case Op::Deactivate:
+        windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        break;
+      case Op::Activate:
+        windowEvent(SDL_WINDOWEVENT_RESTORED);
+        break;
+      case Op::Screenshot:
+        try {
+          renderer_.writePng(line.file);
+        } catch (const std::runtime_error& e) {
+          throw ScriptError(where + ": " + e.what());
+        }
+        break;
+      case Op::Dump: {
+        std::ofstream out(line.file, std::ios::binary);
+        if (!out) throw ScriptError(where + ": cannot write " + line.file);
+        out << dumpDisplayList(player_.stage());
+        break;
+      }
+    }
+  }
+
+  flash::geom::Point resolve(const ScriptPoint& point, const std::string& where) {
+    if (!point.path) return {point.x, point.y};
+    auto object = findByPath(player_.stage(), *point.path);
+    if (!object) throw ScriptError(where + ": nothing on the stage at " + *point.path);
+    return centreOf(*object);
+  }
+
+  void button(Uint32 type, flash::geom::Point p) {
+    SDL_Event e{};
+    e.button.type = type;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(p.x);
+    e.button.y = static_cast<Sint32>(p.y);
+    SDL_PushEvent(&e);
+  }
+
+  void motion(flash::geom::Point p) {
+    SDL_Event e{};
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window_);
+    e.motion.x = static_cast<Sint32>(p.x);
+    e.motion.y = static_cast<Sint32>(p.y);
+    SDL_PushEvent(&e);
+  }
+
+  void windowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.window.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window_);
+    e.window.event = id;
+    SDL_PushEvent(&e);
+  }
+
+  std::string name_;
+  SDL_Window* window_;
+  player::Player& player_;
+  const player::Renderer& renderer_;
+  std::map<int, std::vector<ScriptLine>> byFrame_;
+};
+
+// Shows the renderer's buffer: one streaming texture of the buffer's size, copied to the whole window.
+class Screen {
+ public:
+  explicit Screen(SDL_Renderer* sdl) : sdl_(sdl) {}
+
+  // False when SDL cannot make the texture.
+  bool show(const player::Renderer& renderer) {
+    if (!texture_ || width_ != renderer.width() || height_ != renderer.height()) {
+      width_ = renderer.width();
+      height_ = renderer.height();
+      texture_.reset(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_));
+      if (!texture_) return false;
+      SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+    }
+    SDL_UpdateTexture(texture_.get(), nullptr, renderer.pixels(), renderer.stride());
+    SDL_RenderCopy(sdl_, texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(sdl_);
+    return true;
+  }
+
+ private:
+  SDL_Renderer* sdl_;
+  SdlPtr<SDL_Texture> texture_;
+  int32_t width_ = 0, height_ = 0;
+};
+
+}  // namespace
+
+int runWindow(const Options& options, const std::filesystem::path& assets, std::ostream& err) {
+  std::vector<ScriptLine> script;
+  std::string scriptName;
+  if (const char* file = std::getenv("VANTOR_INPUT_SCRIPT"); file && *file) {
+    scriptName = file;
+    try {
+      script = parseScript(readFile(file), scriptName);
+    } catch (const std::exception& e) {
+      err << "vantor: " << e.what() << "\n";
+      return 2;
+    }
+  }
+
+  std::shared_ptr<movie::Library> library;
+  try {
+    library = movie::Library::loadDirectory(assets / "movie");
+  } catch (const std::exception& e) {
+    err << "vantor: " << e.what() << "\n";
+    return 1;
+  }
+  registerGameClasses();
+
+  SdlVideo video;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SdlPtr<SDL_Window> window;
+  SdlPtr<SDL_Renderer> sdlRenderer;
+  if (video.ok) {
+    window.reset(SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.screenWidth,
+                                  options.screenHeight, flags));
+  }
+  if (window) sdlRenderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+  if (!sdlRenderer || !showsOnADisplay()) {
+    err << "vantor: cannot open a window: " << (sdlRenderer ? "no display" : SDL_GetError()) << "\n"
+        << "vantor: a display is needed ($DISPLAY or $WAYLAND_DISPLAY); --headless runs without one\n";
+    return 1;
+  }
+
+  // The stage takes the size the window really got (full screen, or a window manager's choice).
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window.get(), &width, &height);
+  SDL_DisplayMode desktop;
+  const bool knownDesktop = SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window.get()), &desktop) == 0;
+  flash::system::Capabilities::screenResolutionX = knownDesktop ? desktop.w : width;
+  flash::system::Capabilities::screenResolutionY = knownDesktop ? desktop.h : height;
+
+  const std::filesystem::path data = dataFolder(options);
+  if (!data.empty()) {
+    std::error_code ignored;  // an unusable folder only means nothing is kept
+    std::filesystem::create_directories(data, ignored);
+  }
+  player::Player player(library, {width, height, options.seed, true, assets, data});
+  player::Renderer renderer(width, height);
+  player.setRenderer([&] { renderer.render(player.stage()); });
+  flash::net::setOpener(&flash::net::openInBrowser);
+  player::AudioOutput sound;
+  sound.open();  // without a device the game runs silent
+
+  InputMapper input(width, height);
+  Screen screen(sdlRenderer.get());
+  std::optional<ScriptFeed> feed;
+  if (!scriptName.empty()) feed.emplace(std::move(script), scriptName, window.get(), player, renderer);
+
+  // Hands one input to the player or the window; false when the window is to close.
+  auto take = [&](const HostInput& in) {
+    switch (in.kind) {
+      case HostInput::PointerDown: player.pointerDown(in.x, in.y, in.id); break;
+      case HostInput::PointerMove: player.pointerMove(in.x, in.y, in.id); break;
+      case HostInput::PointerUp: player.pointerUp(in.x, in.y, in.id); break;
+      case HostInput::Resize:
+        player.resize(int32_t(in.x), int32_t(in.y));
+        renderer.resize(int32_t(in.x), int32_t(in.y));
+        break;
+      case HostInput::Activate: player.activate(); break;
+      case HostInput::Deactivate: player.deactivate(); break;
+      case HostInput::ToggleFullscreen: {
+        const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+      }
+      case HostInput::Quit: return false;
+    }
+    return true;
+  };
+
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / player.frameRate()));
+  auto due = Clock::now();
+  try {
+    for (;;) {
+      const int frame = static_cast<int>(player.ticks()) + 1;
+      if (feed) feed->feed(frame);
+      for (SDL_Event event; SDL_PollEvent(&event);) {
+        const auto in = input.map(event);
+        if (in && !take(*in)) return 0;  // closed
+      }
+      if (const auto in = input.activation()) take(*in);
+      if (frame == 1)
+        player.start(library->documentClass());
+      else
+        player.tick();
+      sound.update();
+      if (!screen.show(renderer)) {
+        err << "vantor: cannot show the frame: " << SDL_GetError() << "\n";
+        return 1;
+      }
+
+      // Sleep to the next frame's time; a late frame moves the schedule on instead of hurrying.
+      due += period;
+      const auto now = Clock::now();
+      if (due > now)
+        SDL_Delay(static_cast<Uint32>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+      else
+        due = now;
+    }
+  } catch (const ScriptError& e) {
+    err << "vantor: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    err << "vantor: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace vantor

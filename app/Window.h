@@ -1,0 +1,58 @@
+#pragma once
+// The window host: the game in a resizable SDL2 window on the real clock. The window's size is the
+// stage's size; the mouse is the primary touch point, fingers on a touch screen are touch points of
+// their own.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "CommandLine.h"
+
+namespace vantor {
+
+// Plays the game in a window until it is closed, at the movie's frame rate. Returns the process's
+// exit code: 0 closed, 1 no window could open or the game's files failed, 2 a bad input script.
+//
+// With VANTOR_INPUT_SCRIPT=FILE in the environment the window plays FILE as --input does when
+// headless — its pointer lines go through SDL's own event queue — and closes after the last line.
+int runWindow(const Options& options, const std::filesystem::path& assets, std::ostream& err);
+
+// What one window event asks of the host.
+struct HostInput {
+  enum Kind { PointerDown, PointerMove, PointerUp, Resize, Activate, Deactivate, ToggleFullscreen, Quit };
+  Kind kind;
+  int32_t id = 0;       // touch point: 0 the mouse, 1 and up the fingers
+  double x = 0, y = 0;  // stage pixels; for Resize the new width and height
+  bool operator==(const HostInput&) const = default;
+};
+
+// Turns SDL events into the host's input. The left mouse button is touch point 0; each finger down
+// takes the lowest free id from 1, kept until it lifts, and its position is scaled to the window.
+// Size changes come out only when the size really differs. Whether the window is in sight (hidden
+// or minimised, or shown or restored; focus does not count) is asked once per batch of events.
+class InputMapper {
+ public:
+  InputMapper(int32_t width, int32_t height) : width_(width), height_(height) {}
+
+  std::optional<HostInput> map(const SDL_Event& event);
+  // After a batch of events: Deactivate when the window went out of sight since the last call,
+  // Activate when it came back; nothing when it is as it was, so a window that flickers out and
+  // back within one batch (as some do while they first appear) changes nothing.
+  std::optional<HostInput> activation();
+
+ private:
+  std::optional<HostInput> windowEvent(const SDL_WindowEvent& event);
+  std::optional<HostInput> fingerEvent(const SDL_TouchFingerEvent& event);
+
+  int32_t width_, height_;
+  bool visible_ = true, active_ = true;
+  std::map<std::pair<SDL_TouchID, SDL_FingerID>, int32_t> fingers_;  // finger → touch point id
+};
+
+}  // namespace vantor

@@ -1,0 +1,173 @@
+// The real `vantor` in a window on a virtual X display (Xvfb): clicks go in through SDL's event
+// queue, and the trace and screenshots show that the start screen answered.
+
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts a program with extra environment variables and its standard error going to a file.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
+            const fs::path& errors, int keepOpen = -1) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (err >= 0) dup2(err, STDERR_FILENO);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, STDIN_FILENO);
+  dup2(null, STDOUT_FILENO);
+  for (int fd = 3; fd < 1024; ++fd)
+    if (fd != keepOpen) close(fd);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A virtual X display on a free number, chosen by the server itself; gone with the object.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const fs::path& log) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                 {}, log, ready[1]);
+    close(ready[1]);
+    // The server writes its display number once it takes connections; EOF means it died.
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitFor(pid_);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // Empty when the server could not start.
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Picture = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A PNG as 32-bit ARGB pixels; null when it cannot be read.
+Picture loadPng(const fs::path& path) {
+  Picture loaded(IMG_Load(path.c_str()));
+  if (!loaded) return nullptr;
+  return Picture(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+uint32_t pixelAt(const SDL_Surface& s, int x, int y) {
+  return static_cast<const uint32_t*>(s.pixels)[y * (s.pitch / 4) + x];
+}
+
+// The share of pixels in which two pictures of one size differ.
+double differingShare(const SDL_Surface& a, const SDL_Surface& b) {
+  int64_t differ = 0;
+  for (int y = 0; y < a.h; ++y)
+    for (int x = 0; x < a.w; ++x) differ += pixelAt(a, x, y) != pixelAt(b, x, y);
+  return double(differ) / (double(a.w) * a.h);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// Under the leak sanitizer: the system libraries that keep process-wide caches to the end (the
+// desktop bus SDL talks to, the font configuration text is drawn with) are not the game's leaks.
+std::string leakSanitizerOptions(const vantor_test::TempDir& dir) {
+  const fs::path suppressions = dir.write("lsan.supp", "leak:libdbus-1.so\nleak:libfontconfig.so\n");
+  const char* given = std::getenv("LSAN_OPTIONS");
+  return (given && *given ? std::string(given) + ":" : "") + "suppressions=" + suppressions.string();
+}
+
+TEST(WindowSmoke, TheStartScreensPlayButtonAnswersAClickInTheWindow) {
+  vantor_test::TempDir dir;
+  VirtualDisplay display(dir.path() / "xvfb.log");
+  if (display.name().empty())
+    GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?): " << dir.read("xvfb.log");
+
+  // The start screen is up once the intro is over (about 140 frames).
+  auto shot = [&](const char* name) { return (dir.path() / name).string(); };
+  const fs::path script = dir.write("script.txt",
+                                    "200 screenshot " + shot("start.png") + "\n"
+                                    "200 tap Main.Navigator.Home.playBut\n"
+                                    "260 screenshot " + shot("tree.png") + "\n"
+                                    "261 resize 800 600\n"
+                                    "270 screenshot " + shot("resized.png") + "\n"
+                                    "271 deactivate\n"
+                                    "275 activate\n");
+  const pid_t vantor = spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--screen", "640x480",
+                              "--data-dir", (dir.path() / "data").string(), "--trace", (dir.path() / "trace.txt").string()},
+                             {{"DISPLAY", display.name()},
+                              {"SDL_AUDIODRIVER", "dummy"},
+                              {"VANTOR_INPUT_SCRIPT", script.string()},
+                              {"LSAN_OPTIONS", leakSanitizerOptions(dir)}},
+                             dir.path() / "errors.txt");
+  ASSERT_EQ(waitFor(vantor), 0) << dir.read("errors.txt");
+
+  const auto trace = lines(dir.read("trace.txt"));
+  auto find = [&](std::string_view start, std::vector<std::string>::const_iterator from) {
+    return std::find_if(from, trace.end(), [&](const std::string& l) { return l.starts_with(start); });
+  };
+  // The click reached the start screen; the game saw the resize; it was sent to the background once,
+  // when the script minimised the window, not while the window first appeared.
+  const auto showTree = find("-showTree", trace.begin());
+  EXPECT_NE(showTree, trace.end()) << "the play button's click did not reach the game";
+  EXPECT_NE(find("--->- 800 600", showTree), trace.end()) << "no resize after the click";
+  const auto stop = find("stop", trace.begin());
+  EXPECT_GT(stop - trace.begin(), showTree - trace.begin()) << "deactivated before the click";
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "stop"), 1);
+
+  // The frames shown are the stage's size, and the screen changed with the click.
+  Picture start = loadPng(shot("start.png")), tree = loadPng(shot("tree.png")), resized = loadPng(shot("resized.png"));
+  ASSERT_TRUE(start && tree && resized) << IMG_GetError();
+  EXPECT_EQ(std::make_pair(start->w, start->h), std::make_pair(640, 480));
+  EXPECT_EQ(std::make_pair(resized->w, resized->h), std::make_pair(800, 600));
+  ASSERT_EQ(std::make_pair(tree->w, tree->h), std::make_pair(start->w, start->h));
+  EXPECT_GT(differingShare(*start, *tree), 0.2) << "the screen did not change after the click";
+  if (HasFailure()) ADD_FAILURE() << "trace:\n" << dir.read("trace.txt") << "errors:\n" << dir.read("errors.txt");
+}
+
+}  // namespace
