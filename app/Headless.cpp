@@ -78,17 +78,8 @@ class Session {
         const auto from = resolve(player_, line.from, where);
         const auto to = resolve(player_, line.to, where);
         player_.pointerDown(from.x, from.y);
-        auto later = [&](int step, Op op, double x, double y) {
-          ScriptLine event = line;
-          event.op = op;
-          event.from = ScriptPoint{std::nullopt, x, y};
-          byFrame_[frame + step].push_back(event);
-        };
-        for (int step = 1; step <= line.steps; ++step) {
-          const double f = double(step) / line.steps;
-          later(step, Op::Move, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
-        }
-        later(line.steps, Op::Release, to.x, to.y);
+        for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y))
+          byFrame_[event.frame].push_back(std::move(event));
         break;
       }
       case Op::Resize:

@@ -182,4 +182,22 @@ std::vector<ScriptLine> parseScript(std::string_view text, std::string_view file
   return lines;
 }
 
+std::vector<ScriptLine> dragFollowUps(const ScriptLine& drag, int frame, double fromX, double fromY, double toX,
+                                      double toY) {
+  std::vector<ScriptLine> events;
+  auto later = [&](int step, ScriptLine::Op op, double x, double y) {
+    ScriptLine event = drag;
+    event.op = op;
+    event.frame = frame + step;
+    event.from = ScriptPoint{std::nullopt, x, y};
+    events.push_back(std::move(event));
+  };
+  for (int step = 1; step <= drag.steps; ++step) {
+    const double f = double(step) / drag.steps;
+    later(step, ScriptLine::Op::Move, fromX + (toX - fromX) * f, fromY + (toY - fromY) * f);
+  }
+  later(drag.steps, ScriptLine::Op::Release, toX, toY);
+  return events;
+}
+
 }  // namespace vantor

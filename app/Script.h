@@ -37,4 +37,9 @@ struct ScriptError : std::runtime_error {
 // The lines in frame order (lines of one frame keep the file's order).
 std::vector<ScriptLine> parseScript(std::string_view text, std::string_view fileName);
 
+// What a drag delivered at `frame` from one stage point to another leaves for later (its press comes
+// at once): one move a frame, the release with the last move, each line dated by its frame.
+std::vector<ScriptLine> dragFollowUps(const ScriptLine& drag, int frame, double fromX, double fromY, double toX,
+                                      double toY);
+
 }  // namespace vantor
