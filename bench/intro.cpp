@@ -9,26 +9,22 @@
 #include <optional>
 
 #include "GameClasses.h"
+#include "TreeScene.h"
 #include "flash/Trace.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
 namespace {
 
-std::filesystem::path assets() {
-  const char* folder = std::getenv("VANTOR_ASSETS");
-  return folder ? std::filesystem::path(folder) : std::filesystem::path(VANTOR_SOURCE_DIR) / "assets";
-}
-
 void BM_IntroTick(benchmark::State& state) {
   vantor::registerGameClasses();
   flash::setTraceSink([](std::string_view) {});
-  const auto library = movie::Library::loadDirectory(assets() / "movie");
+  const auto library = movie::Library::loadDirectory(bench::assets() / "movie");
   std::optional<player::Player> player;
   int frame = 0;
   auto restart = [&] {
     player.reset();
-    player.emplace(library, player::Player::Options{1024, 768, 1, false, assets(), {}});
+    player.emplace(library, player::Player::Options{1024, 768, 1, false, bench::assets(), {}});
     player->start(library->documentClass());
     frame = 1;
   };

@@ -4,59 +4,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
-#include "GameClasses.h"
-#include "com/brimwick/vantor/SoundsAssets.h"
-#include "com/brimwick/vantor/StageProxy.h"
-#include "com/brimwick/vantor/view/tree/Classes.h"
-#include "com/brimwick/vantor/view/tree/Tree.h"
-#include "flash/Trace.h"
-#include "flash/display/Sprite.h"
-#include "flash/geom/Rectangle.h"
-#include "movie/Classes.h"
-#include "movie/Movie.h"
-#include "player/Player.h"
+#include "TreeScene.h"
 
 namespace {
 
-std::filesystem::path assets() {
-  const char* folder = std::getenv("VANTOR_ASSETS");
-  return folder ? std::filesystem::path(folder) : std::filesystem::path(VANTOR_SOURCE_DIR) / "assets";
-}
-
 void BM_TreeScrollTick(benchmark::State& state) {
-  using com::brimwick::vantor::view::tree::Tree;
-  // The game's own registrations last: a game that is written replaces its placeholder.
-  com::brimwick::vantor::view::tree::registerClasses();
-  vantor::registerGameClasses();
-  movie::ClassRegistry::instance().add("bench.TreeDocument", [] { return std::make_shared<flash::display::Sprite>(); });
-  flash::setTraceSink([](std::string_view) {});
-  const auto library = movie::Library::loadDirectory(assets() / "movie");
-  {
-    player::Player player(library, player::Player::Options{1212, 767, 1, false, assets(), {}});
-    const auto document = std::static_pointer_cast<flash::display::Sprite>(player.start("bench.TreeDocument"));
-    com::brimwick::vantor::SoundsAssets::initManager();
-    com::brimwick::vantor::StageProxy::window = flash::create<flash::geom::Rectangle>(0, 0, 1212, 767);
-    const auto tree = flash::create<Tree>();
-    document->addChild(tree);
-    tree->init();
-    player.run(65);  // the opening scroll has ended: every game is on its page
-    if (!tree->childsOn) state.SkipWithError("the games are not on their pages");
-
-    int frame = 0;
-    for (auto _ : state) {
-      if (frame++ % 30 == 0) {  // a one-second scroll to the other end
-        state.PauseTiming();
-        tree->gotoPart(tree->currentPartId == 0 ? 5 : 0);
-        state.ResumeTiming();
-      }
-      player.tick();
+  bench::TreeScene scene(1212, 767);
+  if (!scene.tree->childsOn) state.SkipWithError("the games are not on their pages");
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame++ % 30 == 0) {
+      state.PauseTiming();
+      scene.scrollAcross();
+      state.ResumeTiming();
     }
+    scene.player->tick();
   }
-  flash::setTraceSink(nullptr);
 }
 BENCHMARK(BM_TreeScrollTick);
 
