@@ -1,7 +1,6 @@
 #include "Headless.h"
 
 #include <fstream>
-#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -48,14 +47,11 @@ class Session {
       : player_(player), renderer_(renderer), scriptName_(std::move(scriptName)) {}
 
   // Schedules a line's events; a drag spreads over the frames after its press.
-  void schedule(const ScriptLine& line) { byFrame_[line.frame].push_back(line); }
+  void schedule(const ScriptLine& line) { queue_.add(line); }
 
   // Delivers what the script has for the tick about to run.
   void deliver(int frame) {
-    auto it = byFrame_.find(frame);
-    if (it == byFrame_.end()) return;
-    for (const ScriptLine& line : it->second) run(line, frame);
-    byFrame_.erase(it);
+    for (const ScriptLine& line : queue_.take(frame)) run(line, frame);
   }
 
  private:
@@ -79,7 +75,7 @@ class Session {
         const auto to = resolve(player_, line.to, where);
         player_.pointerDown(from.x, from.y);
         for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y))
-          byFrame_[event.frame].push_back(std::move(event));
+          queue_.add(std::move(event));
         break;
       }
       case Op::Resize:
@@ -110,7 +106,7 @@ class Session {
   player::Player& player_;
   player::Renderer& renderer_;
   std::string scriptName_;
-  std::map<int, std::vector<ScriptLine>> byFrame_;
+  ScriptQueue queue_;
 };
 
 }  // namespace

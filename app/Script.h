@@ -4,6 +4,7 @@
 // name a child by instance name or by its class's short name), meaning the centre of that object's
 // visible bounds.
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,24 @@ struct ScriptError : std::runtime_error {
 
 // The lines in frame order (lines of one frame keep the file's order).
 std::vector<ScriptLine> parseScript(std::string_view text, std::string_view fileName);
+
+// The lines of a script waiting for their frames, each frame's in the order they were added.
+class ScriptQueue {
+ public:
+  void add(ScriptLine line) { byFrame_[line.frame].push_back(std::move(line)); }
+  // The frame's lines, taken out of the queue.
+  std::vector<ScriptLine> take(int frame) {
+    auto it = byFrame_.find(frame);
+    if (it == byFrame_.end()) return {};
+    std::vector<ScriptLine> lines = std::move(it->second);
+    byFrame_.erase(it);
+    return lines;
+  }
+  bool empty() const { return byFrame_.empty(); }
+
+ private:
+  std::map<int, std::vector<ScriptLine>> byFrame_;
+};
 
 // What a drag delivered at `frame` from one stage point to another leaves for later (its press comes
 // at once): one move a frame, the release with the last move, each line dated by its frame.

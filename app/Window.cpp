@@ -135,21 +135,18 @@ class ScriptFeed {
   ScriptFeed(std::vector<ScriptLine> lines, std::string name, SDL_Window* window, player::Player& player,
              const player::Renderer& renderer)
       : name_(std::move(name)), window_(window), player_(player), renderer_(renderer) {
-    for (ScriptLine& line : lines) byFrame_[line.frame].push_back(std::move(line));
+    for (ScriptLine& line : lines) queue_.add(std::move(line));
   }
 
   // Feeds the lines for the tick about to run; after the last one, closes the window.
   void feed(int frame) {
-    if (byFrame_.empty()) {
+    if (queue_.empty()) {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);
       return;
     }
-    auto it = byFrame_.find(frame);
-    if (it == byFrame_.end()) return;
-    for (const ScriptLine& line : it->second) run(line, frame);
-    byFrame_.erase(it);
+    for (const ScriptLine& line : queue_.take(frame)) run(line, frame);
   }
 
  private:
@@ -173,7 +170,7 @@ class ScriptFeed {
         const auto to = resolve(line.to, where);
         button(SDL_MOUSEBUTTONDOWN, from);
         for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y))
-          byFrame_[event.frame].push_back(std::move(event));
+          queue_.add(std::move(event));
         break;
       }
       case Op::Resize:
@@ -241,7 +238,7 @@ class ScriptFeed {
   SDL_Window* window_;
   player::Player& player_;
   const player::Renderer& renderer_;
-  std::map<int, std::vector<ScriptLine>> byFrame_;
+  ScriptQueue queue_;
 };
 
 // Shows the renderer's buffer: one streaming texture of the buffer's size, copied to the whole window.
