@@ -132,6 +132,7 @@ void Runtime::reportUncaught(const Value& error) noexcept {
 
 void Runtime::tick(const std::function<void()>& input, const std::function<void()>& render, bool enterPhase) {
   ++tick_;
+  enterThisTick_ = enterPhase;
   phase_ = Phase::Input;
   if (input) input();
   phase_ = Phase::Timers;
@@ -153,21 +154,29 @@ void Runtime::tick(const std::function<void()>& input, const std::function<void(
   phase_ = Phase::Render;
   if (render) render();
   phase_ = Phase::Idle;
+  lastTickTime_ = now_;
 }
 
 void Runtime::miniFrame() {
+  // A broadcast is not started again from inside itself: a listener that sends a clip to the frame it
+  // is on at every exitFrame would otherwise never return.
+  auto broadcastOnce = [this](const char* type) {
+    if (!broadcaster_.running(type)) broadcaster_.broadcast(type);
+  };
   buildPendingChildren();
-  broadcaster_.broadcast(events::Event::FRAME_CONSTRUCTED);
+  broadcastOnce(events::Event::FRAME_CONSTRUCTED);
   runPendingScripts();
-  broadcaster_.broadcast(events::Event::EXIT_FRAME);
+  broadcastOnce(events::Event::EXIT_FRAME);
 }
 
-uint64_t Runtime::firstTickOfNewClip() const {
+uint64_t Runtime::advancePassSkippedBy(bool madeByCode) const {
+  const uint64_t next = advancePasses_ + 1;
+  if (madeByCode) return next;
   switch (phase_) {
     case Phase::Input:
     case Phase::Timers:
     case Phase::Loads:
-      return tick_;  // the enter phase of this tick is still to come
+      return enterThisTick_ ? next : 0;  // the enter phase of this tick is still to come
     case Phase::Enter:
     case Phase::Construct:
     case Phase::FrameScripts:
@@ -175,7 +184,7 @@ uint64_t Runtime::firstTickOfNewClip() const {
     case Phase::Idle:
     case Phase::ExitFrame:
     case Phase::Render:
-      return tick_ + 1;
+      return tick_ > 0 ? next : 0;  // before the first tick: that one has no enter phase anyway
   }
   return 0;
 }
@@ -185,8 +194,9 @@ uint64_t Runtime::firstTickOfNewClip() const {
 uint32_t Runtime::schedule(std::function<void()> fn, double ms, bool repeat) {
   if (!(ms >= 0)) ms = 0;
   const uint32_t id = ++lastTimerId_;
+  if (repeat) ms = std::max(ms, 1.0);
   const TimerKey key{now_ + ms, ++timerOrder_};
-  timers_.emplace(key, Timer{id, repeat ? std::max(ms, 1.0) : 0.0, std::move(fn)});
+  timers_.emplace(key, Timer{id, ms, repeat, std::move(fn)});
   timerKeys_.emplace(id, key);
   return id;
 }
@@ -205,10 +215,15 @@ void Runtime::clearTimer(uint32_t id) {
 bool Runtime::timerPending(uint32_t id) const { return timerKeys_.count(id) != 0; }
 
 void Runtime::runTimers() {
-  // Only timers scheduled before this step began run in it: a timer set now waits for a later tick.
+  // Each callback runs at its own due time (never behind the previous tick's clock), so a delay set
+  // from it counts from then and chains keep their rhythm. Timers that a callback sets and that fall
+  // due within this tick run in it too, in due order; a 0 ms one waits for a later tick, so a chain of
+  // them cannot hold the tick for ever.
+  const double tickTime = now_;
   const uint64_t lastOrder = timerOrder_;
-  for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now_;) {
-    if (it->first.second > lastOrder) {
+  auto it = timers_.begin();
+  while (it != timers_.end() && it->first.first <= tickTime) {
+    if (it->first.second > lastOrder && it->second.delay <= 0) {
       ++it;
       continue;
     }
@@ -216,15 +231,18 @@ void Runtime::runTimers() {
     Timer timer = std::move(it->second);
     timers_.erase(it);
     timerKeys_.erase(timer.id);
-    if (timer.interval > 0) {
+    if (timer.repeat) {
       // An interval keeps its id; its next call is due one interval after this one was.
-      const TimerKey next{key.first + timer.interval, ++timerOrder_};
-      timers_.emplace(next, Timer{timer.id, timer.interval, timer.fn});
+      const TimerKey next{key.first + timer.delay, ++timerOrder_};
+      timers_.emplace(next, Timer{timer.id, timer.delay, true, timer.fn});
       timerKeys_.emplace(timer.id, next);
     }
+    now_ = std::max(key.first, lastTickTime_);
     guard(timer.fn);
-    it = timers_.begin();  // the call may have set or cleared timers
+    // Whatever the call set lies after this key; whatever it cleared is gone from the table.
+    it = timers_.upper_bound(key);
   }
+  now_ = tickTime;
 }
 
 // --- posted work ------------------------------------------------------------------------------
@@ -263,11 +281,12 @@ void Runtime::advanceClips() {
     for (size_t i = 0; i < clips_.size(); ++i) clips_[i]->runtimeSlot = i;
     deadClips_ = 0;
   }
+  ++advancePasses_;
   // Clips made while advancing wait for the next tick.
   const size_t count = clips_.size();
   for (size_t i = 0; i < count; ++i) {
     display::MovieClip* clip = clips_[i];
-    if (!clip || !clip->isPlaying() || clip->firstTick() == tick_) continue;
+    if (!clip || !clip->advancing() || clip->skippedPass() == advancePasses_) continue;
     auto keep = clip->weak_from_this().lock();
     if (!keep) continue;
     guard([clip] { clip->advance(); });

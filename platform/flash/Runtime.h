@@ -101,8 +101,10 @@ class Runtime {
   // The small whole-stage frame that follows a goto: pending children built, frameConstructed,
   // pending frame scripts, exitFrame.
   void miniFrame();
-  // Whether a clip made now advances in the enter phase of this tick (it does not on its first tick).
-  uint64_t firstTickOfNewClip() const;
+  // The advance pass that a clip made now skips (0: none). A clip made by code skips the next pass
+  // there is, wherever it is made; one the timeline places skips only the pass of a tick whose enter
+  // phase is still to come, or of the next tick when it is made after this tick's frame scripts.
+  uint64_t advancePassSkippedBy(bool madeByCode) const;
 
   // The last pointer position, in stage pixels.
   double pointerX = 0, pointerY = 0;
@@ -145,7 +147,8 @@ class Runtime {
  private:
   struct Timer {
     uint32_t id;
-    double interval;  // > 0 for intervals
+    double delay;
+    bool repeat;
     std::function<void()> fn;
   };
   using TimerKey = std::pair<double, uint64_t>;  // due time, scheduling order
@@ -164,7 +167,10 @@ class Runtime {
 
   double now_ = 0;
   uint64_t tick_ = 0;
+  uint64_t advancePasses_ = 0;  // enter phases run so far
+  double lastTickTime_ = 0;     // the clock at the previous tick: time never runs back behind it
   Phase phase_ = Phase::Idle;
+  bool enterThisTick_ = false;
   uint64_t serial_ = 0;
   bool reporting_ = false;
 

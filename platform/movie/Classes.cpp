@@ -36,8 +36,7 @@ void ClassRegistry::remove(std::string_view qualifiedName) {
   if (it != factories_.end()) factories_.erase(it);
 }
 
-std::shared_ptr<flash::display::DisplayObject> instantiate(
-    const Symbol& symbol, const std::function<void(flash::display::DisplayObject&)>& prepare) {
+std::shared_ptr<flash::display::DisplayObject> makeInstance(const Symbol& symbol) {
   using namespace flash::display;
   std::shared_ptr<DisplayObject> object;
   if (const auto* factory = ClassRegistry::instance().find(symbol.className)) {
@@ -53,6 +52,12 @@ std::shared_ptr<flash::display::DisplayObject> instantiate(
       case Base::TextField: object = std::make_shared<flash::text::TextField>(&symbol); break;
     }
   }
+  return object;
+}
+
+std::shared_ptr<flash::display::DisplayObject> instantiate(
+    const Symbol& symbol, const std::function<void(flash::display::DisplayObject&)>& prepare) {
+  auto object = makeInstance(symbol);
   if (prepare) prepare(*object);
   object->construct();
   return object;

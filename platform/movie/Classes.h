@@ -41,9 +41,11 @@ class ClassRegistry {
 // Registry key of a name in either form.
 std::string canonicalClassName(std::string_view name);
 
-// An instance of the symbol: its registered class when there is one, else a plain object of its base.
-// Throws TypeError 1034 when the registered class is not a display object.
-// `prepare` runs between the C++ constructor and the construct() chain.
+// An instance of the symbol, not yet constructed: its registered class when there is one, else a
+// plain object of its base. Throws TypeError 1034 when the registered class is not a display object.
+std::shared_ptr<flash::display::DisplayObject> makeInstance(const Symbol& symbol);
+
+// makeInstance, then `prepare`, then the construct() chain.
 std::shared_ptr<flash::display::DisplayObject> instantiate(
     const Symbol& symbol, const std::function<void(flash::display::DisplayObject&)>& prepare = {});
 

@@ -37,8 +37,8 @@ std::shared_ptr<DisplayObject> Player::start(std::string_view documentClass) {
   auto made = (*factory)();
   auto document = std::dynamic_pointer_cast<DisplayObject>(made);
   if (!document) throw flash::errors::coercionFailed(made->toString(), "flash.display.DisplayObject");
-  document->construct();
-  stage().addChild(document);
+  // On the stage before its class body runs, like any object the timeline places.
+  stage().placeAndConstruct(document, stage().children().size());
   runtime_.tick([this] { for (const Input& i : std::exchange(queue_, {})) deliver(i); }, render_, false);
   started_ = true;
   return document;

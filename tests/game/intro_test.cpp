@@ -73,8 +73,9 @@ class IntroTest : public ::testing::Test {
   }
 
   // Ticks until the clip is on the frame, or has stopped short of it.
+  // Ticks until the clip reaches the frame, or for as long as the intro could take.
   void playTo(const MovieClip& clip, int frame) {
-    while (clip.currentFrame() < frame && clip.isPlaying()) player.tick();
+    for (int i = 0; i < 200 && clip.currentFrame() < frame; ++i) player.tick();
   }
 
   static int32_t errorIdOf(const flash::Value& error) {

@@ -339,6 +339,20 @@ TEST_F(EventsTest, RedispatchingAnEventDispatchesAClone) {
   }
 }
 
+TEST_F(EventsTest, AnEventThatNoListenerReceivedIsDeliveredItselfNextTime) {
+  auto nobody = create<Sprite>();
+  auto event = create<Event>(PING, true);
+  EXPECT_TRUE(nobody->dispatchEvent(event));
+  EXPECT_FALSE(event->target()) << "left as it was";
+  std::vector<const Event*> seen;
+  leaf->addEventListener(PING, [&](Event& e) { seen.push_back(&e); });
+  leaf->dispatchEvent(event);
+  leaf->dispatchEvent(event);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], event.get());
+  EXPECT_NE(seen[1], event.get()) << "received once: the next dispatch sends a clone";
+}
+
 TEST_F(EventsTest, ForwardingTheEventInAListenerLeavesTheOriginalDispatchAlone) {
   auto other = create<Sprite>();
   other->addEventListener(PING, [&](Event& e) {

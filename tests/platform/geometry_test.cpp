@@ -2,6 +2,8 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MovieFixture.h"
 #include "flash/display/Sprite.h"
@@ -22,6 +24,8 @@ constexpr double eps = 1e-9;
 const char* kSymbols = R"([
   { "class": "test.Box", "base": "Sprite",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 20, "h": 10, "fill": "#f00" } ] },
+  { "class": "test.Wide", "base": "Sprite",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 550, "h": 10, "fill": "#00f" } ] },
   { "class": "test.U", "base": "Sprite",
     "shapes": [ { "type": "polygon", "points": [0, 0, 30, 0, 30, 30, 20, 30, 20, 10, 10, 10, 10, 30, 0, 30],
                   "fill": "#0f0" } ] }
@@ -158,6 +162,28 @@ TEST_F(GeometryTest, SettingWidthAndHeightRescalesFromTheUnscaledContent) {
   EXPECT_NEAR(box->scaleY(), 4, eps);
 }
 
+TEST_F(GeometryTest, WidthAndHeightReadBackInWholeTwips) {
+  struct Case {
+    double scale, width;
+  };
+  // 550 x 0.9975 is 548.625: a twip and a half, which the runtime keeps as 548.6.
+  for (const Case& c : {Case{0.9975, 548.6}, Case{1.0 / 3, 183.35}, Case{0.0001, 0.05}, Case{0.00001, 0}}) {
+    auto wide = make("test.Wide");
+    wide->setScaleX(c.scale);
+    wide->setScaleY(c.scale);
+    EXPECT_EQ(wide->width(), c.width) << c.scale;
+    EXPECT_EQ(wide->height(), std::nearbyint(10 * c.scale * 20) / 20) << c.scale;
+  }
+
+  // A twip added to the width at a time, from 0.
+  auto box = make("test.Box");
+  box->setWidth(0);
+  for (double expected : {0.05, 0.1, 0.15, 0.2}) {
+    box->setWidth(box->width() + 1.0 / 20);
+    EXPECT_EQ(box->width(), expected);
+  }
+}
+
 TEST_F(GeometryTest, ANegativeOrNaNWidthOrHeightIsIgnored) {
   for (double bad : {-1.0, -100.0, std::numeric_limits<double>::quiet_NaN()}) {
     auto box = make("test.Box");
@@ -273,6 +299,30 @@ TEST_F(HitTest, AHiddenShapeStillCounts) {
   u->setVisible(false);
   EXPECT_TRUE(u->hitTestPoint(105, 105, true));
   EXPECT_TRUE(u->hitTestPoint(105, 105, false));
+}
+
+TEST_F(HitTest, OffTheListTheBoxTestGoesThroughTheObjectsOwnTransform) {
+  stage().removeChild(u);
+  struct Case {
+    double x, y, scale, rotation;
+    std::vector<std::pair<Point, bool>> points;
+  };
+  const Case cases[] = {
+      {100, 100, 1, 0, {{{105, 105}, true}, {{129, 129}, true}, {{5, 5}, false}, {{131, 105}, false}}},
+      {50, 0, 2, 0, {{{109, 59}, true}, {{45, 5}, false}, {{111, 5}, false}}},
+      {0, 0, 1, 90, {{{-15, 15}, true}, {{15, 15}, false}}},
+  };
+  for (const Case& c : cases) {
+    u->setX(c.x);
+    u->setY(c.y);
+    u->setScaleX(c.scale);
+    u->setScaleY(c.scale);
+    u->setRotation(c.rotation);
+    for (const auto& [p, hit] : c.points) {
+      EXPECT_EQ(u->hitTestPoint(p.x, p.y), hit) << "at " << c.x << ", " << c.y << " scale " << c.scale << " rotation "
+                                                << c.rotation << ": " << p.x << ", " << p.y;
+    }
+  }
 }
 
 TEST_F(HitTest, AnObjectOffTheStageIsNeverHitWithTheShapeFlag) {

@@ -145,7 +145,7 @@ TEST_F(OwnershipTest, RunningTimerKeepsItselfAndItsListenersOwnerUntilItStops) {
   } cases[] = {{"completes", 2, false}, {"stopped", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto timer = create<flash::utils::Timer>(10, c.repeatCount);
+    auto timer = create<flash::utils::Timer>(30, c.repeatCount);  // just under a frame: one call a tick
     auto owner = create<Owner>(log);
     timer->addEventListener(flash::events::TimerEvent::TIMER, owner.get(), &Owner::on);
     if (c.stopAfterFirst) {

@@ -36,7 +36,12 @@ const char* kSymbols = R"([
   { "class": "test.WithArt", "children": [ { "name": "part", "symbol": "test.Part", "keys": [ { "x": 7 } ] } ] },
   { "class": "test.Panel", "base": "Sprite",
     "children": [ { "name": "back", "symbol": "test.Part" },
-                  { "name": "knob", "symbol": "test.Part", "keys": [ { "x": 30, "y": 4 } ] } ] }
+                  { "name": "knob", "symbol": "test.Part", "keys": [ { "x": 30, "y": 4 } ] } ] },
+  { "class": "test.Nest", "frames": 3,
+    "children": [ { "name": "first", "symbol": "test.Part" },
+                  { "name": "outer", "symbol": "test.Outer", "frames": [3, 3] } ] },
+  { "class": "test.Outer", "children": [ { "name": "inner", "symbol": "test.Inner" } ] },
+  { "class": "test.Inner", "base": "Sprite", "children": [ { "name": "leaf", "symbol": "test.Part" } ] }
 ])";
 
 class TimelineTest : public moviefixture::MovieTest {
@@ -154,6 +159,7 @@ class OtherClipGotoTest : public TimelineTest {
     record(*a, Event::FRAME_CONSTRUCTED, "");
     record(*a, Event::EXIT_FRAME, "");
     player->tick();  // the first tick: frame-1 scripts
+    player->tick();  // the clips made by code sit out their first advance
     log.clear();
   }
   void gotoOnB() {
@@ -204,7 +210,8 @@ TEST_F(TimelineTest, ALaterFrameScriptReplacesTheEarlierAndNullClearsIt) {
   EXPECT_EQ(log, (Strings{"second"}));
 }
 
-// Where a clip is made by code, relative to the tick T in which it is first seen.
+// Where a clip is made by code, relative to the tick T in which it is first seen: it skips exactly one
+// advance, so it shows frame 1 at the first enterFrame after it was made and frame 2 one tick later.
 struct MadeCase {
   const char* name;
   const char* when;               // "before", "timer", "enterFrame", "frameConstructed", "exitFrame"
@@ -227,8 +234,11 @@ TEST_P(MadeByCodeTest, RestsOnFrameOneUntilItsFrameOneScriptRanAndDoesNotAdvance
   };
   auto host = create<Sprite>();
   const std::string when = m.when;
+  auto scripted = clip("scripted");
   if (when == "before") {
     makeIt();
+  } else if (when == "frameScript") {
+    scripted->addFrameScript(0, makeIt);
   } else if (when == "timer") {
     player->runtime().setTimeout(makeIt, 0);
   } else {
@@ -245,8 +255,9 @@ TEST_P(MadeByCodeTest, RestsOnFrameOneUntilItsFrameOneScriptRanAndDoesNotAdvance
 INSTANTIATE_TEST_SUITE_P(Made, MadeByCodeTest,
                          ::testing::Values(MadeCase{"BetweenTicks", "before", {1, 1, 1}, {1, 2, 3}},
                                            MadeCase{"InATimer", "timer", {1, 1, 1}, {1, 2, 3}},
-                                           MadeCase{"InEnterFrame", "enterFrame", {1, 1, 1}, {1, 2, 3}},
-                                           MadeCase{"InFrameConstructed", "frameConstructed", {1, 1, 1}, {1, 2, 3}},
+                                           MadeCase{"InEnterFrame", "enterFrame", {1, 1, 1}, {1, 1, 2}},
+                                           MadeCase{"InFrameConstructed", "frameConstructed", {1, 1, 1}, {1, 1, 2}},
+                                           MadeCase{"InAFrameScript", "frameScript", {1, 1, 1}, {1, 1, 2}},
                                            MadeCase{"InExitFrame", "exitFrame", {0, 1, 1}, {1, 1, 2}}),
                          [](const ::testing::TestParamInfo<MadeCase>& c) { return std::string(c.param.name); });
 
@@ -426,6 +437,159 @@ TEST_F(TimelineTest, ASpritesArtChildrenArePlacedBeforeItsClassBody) {
   panel->removeChild(panel->knob.get());
   player->run(3);
   EXPECT_EQ(panel->numChildren(), 1);  // nothing rebuilds it
+}
+
+// "test.Nest" holds "outer" on frame 3 (with "inner" in it, and "leaf" in that); the stage logs every
+// "added" that reaches it and, by capture, every "addedToStage"; each class body logs what it sees.
+class PlacementTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    stage().addEventListener(Event::ADDED, [this](Event& e) { log.push_back("added " + label(e.target())); });
+    stage().addEventListener(
+        Event::ADDED_TO_STAGE, [this](Event& e) { log.push_back("addedToStage " + label(e.target())); }, true);
+    for (const char* name : {"test.Nest", "test.Outer", "test.Inner"}) {
+      define(name, [this](moviefixture::ScriptedClip& self) {
+        const auto parent = self.parent();
+        log.push_back(label(self) + " body: in " + (parent ? label(*parent) : "nothing") + " at " +
+                      (parent ? std::to_string(parent->getChildIndex(self.self<DisplayObject>())) : "-") +
+                      (self.stage() ? ", on the stage" : ", off the stage"));
+      });
+    }
+  }
+  static std::string label(const DisplayObject& o) {
+    if (dynamic_cast<const flash::display::Stage*>(&o)) return "stage";
+    return o.name().empty() ? std::string(o.shortClassName()) : o.name();
+  }
+  static std::string label(const flash::Ref<flash::events::EventDispatcher>& d) {
+    return label(*flash::as<DisplayObject>(d.shared()));
+  }
+};
+
+TEST_F(PlacementTest, ATimelineChildIsInPlaceBeforeItsBodyAndHearsAddedAfterItsOwnChildren) {
+  auto nest = make<MovieClip>("test.Nest", "nest");
+  stage().addChild(nest);
+  player->run(3);  // the first tick, the advance a clip made by code sits out, frame 2
+  log.clear();
+  player->tick();  // frame 3: "outer" arrives
+  EXPECT_EQ(log, (Strings{"added leaf", "inner body: in outer at 0, on the stage", "added inner",
+                          "outer body: in nest at 1, on the stage", "added outer", "addedToStage outer",
+                          "addedToStage inner", "addedToStage leaf"}));
+}
+
+TEST_F(PlacementTest, TheDocumentIsOnTheStageBeforeItsBodyAndHearsAddedAndAddedToStageAfterIt) {
+  auto doc = std::dynamic_pointer_cast<MovieClip>(player->start("test.Nest"));
+  EXPECT_EQ(log, (Strings{"added first", "Nest body: in stage at 0, on the stage", "added Nest",
+                          "addedToStage Nest", "addedToStage first"}));
+  EXPECT_TRUE(stage().getProperty("name").isNull());
+}
+
+TEST_F(TimelineTest, AGotoToTheCurrentFrameStillRunsTheWholeStageFrame) {
+  // In its constructor, before frame 1's script has had its turn: the goto runs it.
+  define("test.Clip", [this](moviefixture::ScriptedClip& self) {
+    logFrame(self, 1, "script");
+    self.gotoAndStop(1);
+    log.push_back("after the goto");
+  });
+  auto c = clip();
+  EXPECT_EQ(log, (Strings{"script 1", "after the goto"}));
+
+  // From a listener: frameConstructed and exitFrame, and no script of the frame.
+  stage().addChild(c);
+  record(*c, Event::FRAME_CONSTRUCTED, "");
+  record(*c, Event::EXIT_FRAME, "");
+  log.clear();
+  c->gotoAndStop(1);
+  c->gotoAndPlay(1);
+  EXPECT_EQ(log, (Strings{" frameConstructed", " exitFrame", " frameConstructed", " exitFrame"}));
+  EXPECT_TRUE(c->isPlaying());
+}
+
+TEST_F(TimelineTest, AGotoInsideAnExitFrameListenerDoesNotStartExitFrameAgain) {
+  auto c = clip();
+  stage().addChild(c);
+  c->stop();
+  int exits = 0;
+  c->addEventListener(Event::EXIT_FRAME, [&](Event&) {
+    ++exits;
+    c->gotoAndStop(c->currentFrame());
+  });
+  player->run(3);
+  EXPECT_EQ(exits, 3);
+}
+
+// Which frame a clip reads while the timeline removes a child that leaves it.
+struct LeavingCase {
+  const char* name;
+  int from;  // the frame the playhead is on
+  std::function<void(MovieClip&)> move;
+  int reads;
+};
+
+class LeavingTest : public TimelineTest, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(LeavingTest, CurrentFrameWhileALeavingChildIsRemoved) {
+  const LeavingCase& c = GetParam();
+  auto doc = make<MovieClip>("test.Doc", "doc");
+  stage().addChild(doc);
+  player->run(2);  // the first tick, then the advance a clip made by code sits out
+  doc->gotoAndStop(c.from);
+  std::vector<int> reads;
+  doc->addEventListener(Event::REMOVED, [&](Event& e) {
+    if (e.target() != doc) reads.push_back(doc->currentFrame());
+  });
+  c.move(*doc);
+  player->tick();
+  EXPECT_EQ(reads, std::vector<int>{c.reads});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timeline, LeavingTest,
+    ::testing::Values(LeavingCase{"PlayingOnReadsTheOldFrame", 2, [](MovieClip& m) { m.play(); }, 2},
+                      LeavingCase{"WrappingReadsFrameOne", 4, [](MovieClip& m) { m.play(); }, 1},
+                      LeavingCase{"AGotoReadsTheNewFrame", 1, [](MovieClip& m) { m.gotoAndStop(3); }, 3},
+                      LeavingCase{"NextFrameReadsTheNewFrame", 2, [](MovieClip& m) { m.nextFrame(); }, 3}),
+    [](const ::testing::TestParamInfo<LeavingCase>& c) { return std::string(c.param.name); });
+
+TEST_F(TimelineTest, AClipMadeBeforeTheFirstTickShowsFrameOneAtTheFirstEnterFrame) {
+  auto c = clip();
+  std::vector<int> frames;
+  c->addEventListener(Event::ENTER_FRAME, [&](Event&) { frames.push_back(c->currentFrame()); });
+  player->run(4);  // the first tick has no enter phase
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(TimelineTest, IsPlayingOfAClipMadeByCodeReadsFalseUntilItIsToldToPlay) {
+  struct Case {
+    const char* name;
+    std::function<void(MovieClip&)> tell;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"left alone", [](MovieClip&) {}, false},
+      {"play", [](MovieClip& m) { m.play(); }, true},
+      {"gotoAndPlay", [](MovieClip& m) { m.gotoAndPlay(4); }, true},
+      {"gotoAndStop", [](MovieClip& m) { m.gotoAndStop(4); }, false},
+      {"stop, then play", [](MovieClip& m) { m.stop(); m.play(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto made = clip();
+    c.tell(*made);
+    EXPECT_EQ(made->isPlaying(), c.reads);
+  }
+  auto leftAlone = clip();
+  player->run(4);
+  EXPECT_EQ(leftAlone->currentFrame(), 3) << "it advances all the same";
+
+  // One the timeline places plays and says so.
+  auto doc = make<MovieClip>("test.Doc");
+  auto kid = std::dynamic_pointer_cast<MovieClip>(doc->getChildByName("kid").shared());
+  ASSERT_TRUE(kid);
+  EXPECT_TRUE(kid->isPlaying());
+
+  // A clip without a timeline stands on frame 0.
+  EXPECT_EQ(create<MovieClip>()->currentFrame(), 0);
 }
 
 }  // namespace

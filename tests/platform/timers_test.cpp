@@ -181,12 +181,12 @@ TEST_F(TimersTest, IntervalRepeatsUntilCleared) {
 
   // Cleared from outside, between ticks.
   int count = 0;
-  id = setInterval([&] { ++count; }, 0);
+  id = setInterval([&] { ++count; }, 50);
   player.run(3);
-  EXPECT_EQ(count, 3);  // at most once per tick, even with no delay
+  EXPECT_EQ(count, 2);
   clearInterval(id);
   player.run(3);
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 2);
 }
 
 TEST_F(TimersTest, TimerDispatchesTimerRepeatCountTimesThenTimerComplete) {
@@ -236,6 +236,147 @@ TEST_F(TimersTest, GetTimerFollowsTheVirtualClockOneFramePerTick) {
     player.tick();
     EXPECT_EQ(getTimer(), static_cast<int32_t>(std::floor(tick * 1000.0 / 30))) << "after tick " << tick;
   }
+}
+
+// What a "timer" listener does to a Timer(50, 3) at the given count, and what follows.
+struct InListenerCase {
+  const char* name;
+  int atCount;
+  std::function<void(flash::utils::Timer&)> action;
+  vantor_test::Log expected;  // "timer N running" / "timerComplete N running"
+};
+
+class TimerListenerTest : public TimersTest, public ::testing::WithParamInterface<InListenerCase> {};
+
+TEST_P(TimerListenerTest, CountsBeforeTheListenersAndDecidesCompletionAfterThem) {
+  const InListenerCase& c = GetParam();
+  auto timer = create<flash::utils::Timer>(50, 3);
+  auto state = [&] { return std::to_string(timer->currentCount()) + (timer->running() ? " running" : " stopped"); };
+  timer->addEventListener(TimerEvent::TIMER, [&](Event&) {
+    log.push_back("timer " + state());
+    if (timer->currentCount() == c.atCount && c.action) c.action(*timer);
+  });
+  timer->addEventListener(TimerEvent::TIMER_COMPLETE, [&](Event&) { log.push_back("timerComplete " + state()); });
+  timer->start();
+  runFor(1000);
+  EXPECT_EQ(log, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timer, TimerListenerTest,
+    ::testing::Values(
+        InListenerCase{"Untouched", 0, nullptr,
+                       {"timer 1 running", "timer 2 running", "timer 3 running", "timerComplete 3 stopped"}},
+        InListenerCase{"RaisedRepeatCountKeepsItRunning", 3, [](flash::utils::Timer& t) { t.setRepeatCount(4); },
+                       {"timer 1 running", "timer 2 running", "timer 3 running", "timer 4 running",
+                        "timerComplete 4 stopped"}},
+        InListenerCase{"LoweredRepeatCountCompletesItAtOnce", 1, [](flash::utils::Timer& t) { t.setRepeatCount(1); },
+                       {"timer 1 running", "timerComplete 1 stopped"}},
+        InListenerCase{"StoppedOnTheLastCountStillCompletes", 3, [](flash::utils::Timer& t) { t.stop(); },
+                       {"timer 1 running", "timer 2 running", "timer 3 running", "timerComplete 3 stopped"}},
+        InListenerCase{"StoppedEarlierDoesNotComplete", 2, [](flash::utils::Timer& t) { t.stop(); },
+                       {"timer 1 running", "timer 2 running"}}),
+    [](const ::testing::TestParamInfo<InListenerCase>& c) { return std::string(c.param.name); });
+
+TEST_F(TimersTest, RepeatCountAtOrBelowTheCountFromOutsideStopsWithoutCompleting) {
+  auto timer = create<flash::utils::Timer>(50, 10);
+  timer->addEventListener(TimerEvent::TIMER, logs("timer"));
+  timer->addEventListener(TimerEvent::TIMER_COMPLETE, logs("timerComplete"));
+  timer->start();
+  runFor(120);
+  ASSERT_EQ(timer->currentCount(), 2);
+  timer->setRepeatCount(0);  // for ever: nothing changes
+  EXPECT_TRUE(timer->running());
+  timer->setRepeatCount(2);
+  EXPECT_FALSE(timer->running());
+  runFor(500);
+  EXPECT_EQ(log, (vantor_test::Log{"timer", "timer"}));
+}
+
+TEST_F(TimersTest, OnlyResetClearsTheCountAndACompletedTimerStartedAgainCompletesAfterOneCall) {
+  auto timer = create<flash::utils::Timer>(50, 2);
+  timer->addEventListener(TimerEvent::TIMER, [&](Event&) { log.push_back("timer " + std::to_string(timer->currentCount())); });
+  timer->addEventListener(TimerEvent::TIMER_COMPLETE, [&](Event&) {
+    log.push_back("timerComplete");
+    timer->setRepeatCount(5);  // restarts nothing
+  });
+  timer->start();
+  runFor(500);
+  EXPECT_FALSE(timer->running());
+  timer->setRepeatCount(2);
+  timer->start();
+  runFor(500);
+  EXPECT_EQ(log, (vantor_test::Log{"timer 1", "timer 2", "timerComplete", "timer 3", "timerComplete"}));
+  timer->reset();
+  EXPECT_EQ(timer->currentCount(), 0);
+}
+
+TEST_F(TimersTest, SettingTheDelayOfARunningTimerStartsItsPeriodAgain) {
+  auto timer = create<flash::utils::Timer>(100, 0);
+  std::vector<int32_t> calls;
+  timer->addEventListener(TimerEvent::TIMER, [&](Event&) { calls.push_back(getTimer()); });
+  const int32_t start = getTimer();
+  timer->start();
+  player.run(2);  // 66 ms in
+  const int32_t changed = getTimer();
+  timer->setDelay(100);
+  runFor(250);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], changed + 100) << "not at " << start + 100;
+  EXPECT_EQ(calls[1], changed + 200);
+}
+
+TEST_F(TimersTest, ADelayOutOfRangeIsRangeError2066) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  for (double delay : {-1.0, -inf, inf, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(delay);
+    try {
+      create<flash::utils::Timer>(delay);
+      ADD_FAILURE() << "the constructor took it";
+    } catch (const flash::errors::RangeError& e) {
+      EXPECT_EQ(e.errorID, 2066);
+      EXPECT_EQ(e.message, "Error #2066: The Timer delay specified is out of range.");
+    }
+    auto timer = create<flash::utils::Timer>(10);
+    EXPECT_THROW(timer->setDelay(delay), flash::errors::RangeError);
+    EXPECT_EQ(timer->delay(), 10);
+  }
+  EXPECT_NO_THROW(create<flash::utils::Timer>(0));
+}
+
+TEST_F(TimersTest, EachCallbackRunsAtItsOwnDueTimeInDueOrderAndChainsKeepTheirRhythm) {
+  // Due within the next tick (at 33.3 ms): 20, 10 and a Timer at 15, set in that order.
+  setTimeout([&] { log.push_back("20 at " + std::to_string(getTimer())); }, 20);
+  setTimeout([&] { log.push_back("10 at " + std::to_string(getTimer())); }, 10);
+  auto timer = create<flash::utils::Timer>(15, 1);
+  timer->addEventListener(TimerEvent::TIMER, [&](Event&) { log.push_back("Timer at " + std::to_string(getTimer())); });
+  timer->start();
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"10 at 10", "Timer at 15", "20 at 20"}));
+
+  // A chain of 45 ms delays, each set from the one before: calls at every 45 ms, not a frame late
+  // at each link; a delay that falls due within the same tick runs in it.
+  log.clear();
+  std::vector<int32_t> calls;
+  const int32_t start = getTimer();
+  std::function<void()> link = [&] {
+    calls.push_back(getTimer() - start);
+    if (calls.size() < 6) setTimeout(link, 45);
+  };
+  setTimeout(link, 45);
+  runFor(400);
+  EXPECT_EQ(calls, (std::vector<int32_t>{45, 90, 135, 180, 225, 270}));
+
+  // Short ones fall due several times in a tick, each at its own time.
+  calls.clear();
+  const int32_t from = getTimer();
+  int count = 0;
+  const uint32_t id = setInterval([&] {
+    if (++count <= 3) calls.push_back(getTimer() - from);
+  }, 10);
+  player.tick();
+  clearInterval(id);
+  EXPECT_EQ(calls, (std::vector<int32_t>{10, 20, 30}));
 }
 
 }  // namespace

@@ -82,6 +82,14 @@ Ref<Stage> DisplayObject::stage() const {
   return std::static_pointer_cast<Stage>(const_cast<Stage*>(s)->weak_from_this().lock());
 }
 
+bool DisplayObject::settledOnStage() const {
+  const DisplayObject* o = this;
+  for (; o->parent_; o = o->parent_) {
+    if (o->constructing_) return false;
+  }
+  return dynamic_cast<const Stage*>(o) != nullptr;
+}
+
 Ref<LoaderInfo> DisplayObject::loaderInfo() const {
   Runtime* rt = Runtime::currentOrNull();
   return rt ? Ref<LoaderInfo>(rt->loaderInfo()) : nullptr;
@@ -218,16 +226,21 @@ geom::Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const
   return {box.left, box.top, box.right - box.left, box.bottom - box.top};
 }
 
+namespace {
+// The runtime keeps sizes in whole twips (1/20 px), rounding halves to even: 548.625 reads 548.6.
+double inTwips(double pixels) { return std::nearbyint(pixels * 20) / 20; }
+}  // namespace
+
 double DisplayObject::width() const {
   movie::Box box = emptyBox();
   addBounds(matrix(), box);
-  return box.empty() ? 0 : box.right - box.left;
+  return box.empty() ? 0 : inTwips(box.right - box.left);
 }
 
 double DisplayObject::height() const {
   movie::Box box = emptyBox();
   addBounds(matrix(), box);
-  return box.empty() ? 0 : box.bottom - box.top;
+  return box.empty() ? 0 : inTwips(box.bottom - box.top);
 }
 
 void DisplayObject::setWidth(double v) {
@@ -250,8 +263,11 @@ void DisplayObject::setHeight(double v) {
 
 bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const {
   if (!shapeFlag) {
-    const auto r = root();
-    return getBounds(r.get()).contains(x, y);
+    // The bounds through every transform up to the root: the object's own too, on the list or off it.
+    movie::Box box = emptyBox();
+    addBounds(concatenatedMatrix(), box);
+    return !box.empty() &&
+           geom::Rectangle(box.left, box.top, box.right - box.left, box.bottom - box.top).contains(x, y);
   }
   if (!stage()) return false;
   const geom::Point local = globalToLocal({x, y});

@@ -124,6 +124,11 @@ class DisplayObject : public events::EventDispatcher {
   void applyPlacement(const movie::Placement& p);
   int timelineIndex() const { return timelineIndex_; }
   void setTimelineIndex(int i) { timelineIndex_ = i; }
+  // Whether the timeline (or the player, for the document) put the object in place, rather than code.
+  bool placedByTimeline() const { return placedByTimeline_; }
+  // On the stage, with no ancestor (nor itself) still in its construction body: an object placed
+  // inside one that is still being built hears "addedToStage" once that one's body has returned.
+  bool settledOnStage() const;
 
  protected:
   bool isOwnedBy(const Object& object) const override;
@@ -148,10 +153,12 @@ class DisplayObject : public events::EventDispatcher {
   std::shared_ptr<DisplayObject> mask_;
   uint64_t serial_;
   int32_t timelineIndex_ = -1;  // the timeline slot of the parent clip that placed it, if any
-  bool visible_ = true;
-  bool cacheAsBitmap_ = false;
-  bool placedByCode_ = false;
-  mutable bool matrixValid_ = true;
+  bool visible_ : 1 = true;
+  bool cacheAsBitmap_ : 1 = false;
+  bool placedByCode_ : 1 = false;
+  mutable bool matrixValid_ : 1 = true;
+  bool placedByTimeline_ : 1 = false;
+  bool constructing_ : 1 = false;  // placed, and its construction body has not returned yet
 };
 
 class InteractiveObject : public DisplayObject {

@@ -26,7 +26,21 @@ void DisplayObjectContainer::insertChild(const std::shared_ptr<DisplayObject>& c
 void DisplayObjectContainer::dispatchAdded(const std::shared_ptr<DisplayObject>& child) {
   child->dispatchEvent(create<events::Event>(events::Event::ADDED, true));
   // A listener may have moved it elsewhere already.
-  if (child->parent_ == this && stage()) dispatchToTree(child, events::Event::ADDED_TO_STAGE);
+  if (child->parent_ == this && settledOnStage()) dispatchToTree(child, events::Event::ADDED_TO_STAGE);
+}
+
+void DisplayObjectContainer::placeAndConstruct(const std::shared_ptr<DisplayObject>& child, size_t index) {
+  child->placedByTimeline_ = true;
+  child->constructing_ = true;
+  insertChild(child, index);
+  try {
+    child->construct();
+  } catch (...) {
+    child->constructing_ = false;
+    throw;
+  }
+  child->constructing_ = false;
+  if (child->parent_ == this) dispatchAdded(child);
 }
 
 void DisplayObjectContainer::detach(const std::shared_ptr<DisplayObject>& child) {

@@ -32,6 +32,14 @@ class DisplayObjectContainer : public InteractiveObject {
   int32_t numChildren() const { return static_cast<int32_t>(children_.size()); }
   const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
 
+  // Puts a child in place the way the timeline does (and the player the document): `child` is made
+  // but not yet constructed. It goes in at `index` (clamped) first, so its construction body sees its
+  // parent and the stage; then its construct() chain runs, in which its own art children are placed
+  // the same way, each one's "added" bubbling through it as it goes in; then it gets "added"
+  // (bubbling) and, on the stage, "addedToStage" (it, then each descendant). A body that throws
+  // leaves it in place without those events; the error goes on to the caller.
+  void placeAndConstruct(const std::shared_ptr<DisplayObject>& child, size_t index);
+
   bool mouseChildren() const { return mouseChildren_; }
   void setMouseChildren(bool v) { mouseChildren_ = v; }
 

@@ -17,7 +17,9 @@ void MovieClip::construct() {
   Sprite::construct();
   Runtime& rt = Runtime::current();
   if (const movie::Symbol* s = symbol()) slots_.resize(s->children.size());
-  firstTick_ = rt.firstTickOfNewClip();
+  const bool madeByCode = !placedByTimeline();
+  playReported_ = !madeByCode;
+  skippedPass_ = rt.advancePassSkippedBy(madeByCode);
   rt.enlistClip(*this);
   // The art of frame 1 is there before the class's own construction body runs; the frame-1 script
   // waits for the next frame-scripts step.
@@ -82,9 +84,12 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
     return;
   }
   playing_ = mode == Goto::Play;
-  if (frame == frame_) return;
+  if (playing_) playReported_ = true;
   auto keep = weak_from_this().lock();
-  enterFrame(frame);
+  if (frame != frame_) {
+    frame_ = frame;  // a goto reads the new frame while children leave and arrive
+    enterFrame(frame);
+  }
   if (Runtime* rt = Runtime::currentOrNull()) rt->miniFrame();
 }
 
@@ -93,12 +98,16 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
 void MovieClip::advance() {
   const int32_t total = totalFrames();
   if (total <= 1) return;
-  enterFrame(frame_ < total ? frame_ + 1 : 1);
+  // Playing on, the children that leave go while currentFrame still reads the frame they were on;
+  // on the wrap to frame 1 it already reads 1.
+  const int32_t next = frame_ < total ? frame_ + 1 : 1;
+  if (next == 1) frame_ = 1;
+  enterFrame(next);
 }
 
 void MovieClip::enterFrame(int32_t frame) {
+  removeChildrenLeavingFor(frame);
   frame_ = frame;
-  removeLeavingChildren();
   Runtime* rt = Runtime::currentOrNull();
   if (const movie::Symbol* s = symbol()) {
     bool arrivals = false;
@@ -123,11 +132,11 @@ void MovieClip::enterFrame(int32_t frame) {
   }
 }
 
-void MovieClip::removeLeavingChildren() {
+void MovieClip::removeChildrenLeavingFor(int32_t frame) {
   const movie::Symbol* s = symbol();
   if (!s) return;
   for (size_t i = 0; i < slots_.size(); ++i) {
-    if (s->children[i].onFrame(frame_)) continue;
+    if (s->children[i].onFrame(frame)) continue;
     slots_[i].removedByCode = false;  // outside its span: it may come again
     if (DisplayObject* object = slots_[i].object) {
       slots_[i].object = nullptr;  // the timeline's own removal
@@ -159,25 +168,23 @@ void MovieClip::buildChildren() {
     const movie::TimelineChild& record = s->children[i];
     if (slots_[i].object || slots_[i].removedByCode || !record.onFrame(frame_) || !record.symbol) continue;
     Runtime::current().guard([&] {
-      auto child = movie::instantiate(*record.symbol, [&](DisplayObject& object) {
-        object.setName(record.name);
-        object.applyPlacement(record.placementAt(frame_));
-      });
-      // Above the timeline's children that come before it, beneath the rest.
-      size_t at = 0;
-      for (size_t j = children().size(); j-- > 0;) {
-        const int other = children()[j]->timelineIndex();
-        if (other >= 0 && static_cast<size_t>(other) < i) {
-          at = j + 1;
-          break;
-        }
-      }
+      auto child = movie::makeInstance(*record.symbol);
+      child->setName(record.name);
+      child->applyPlacement(record.placementAt(frame_));
       child->setTimelineIndex(static_cast<int>(i));
       slots_[i].object = child.get();
-      insertChild(child, at);
-      dispatchAdded(child);
+      placeAndConstruct(child, timelineDepth(i));
     });
   }
+}
+
+size_t MovieClip::timelineDepth(size_t slot) const {
+  // Above the timeline's children that come before it, beneath the rest.
+  for (size_t j = children().size(); j-- > 0;) {
+    const int other = children()[j]->timelineIndex();
+    if (other >= 0 && static_cast<size_t>(other) < slot) return j + 1;
+  }
+  return 0;
 }
 
 void MovieClip::addFrameScript(int32_t index, FrameScript script) {

@@ -24,18 +24,21 @@ class MovieClip : public Sprite {
   ~MovieClip() override;
   void construct() override;
 
-  int32_t currentFrame() const { return frame_; }
+  // 0 for a clip without a timeline (made by code from no symbol).
+  int32_t currentFrame() const { return symbol() ? frame_ : 0; }
   int32_t totalFrames() const;
   // The label of the current frame or of the nearest labelled frame before it; "" when none.
   std::string currentLabel() const;
   // The label of the current frame itself; "" when it has none.
   std::string currentFrameLabel() const;
-  bool isPlaying() const { return playing_; }
+  // A clip made by code reads false until play() or gotoAndPlay, even while it advances.
+  bool isPlaying() const { return playing_ && playReported_; }
 
-  void play() { playing_ = true; }
+  void play() { playing_ = playReported_ = true; }
   void stop() { playing_ = false; }
   // Frame numbers out of range clamp; an unknown label is the runtime's argument error. A goto from
-  // inside this clip's own running frame script takes effect when the script returns.
+  // inside this clip's own running frame script takes effect when the script returns; any other runs
+  // the small whole-stage frame before it returns, also when it stays on the current frame.
   void gotoAndPlay(int32_t frame);
   void gotoAndPlay(std::string_view label);
   void gotoAndPlay(const Value& frameOrLabel);
@@ -57,8 +60,11 @@ class MovieClip : public Sprite {
   const std::vector<const movie::Shape*>& drawnShapes() const override;
 
   // --- for the runtime -------------------------------------------------------------------------
-  // Advances one frame when playing (wrapping to frame 1), removing the children that leave.
+  // Advances one frame (wrapping to frame 1), removing the children that leave.
   void advance();
+  bool advancing() const { return playing_; }
+  // The runtime's advance pass this clip sits out (see Runtime::advancePassSkippedBy).
+  uint64_t skippedPass() const { return skippedPass_; }
   // Builds the timeline children that the current frame places and are missing.
   void buildChildren();
   void placeArtChildren() override {}
@@ -66,7 +72,6 @@ class MovieClip : public Sprite {
   void runScript();
   bool scriptPending() const { return scriptPending_; }
   bool childrenPending() const { return childrenPending_; }
-  uint64_t firstTick() const { return firstTick_; }
   size_t runtimeSlot = 0;  // the clip's place in the runtime's list of clips
 
  protected:
@@ -76,10 +81,14 @@ class MovieClip : public Sprite {
   enum class Goto { Play, Stop };
   void gotoFrame(int32_t frame, Goto mode);
   int32_t frameOf(std::string_view label) const;
-  // The playhead enters a frame: leaving children go, the others are placed, arrivals and the
-  // frame's script wait for their steps.
+  // The playhead enters a frame: leaving children go (a caller that plays on calls it with
+  // currentFrame still on the frame before), the others are placed, arrivals and the frame's script
+  // wait for their steps.
   void enterFrame(int32_t frame);
-  void removeLeavingChildren();
+  // Removes the timeline children that are not on the frame.
+  void removeChildrenLeavingFor(int32_t frame);
+  // Where the child of a timeline slot goes among the children now.
+  size_t timelineDepth(size_t slot) const;
 
   struct Slot {
     DisplayObject* object = nullptr;  // the child the timeline placed, while it is here
@@ -89,10 +98,11 @@ class MovieClip : public Sprite {
   std::vector<Slot> slots_;
   std::vector<FrameScript> scripts_;
   std::optional<std::pair<int32_t, Goto>> deferredGoto_;
-  uint64_t firstTick_ = 0;
+  uint64_t skippedPass_ = 0;
   int32_t frame_ = 1;
   int32_t runningScript_ = 0;  // depth of this clip's own frame scripts on the stack
   bool playing_ = true;
+  bool playReported_ = true;
   bool scriptPending_ = false;
   bool childrenPending_ = false;
 };

@@ -18,10 +18,10 @@ void Sprite::placeArtChildren() {
   for (const movie::TimelineChild& record : s->children) {
     if (!record.onFrame(1) || !record.symbol) continue;
     Runtime::current().guard([&] {
-      addChild(movie::instantiate(*record.symbol, [&](DisplayObject& object) {
-        object.setName(record.name);
-        object.applyPlacement(record.placementAt(1));
-      }));
+      auto child = movie::makeInstance(*record.symbol);
+      child->setName(record.name);
+      child->applyPlacement(record.placementAt(1));
+      placeAndConstruct(child, children().size());
     });
   }
 }

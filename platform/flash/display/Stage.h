@@ -51,6 +51,9 @@ class Stage : public DisplayObjectContainer {
   const std::string& orientation() const { return orientation_; }
   void setOrientation(std::string v) { orientation_ = std::move(v); }
 
+  // The stage has no name: "name" reads null.
+  Value getProperty(std::string_view name) const override;
+
  private:
   int32_t width_, height_;
   double frameRate_ = 30;

@@ -119,6 +119,8 @@ bool EventDispatcher::invoke(const ListenerList& list, Event& event) {
   bool called = false;
   for (const Listener& l : list) {
     if (event.stoppedImmediately_) break;
+    // From the first listener that receives it on, dispatching the event again dispatches a clone.
+    event.dispatched_ = true;
     if (l.function) {
       called = true;
       callGuarded([&] { (*l.function)(event); });
@@ -134,16 +136,23 @@ bool EventDispatcher::invoke(const ListenerList& list, Event& event) {
 
 bool EventDispatcher::dispatchEvent(std::shared_ptr<Event> event) {
   if (!event) throw errors::TypeError("Error #2007: Parameter event must be non-null.", 2007);
-  if (event->dispatched_) event = event->clone();
-  event->dispatched_ = true;
-  event->stopped_ = event->stoppedImmediately_ = false;
-
   auto self = std::static_pointer_cast<EventDispatcher>(shared_from_this());
   // The path is fixed now: it keeps every node alive until the dispatch returns.
   std::vector<std::shared_ptr<EventDispatcher>> path;
   propagationPath(path);
-  event->target_ = self;
   const std::string type = event->type();
+  const bool heard = hasEventListener(type) ||
+                     std::any_of(path.begin(), path.end(), [&](const auto& node) { return node->hasEventListener(type); });
+  if (!heard) {
+    // Nobody listens: the event is left as it was (the next dispatch delivers this same object).
+    if (dynamic_cast<ErrorEvent*>(event.get()) && !dynamic_cast<UncaughtErrorEvent*>(event.get())) {
+      if (Runtime* rt = Runtime::currentOrNull()) rt->reportUncaught(Value(event));
+    }
+    return !event->isDefaultPrevented();
+  }
+  if (event->dispatched_) event = event->clone();
+  event->stopped_ = event->stoppedImmediately_ = false;
+  event->target_ = self;
   bool called = false;
 
   auto visit = [&](const std::shared_ptr<EventDispatcher>& node, bool capture, EventPhase phase) {

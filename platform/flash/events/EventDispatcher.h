@@ -130,11 +130,13 @@ class Broadcaster {
   void enlist(uint8_t bit, EventDispatcher& object);
   // Dispatches a fresh event of the type to every object that listened when the broadcast began.
   void broadcast(std::string_view type);
+  // Whether a broadcast of the type is under way.
+  bool running(std::string_view type) { return listOf(bitOf(type)).depth > 0; }
 
  private:
   struct List {
     std::vector<std::weak_ptr<EventDispatcher>> objects;
-    int depth = 0;  // broadcasts of this list under way (a goto inside one runs another)
+    int depth = 0;  // broadcasts of this list under way
   };
   List& listOf(uint8_t bit);
   List lists_[3];

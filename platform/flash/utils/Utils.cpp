@@ -48,6 +48,15 @@ std::string getQualifiedClassName(const Value& value) {
 
 // --- Timer --------------------------------------------------------------------------------------
 
+namespace {
+double checkedDelay(double ms) {
+  if (!(ms >= 0) || std::isinf(ms)) throw errors::RangeError("Error #2066: The Timer delay specified is out of range.", 2066);
+  return ms;
+}
+}  // namespace
+
+Timer::Timer(double delay, int32_t repeatCount) : delay_(checkedDelay(delay)), repeatCount_(repeatCount) {}
+
 Timer::~Timer() {
   if (id_) {
     if (Runtime* rt = Runtime::currentOrNull()) rt->clearTimer(id_);
@@ -55,8 +64,7 @@ Timer::~Timer() {
 }
 
 void Timer::setDelay(double ms) {
-  if (!(ms >= 0) || std::isinf(ms)) throw errors::RangeError("Error #2066: The Timer delay specified is out of range.", 2066);
-  delay_ = ms;
+  delay_ = checkedDelay(ms);
   if (running()) {
     stop();
     start();
@@ -81,12 +89,18 @@ void Timer::reset() {
   currentCount_ = 0;
 }
 
+void Timer::setRepeatCount(int32_t n) {
+  repeatCount_ = n;
+  if (repeatCount_ > 0 && currentCount_ >= repeatCount_) stop();
+}
+
 void Timer::fire() {
   ++currentCount_;
-  const bool done = repeatCount_ > 0 && currentCount_ >= repeatCount_;
-  if (done) stop();
   dispatchEvent(create<events::TimerEvent>(events::TimerEvent::TIMER));
-  if (done) dispatchEvent(create<events::TimerEvent>(events::TimerEvent::TIMER_COMPLETE));
+  if (repeatCount_ > 0 && currentCount_ >= repeatCount_) {
+    stop();
+    dispatchEvent(create<events::TimerEvent>(events::TimerEvent::TIMER_COMPLETE));
+  }
 }
 
 }  // namespace flash::utils

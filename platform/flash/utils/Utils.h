@@ -46,18 +46,24 @@ std::string getQualifiedClassName(const Object& object);
 std::string getQualifiedClassName(const Value& value);
 
 // A repeating timer that dispatches "timer" every delay milliseconds, and "timerComplete" after
-// repeatCount ticks (0: for ever). A running timer keeps itself alive.
+// repeatCount ticks (0: for ever). A running timer keeps itself alive. Inside its "timer" listeners
+// the count is already counted and the timer runs; whether it completes is decided after them, against
+// repeatCount as it is then. Only reset() clears the count.
 class Timer : public events::EventDispatcher {
   FLASH_CLASS("flash.utils.Timer")
 
  public:
-  explicit Timer(double delay, int32_t repeatCount = 0) : delay_(delay), repeatCount_(repeatCount) {}
+  // A negative, NaN or infinite delay is RangeError 2066, here and in the setter.
+  explicit Timer(double delay, int32_t repeatCount = 0);
   ~Timer() override;
 
   double delay() const { return delay_; }
+  // On a running timer, the period starts again from now.
   void setDelay(double ms);
   int32_t repeatCount() const { return repeatCount_; }
-  void setRepeatCount(int32_t n) { repeatCount_ = n; }
+  // At or below the count, a running timer stops (without "timerComplete" unless a "timer" listener
+  // set it: the check after the listeners completes it then).
+  void setRepeatCount(int32_t n);
   int32_t currentCount() const { return currentCount_; }
   bool running() const { return id_ != 0; }
   void start();
