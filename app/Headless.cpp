@@ -4,11 +4,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "GameClasses.h"
+#include "GameRun.h"
 #include "Inspect.h"
 #include "Script.h"
 #include "flash/media/Audio.h"
-#include "flash/system/System.h"
 #include "player/Player.h"
 #include "player/Renderer.h"
 
@@ -124,23 +123,13 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
     }
   }
 
-  std::shared_ptr<movie::Library> library;
-  try {
-    library = movie::Library::loadDirectory(assets / "movie");
-  } catch (const std::exception& e) {
-    err << "vantor: " << e.what() << "\n";
-    return 1;
-  }
-  registerGameClasses();
-  flash::system::Capabilities::screenResolutionX = options.screenWidth;
-  flash::system::Capabilities::screenResolutionY = options.screenHeight;
-
+  const auto library = loadMovie(assets, err);
+  if (!library) return 1;
+  auto run = makeRun(library, options, assets,
+                     {options.screenWidth, options.screenHeight, double(options.screenWidth),
+                      double(options.screenHeight), false});
+  player::Player& player = *run;
   const std::filesystem::path data = dataFolder(options);
-  if (!data.empty()) {
-    std::error_code ignored;  // an unusable folder only means nothing is kept
-    std::filesystem::create_directories(data, ignored);
-  }
-  player::Player player(library, {options.screenWidth, options.screenHeight, options.seed, false, assets, data});
   if (!data.empty()) flash::media::Audio::current().setLogFile(data / "sounds.jsonl");
   // Drawn only for screenshots; it also serves BitmapData.draw.
   player::Renderer renderer(options.screenWidth, options.screenHeight);
@@ -150,7 +139,7 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   const int frames = options.frames.value_or(kDefaultFrames);
   try {
     session.deliver(1);
-    player.start(library->documentClass());
+    startDocument(player);
     for (int frame = 2; frame <= frames; ++frame) {
       session.deliver(frame);
       player.tick();

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "GameClasses.h"
+#include "GameRun.h"
 #include "Inspect.h"
 #include "Script.h"
 #include "flash/net/NavigateToURL.h"
@@ -282,14 +282,8 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
     }
   }
 
-  std::shared_ptr<movie::Library> library;
-  try {
-    library = movie::Library::loadDirectory(assets / "movie");
-  } catch (const std::exception& e) {
-    err << "vantor: " << e.what() << "\n";
-    return 1;
-  }
-  registerGameClasses();
+  const auto library = loadMovie(assets, err);
+  if (!library) return 1;
 
   SdlVideo video;
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -311,15 +305,10 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
   SDL_GetWindowSize(window.get(), &width, &height);
   SDL_DisplayMode desktop;
   const bool knownDesktop = SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window.get()), &desktop) == 0;
-  flash::system::Capabilities::screenResolutionX = knownDesktop ? desktop.w : width;
-  flash::system::Capabilities::screenResolutionY = knownDesktop ? desktop.h : height;
-
-  const std::filesystem::path data = dataFolder(options);
-  if (!data.empty()) {
-    std::error_code ignored;  // an unusable folder only means nothing is kept
-    std::filesystem::create_directories(data, ignored);
-  }
-  player::Player player(library, {width, height, options.seed, true, assets, data});
+  auto run = makeRun(library, options, assets,
+                     {width, height, double(knownDesktop ? desktop.w : width), double(knownDesktop ? desktop.h : height),
+                      true});
+  player::Player& player = *run;
   player::Renderer renderer(width, height);
   player.setRenderer([&] { renderer.render(player.stage()); });
   flash::net::setOpener(&flash::net::openInBrowser);
@@ -366,7 +355,7 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
       }
       if (const auto in = input.activation()) take(*in);
       if (frame == 1)
-        player.start(library->documentClass());
+        startDocument(player);
       else
         player.tick();
       sound.update();

@@ -16,7 +16,7 @@
 #include "flash/Trace.h"
 #include "flash/display/Sprite.h"
 #include "flash/geom/Rectangle.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
@@ -30,14 +30,12 @@ inline std::filesystem::path assets() {
 class TreeScene {
  public:
   TreeScene(int32_t width, int32_t height) {
-    // The game's own registrations last: a game that is written replaces its placeholder.
-    com::brimwick::vantor::view::tree::registerClasses();
-    vantor::registerGameClasses();
-    movie::ClassRegistry::instance().add("bench.TreeDocument",
-                                         [] { return std::make_shared<flash::display::Sprite>(); });
     flash::setTraceSink([](std::string_view) {});
     player.emplace(movie::Library::loadDirectory(assets() / "movie"),
                    player::Player::Options{width, height, 1, false, assets(), {}});
+    vantor::registerGameClasses();
+    flash::display::ClassRegistry::instance().add("bench.TreeDocument",
+                                                  [] { return std::make_shared<flash::display::Sprite>(); });
     const auto document = std::static_pointer_cast<flash::display::Sprite>(player->start("bench.TreeDocument"));
     com::brimwick::vantor::SoundsAssets::initManager();
     com::brimwick::vantor::StageProxy::window = flash::create<flash::geom::Rectangle>(0, 0, width, height);

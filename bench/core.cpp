@@ -18,7 +18,7 @@
 #include "flash/display/Sprite.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
@@ -136,14 +136,14 @@ void BM_TickLargeDisplayList(benchmark::State& state) {
         switch (index % 4) {
           case 0:
           case 1: {
-            auto clip = std::static_pointer_cast<MovieClip>(movie::instantiate(symbol("bench.Clip")));
+            auto clip = std::static_pointer_cast<MovieClip>(flash::display::instantiate(symbol("bench.Clip")));
             clip->gotoAndPlay(1 + index % 24);  // spread the clips over their timeline
             someClip = clip;
             object = clip;
             break;
           }
           case 2: object = someTicker = flash::create<Ticker>(); break;
-          case 3: object = movie::instantiate(symbol("bench.Dot")); break;
+          case 3: object = flash::display::instantiate(symbol("bench.Dot")); break;
         }
         object->setX(i * 7);
         object->setY(layer * 70);
@@ -210,7 +210,7 @@ void BM_HitTestPolygon(benchmark::State& state) {
   parent->setScaleX(1.5);
   parent->setScaleY(0.8);
   player.stage().addChild(parent);
-  auto star = movie::instantiate(symbol("bench.Star"));
+  auto star = flash::display::instantiate(symbol("bench.Star"));
   parent->addChild(star);
 
   // Hits well inside; misses beyond the notches, between two spikes.
@@ -244,7 +244,7 @@ std::shared_ptr<DisplayObject> make(Kind kind) {
   switch (kind) {
     case Kind::Sprite: return flash::create<Sprite>();
     case Kind::Shape: return flash::create<flash::display::Shape>();
-    case Kind::MovieClip: return movie::instantiate(symbol("bench.Small"));
+    case Kind::MovieClip: return flash::display::instantiate(symbol("bench.Small"));
   }
   return nullptr;
 }

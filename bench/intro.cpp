@@ -17,7 +17,6 @@
 namespace {
 
 void BM_IntroTick(benchmark::State& state) {
-  vantor::registerGameClasses();
   flash::setTraceSink([](std::string_view) {});
   const auto library = movie::Library::loadDirectory(bench::assets() / "movie");
   std::optional<player::Player> player;
@@ -25,6 +24,7 @@ void BM_IntroTick(benchmark::State& state) {
   auto restart = [&] {
     player.reset();
     player.emplace(library, player::Player::Options{1024, 768, 1, false, bench::assets(), {}});
+    vantor::registerGameClasses();
     player->start(library->documentClass());
     frame = 1;
   };

@@ -9,7 +9,7 @@
 #include "flash/errors/Error.h"
 #include "flash/events/InputEvents.h"
 #include "flash/system/System.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace player {
 
@@ -32,7 +32,7 @@ Player::Player(std::shared_ptr<const movie::Library> library, Options options)
 Player::~Player() { flash::desktop::NativeApplication::reset(); }
 
 std::shared_ptr<DisplayObject> Player::start(std::string_view documentClass) {
-  const auto* factory = movie::ClassRegistry::instance().find(documentClass);
+  const auto* factory = flash::display::ClassRegistry::instance().find(documentClass);
   if (!factory) throw flash::errors::definitionNotFound(documentClass);
   auto made = (*factory)();
   auto document = std::dynamic_pointer_cast<DisplayObject>(made);

@@ -1,12 +1,12 @@
 #include "main_mobile_fla/Classes.h"
 
 #include "main_mobile_fla/Clips.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace main_mobile_fla {
 
 void registerClasses() {
-  auto& registry = movie::ClassRegistry::instance();
+  auto& registry = flash::display::ClassRegistry::instance();
   registry.add<Intro_3>();
   registry.add<introBall_18>();
   registry.add<introKlounascopy_4>();

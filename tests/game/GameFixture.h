@@ -42,7 +42,6 @@ inline std::shared_ptr<const movie::Library> mainMovie() {
 class GameTest : public ::testing::Test {
  protected:
   GameTest() {
-    vantor::registerGameClasses();
     flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
   }
   ~GameTest() override { flash::setTraceSink(nullptr); }
@@ -53,6 +52,7 @@ class GameTest : public ::testing::Test {
   // Makes the player and starts the document class (its first tick).
   void start(int32_t width = 1024, int32_t height = 768) {
     player.emplace(mainMovie(), player::Player::Options{width, height, 1, false, assets.path(), data.path()});
+    vantor::registerGameClasses();
     uncaughtListener = runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(
         flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR, [this](flash::events::Event& event) {
           uncaught.push_back(static_cast<flash::events::UncaughtErrorEvent&>(event).error);

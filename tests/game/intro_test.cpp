@@ -21,7 +21,7 @@
 #include "game/GameFixture.h"
 #include "main_mobile_fla/Classes.h"
 #include "main_mobile_fla/Clips.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
@@ -41,7 +41,7 @@ class IntroTest : public ::testing::Test {
  protected:
   IntroTest() {
     main_mobile_fla::registerClasses();
-    movie::ClassRegistry::instance().add("vantor_test.IntroDocument", [] { return std::make_shared<Sprite>(); });
+    flash::display::ClassRegistry::instance().add("vantor_test.IntroDocument", [] { return std::make_shared<Sprite>(); });
     document = std::static_pointer_cast<Sprite>(player.start("vantor_test.IntroDocument"));
     player.runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(
         UncaughtErrorEvent::UNCAUGHT_ERROR,
@@ -53,7 +53,7 @@ class IntroTest : public ::testing::Test {
   std::shared_ptr<T> make(std::string_view symbol) {
     const movie::Symbol* s = mainMovie()->symbol(symbol);
     if (!s) throw std::runtime_error("no symbol " + std::string(symbol));
-    auto object = std::dynamic_pointer_cast<T>(movie::instantiate(*s));
+    auto object = std::dynamic_pointer_cast<T>(flash::display::instantiate(*s));
     if (!object) throw std::runtime_error("symbol " + std::string(symbol) + " is not built as its class");
     return object;
   }

@@ -52,12 +52,6 @@ constexpr int kOpeningScroll = 70;
 
 class NavigatorTest : public vantor_test::GameTest {
  protected:
-  NavigatorTest() {
-    com::brimwick::vantor::view::home::registerClasses();
-    com::brimwick::vantor::view::tree::registerClasses();
-    com::brimwick::vantor::view::grownup::registerClasses();
-  }
-
   // The game past its intro: the navigator has taken the screen.
   void SetUp() override {
     writeSetup(kSetup);

@@ -17,7 +17,7 @@
 #include "flash/display/Stage.h"
 #include "flash/errors/Error.h"
 #include "flash/events/Event.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "player/Player.h"
 
 namespace vantor_test {
@@ -30,7 +30,7 @@ class PlayerTest : public ::testing::Test {
  protected:
   PlayerTest() {
     flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
-    movie::ClassRegistry::instance().add("vantor_test.Document",
+    flash::display::ClassRegistry::instance().add("vantor_test.Document",
                                          [] { return std::make_shared<flash::display::Sprite>(); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("vantor_test.Document"));
     uncaughtListener = uncaughtErrorEvents().addEventListener(

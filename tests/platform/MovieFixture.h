@@ -14,7 +14,7 @@
 #include "flash/display/MovieClip.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
@@ -49,7 +49,7 @@ class ScriptedClip : public flash::display::MovieClip {
 class MovieTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const auto& name : registered_) movie::ClassRegistry::instance().remove(name);
+    for (const auto& name : registered_) flash::display::ClassRegistry::instance().remove(name);
     ScriptedClip::bodies().clear();
     player.reset();
   }
@@ -62,7 +62,7 @@ class MovieTest : public ::testing::Test {
 
   // Registers a ScriptedClip class for the symbol; `body` is its construction body.
   void define(const std::string& name, ScriptedClip::Body body = {}) {
-    movie::ClassRegistry::instance().add(name, [name] { return std::make_shared<ScriptedClip>(name); });
+    flash::display::ClassRegistry::instance().add(name, [name] { return std::make_shared<ScriptedClip>(name); });
     ScriptedClip::bodies()[name] = std::move(body);
     registered_.push_back(name);
   }
@@ -73,7 +73,7 @@ class MovieTest : public ::testing::Test {
     const movie::Symbol* s = library->symbol(symbol);
     if (!s) throw std::runtime_error("no symbol " + std::string(symbol));
     auto object = std::dynamic_pointer_cast<T>(
-        movie::instantiate(*s, [&](flash::display::DisplayObject& o) { o.setName(name); }));
+        flash::display::instantiate(*s, [&](flash::display::DisplayObject& o) { o.setName(name); }));
     if (!object) throw std::runtime_error("symbol " + std::string(symbol) + " is of another class");
     return object;
   }

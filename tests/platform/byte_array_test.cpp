@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "flash/Array.h"
+#include "flash/Runtime.h"
 #include "flash/XML.h"
 #include "flash/geom/Point.h"
 #include "flash/utils/DescribeType.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace flash::utils {
 namespace {
@@ -182,6 +183,7 @@ const bool declared =
     declareType(Tagged::qualifiedName, {"Object", true, false, {variable("count", "int", &Tagged::count)}});
 
 TEST(ByteArrayAmf, CarriesTheClassNameAndDeclaredFieldsOfOtherClasses) {
+  flash::Runtime run(nullptr, 0, 0);  // the class registry is the run's
   // Point is not registered by name: its declared variables come back on a plain record.
   const Bytes pointBytes = serialised(create<geom::Point>(1, 2.5));
   const std::string alias = "flash.geom.Point";
@@ -198,9 +200,9 @@ TEST(ByteArrayAmf, CarriesTheClassNameAndDeclaredFieldsOfOtherClasses) {
   tagged->setProperty("extra", "e");
   EXPECT_EQ(roundTrip(tagged).as<Object>()->className(), "Object") << "unregistered";
 
-  movie::ClassRegistry::instance().add<Tagged>();
+  flash::display::ClassRegistry::instance().add<Tagged>();
   const auto back = roundTrip(Array::of({tagged, create<Tagged>()})).as<Array>();
-  movie::ClassRegistry::instance().remove(Tagged::qualifiedName);
+  flash::display::ClassRegistry::instance().remove(Tagged::qualifiedName);
   ASSERT_TRUE(back);
   const auto first = back->at(0).as<Tagged>();
   const auto second = back->at(1).as<Tagged>();

@@ -20,7 +20,7 @@
 #include "flash/media/SoundChannel.h"
 #include "flash/media/SoundMixer.h"
 #include "flash/media/SoundTransform.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
@@ -44,9 +44,7 @@ std::shared_ptr<movie::Library> soundLibrary() {
 class SoundTest : public ::testing::Test {
  protected:
   SoundTest() {
-    movie::ClassRegistry::instance().add("vantor_test.Document",
-                                         [] { return std::make_shared<flash::display::Sprite>(); });
-    player->start("vantor_test.Document");
+    startDocument();
     player->runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(
         flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR, [this](flash::events::Event&) { ++uncaught; });
   }
@@ -71,6 +69,13 @@ class SoundTest : public ::testing::Test {
       lines.push_back(line.str());
     }
     return lines;
+  }
+
+  // Registers the empty document class with the player's run and starts it.
+  void startDocument() {
+    flash::display::ClassRegistry::instance().add("vantor_test.Document",
+                                                  [] { return std::make_shared<flash::display::Sprite>(); });
+    player->start("vantor_test.Document");
   }
 
   std::unique_ptr<player::Player> player = std::make_unique<player::Player>(soundLibrary(), player::Player::Options{});
@@ -122,7 +127,7 @@ TEST_F(SoundTest, ChannelsEndAfterTheirPlaysAndCompleteOnce) {
     SCOPED_TRACE(testing::Message() << "startTime " << c.startTime << " loops " << c.loops);
     player = nullptr;  // a fresh run for each case
     player = std::make_unique<player::Player>(soundLibrary(), player::Player::Options{});
-    player->start("vantor_test.Document");
+    startDocument();
     completions.clear();
     const uint64_t started = player->ticks();
 
@@ -282,7 +287,7 @@ TEST_F(SoundTest, EachRunStartsSilent) {
   player = nullptr;
   EXPECT_DOUBLE_EQ(kept->position(), 200);
   player = std::make_unique<player::Player>(soundLibrary(), player::Player::Options{});
-  player->start("vantor_test.Document");
+  startDocument();
   EXPECT_EQ(SoundMixer::audioPlaybackMode, "media");
   EXPECT_TRUE(audio().entries().empty());
   EXPECT_TRUE(audio().playing().empty());

@@ -403,10 +403,10 @@ class WithArt : public MovieClip {
 };
 
 TEST_F(TimelineTest, ASymbolClassesArtChildrenExistBeforeItsConstructionBody) {
-  movie::ClassRegistry::instance().add<WithArt>();
+  flash::display::ClassRegistry::instance().add<WithArt>();
   auto fromMovie = make<WithArt>("test.WithArt");
   auto fromCode = create<WithArt>();
-  movie::ClassRegistry::instance().remove(WithArt::qualifiedName);
+  flash::display::ClassRegistry::instance().remove(WithArt::qualifiedName);
   for (const auto& w : {fromMovie, fromCode}) {
     EXPECT_TRUE(w->byName);
     EXPECT_TRUE(w->byField);

@@ -13,7 +13,7 @@
 #include "flash/media/Sound.h"
 #include "flash/media/SoundChannel.h"
 #include "flash/media/SoundTransform.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 #include "tween/TweenMax.h"
@@ -33,7 +33,7 @@ class VolumePluginTest : public ::testing::Test {
  protected:
   VolumePluginTest() {
     VolumePlugin::activate();
-    movie::ClassRegistry::instance().add("vantor_test.Document",
+    flash::display::ClassRegistry::instance().add("vantor_test.Document",
                                          [] { return std::make_shared<flash::display::Sprite>(); });
     player.start("vantor_test.Document");
     channel = Sound::ofClass("Music")->play(0, 0, flash::create<SoundTransform>(0.8, -0.5));

@@ -13,74 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Headless.h"
-#include "TempDir.h"
-#include "flash/Trace.h"
+#include "support/Support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using PlayTest = vantor_test::PlayFixture;
 
-std::vector<nlohmann::json> jsonLines(const fs::path& file) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
+std::vector<std::string> musicStarted(const std::vector<std::string>& sounds) {
+  std::vector<std::string> music;
+  for (const auto& sound : sounds)
+    if (sound == "Paukstukai" || sound == "Tevams") music.push_back(sound);
+  return music;
 }
-
-class PlayTest : public ::testing::Test {
- protected:
-  PlayTest() {
-    // The shipped movie, beside a setup file whose promotion document is a local file that is
-    // missing: the visit never reaches the network.
-    fs::create_directory_symlink(fs::path(VANTOR_SOURCE_DIR) / "assets" / "movie", assets.path() / "movie");
-    assets.write("setup.xml",
-                 "<setup><music_xml>promotion.xml</music_xml><more>true</more>"
-                 "<flox_id>id</flox_id><flox_key>key</flox_key><flurry_id>key</flurry_id></setup>");
-    flash::setTraceSink([this](std::string_view line) { trace.emplace_back(line); });
-  }
-  ~PlayTest() override { flash::setTraceSink(nullptr); }
-
-  int play(const std::string& script, int frames) {
-    assets.write("script.txt", script);
-    vantor::Options options;
-    options.headless = true;
-    options.frames = frames;
-    options.dataDir = data.path();
-    options.input = assets.path() / "script.txt";
-    return vantor::runHeadless(options, assets.path(), err);
-  }
-
-  size_t at(const std::string& line, size_t from = 0) const {
-    const auto found = std::find(trace.begin() + static_cast<std::ptrdiff_t>(from), trace.end(), line);
-    return static_cast<size_t>(found - trace.begin());
-  }
-
-  std::vector<std::string> pages() const {
-    std::vector<std::string> result;
-    for (const auto& line : jsonLines(data.path() / "analytics.jsonl"))
-      if (line["operation"] == "logEvent" && line["name"] == "PageOpen") result.push_back(line["properties"]["page"]);
-    return result;
-  }
-  std::vector<std::string> backendEvents() const {
-    std::vector<std::string> result;
-    for (const auto& line : jsonLines(data.path() / "backend.jsonl"))
-      if (line["operation"] == "logEvent") result.push_back(line["name"]);
-    return result;
-  }
-  std::vector<std::string> musicStarted() const {
-    std::vector<std::string> result;
-    for (const auto& line : jsonLines(data.path() / "sounds.jsonl"))
-      if (line["event"] == "start" && (line["sound"] == "Paukstukai" || line["sound"] == "Tevams"))
-        result.push_back(line["sound"]);
-    return result;
-  }
-
-  vantor_test::TempDir assets, data;
-  std::vector<std::string> trace;
-  std::ostringstream err;
-};
 
 TEST_F(PlayTest, FromTheIntroThroughEveryScreenAndBack) {
   const std::string dump = (data.path() / "end.json").string();
@@ -124,7 +68,7 @@ TEST_F(PlayTest, FromTheIntroThroughEveryScreenAndBack) {
 
   // The start screen's music, the grown-ups screen's, and the start screen's again on leaving it
   // and on leaving the promotion screen.
-  auto music = musicStarted();
+  auto music = musicStarted(soundsStarted());
   ASSERT_GE(music.size(), 3u);
   EXPECT_EQ(music.front(), "Paukstukai");
   const auto grownUps = std::find(music.begin(), music.end(), "Tevams");

@@ -5,7 +5,7 @@
 #include "flash/Runtime.h"
 #include "flash/display/Art.h"
 #include "flash/errors/Error.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace flash::display {
 
@@ -168,7 +168,7 @@ void MovieClip::buildChildren() {
     const movie::TimelineChild& record = s->children[i];
     if (slots_[i].object || slots_[i].removedByCode || !record.onFrame(frame_) || !record.symbol) continue;
     Runtime::current().guard([&] {
-      auto child = movie::makeInstance(*record.symbol);
+      auto child = flash::display::makeInstance(*record.symbol);
       child->setName(record.name);
       child->applyPlacement(record.placementAt(frame_));
       child->setTimelineIndex(static_cast<int>(i));

@@ -2,7 +2,7 @@
 
 #include "flash/Runtime.h"
 #include "flash/display/Art.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace flash::display {
 
@@ -18,7 +18,7 @@ void Sprite::placeArtChildren() {
   for (const movie::TimelineChild& record : s->children) {
     if (!record.onFrame(1) || !record.symbol) continue;
     Runtime::current().guard([&] {
-      auto child = movie::makeInstance(*record.symbol);
+      auto child = flash::display::makeInstance(*record.symbol);
       child->setName(record.name);
       child->applyPlacement(record.placementAt(1));
       placeAndConstruct(child, children().size());

@@ -10,7 +10,7 @@
 #include "flash/XML.h"
 #include "flash/utils/DescribeType.h"
 #include "flash/utils/Utils.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace flash::utils {
 
@@ -264,7 +264,7 @@ class Amf3Reader {
     const Traits& traits = header & 2 ? readTraits(header) : at(traits_, header >> 2);
 
     std::shared_ptr<Object> object;
-    if (!traits.alias.empty() && movie::ClassRegistry::instance().find(traits.alias))
+    if (!traits.alias.empty() && flash::display::ClassRegistry::instance().find(traits.alias))
       object = getDefinitionByName(traits.alias).create();
     else
       object = create<Object>();

@@ -42,7 +42,7 @@ class ByteArray : public Object {
   // its declared writable fields (see DescribeType.h), followed by its dynamic properties.
   // A value met twice is written once and referenced after, so shared values and cycles survive.
   void writeObject(const Value& value);
-  // Reads one AMF 3 value. An object whose class name is registered (movie::ClassRegistry) comes
+  // Reads one AMF 3 value. An object whose class name is registered (flash::display::ClassRegistry) comes
   // back as an instance of that class; any other object as a plain record with every member as a
   // dynamic property. Truncated or malformed data throws EOFError 2030.
   Value readObject();

@@ -6,7 +6,7 @@
 #include "flash/geom/Point.h"
 #include "flash/geom/Rectangle.h"
 #include "flash/utils/Utils.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace flash::utils {
 
@@ -17,7 +17,7 @@ using Access = FieldInfo::Access;
 
 // "a.b.C" -> "a.b::C", the form descriptions name classes by.
 std::string describedName(std::string_view qualifiedName) {
-  const std::string canonical = movie::canonicalClassName(qualifiedName);
+  const std::string canonical = flash::display::canonicalClassName(qualifiedName);
   const size_t separator = canonical.find_last_of(".:");
   if (separator == std::string::npos) return canonical;
   return canonical.substr(0, separator) + "::" + canonical.substr(separator + 1);
@@ -27,7 +27,7 @@ using Types = std::map<std::string, TypeInfo, std::less<>>;
 
 void enter(Types& types, std::string_view qualifiedName, TypeInfo info) {
   for (FieldInfo& field : info.fields) field.declaredBy = describedName(qualifiedName);
-  types[movie::canonicalClassName(qualifiedName)] = std::move(info);
+  types[flash::display::canonicalClassName(qualifiedName)] = std::move(info);
 }
 
 // The platform's own classes that are worth describing.
@@ -73,7 +73,7 @@ const FieldInfo* findField(std::string_view className, std::string_view name) {
 std::string baseOf(std::string_view name) {
   const TypeInfo* type = findType(name);
   if (type) return type->base;
-  return movie::canonicalClassName(name) == "Object" ? "" : "Object";
+  return flash::display::canonicalClassName(name) == "Object" ? "" : "Object";
 }
 
 const char* text(bool b) { return b ? "true" : "false"; }
@@ -96,7 +96,7 @@ bool declareType(std::string_view qualifiedName, TypeInfo info) {
 
 const TypeInfo* findType(std::string_view qualifiedName) {
   const auto& types = registry();
-  const auto found = types.find(movie::canonicalClassName(qualifiedName));
+  const auto found = types.find(flash::display::canonicalClassName(qualifiedName));
   return found == types.end() ? nullptr : &found->second;
 }
 

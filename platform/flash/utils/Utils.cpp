@@ -15,9 +15,9 @@ void clearInterval(uint32_t id) { Runtime::current().clearTimer(id); }
 int32_t getTimer() { return static_cast<int32_t>(std::floor(Runtime::current().now())); }
 
 Class getDefinitionByName(std::string_view name) {
-  const auto* factory = movie::ClassRegistry::instance().find(name);
+  const auto* factory = flash::display::ClassRegistry::instance().find(name);
   if (!factory) throw errors::definitionNotFound(name);
-  return Class(movie::canonicalClassName(name), *factory);
+  return Class(flash::display::canonicalClassName(name), *factory);
 }
 
 std::string getQualifiedClassName(const Object& object) {

@@ -9,7 +9,7 @@
 
 #include "flash/Object.h"
 #include "flash/events/EventDispatcher.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace flash::utils {
 
@@ -24,7 +24,7 @@ int32_t getTimer();
 // A class found by name: it makes instances with no constructor arguments.
 class Class {
  public:
-  Class(std::string name, const movie::ClassRegistry::Factory& factory) : name_(std::move(name)), factory_(&factory) {}
+  Class(std::string name, const flash::display::ClassRegistry::Factory& factory) : name_(std::move(name)), factory_(&factory) {}
   const std::string& name() const { return name_; }
   std::shared_ptr<Object> create() const {
     auto object = (*factory_)();
@@ -34,7 +34,7 @@ class Class {
 
  private:
   std::string name_;
-  const movie::ClassRegistry::Factory* factory_;
+  const flash::display::ClassRegistry::Factory* factory_;
 };
 
 // The registered class of that name; throws ReferenceError 1065 when there is none.

@@ -25,7 +25,7 @@
 #include "flash/geom/Rectangle.h"
 #include "game/GameFixture.h"
 #include "main_mobile_fla/Classes.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "player/Player.h"
 
 namespace grownup_test {
@@ -35,7 +35,7 @@ class ScreenTest : public ::testing::Test {
   ScreenTest() {
     main_mobile_fla::registerClasses();
     com::brimwick::vantor::view::grownup::registerClasses();
-    movie::ClassRegistry::instance().add("grownup_test.Document",
+    flash::display::ClassRegistry::instance().add("grownup_test.Document",
                                          [] { return std::make_shared<flash::display::Sprite>(); });
     flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("grownup_test.Document"));

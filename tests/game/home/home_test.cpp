@@ -30,7 +30,7 @@
 #include "flash/net/NavigateToURL.h"
 #include "flash/text/TextField.h"
 #include "game/GameFixture.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "player/Player.h"
 #include "services/Flox.h"
 
@@ -55,7 +55,7 @@ class HomeArtTest : public ::testing::Test {
  protected:
   HomeArtTest() {
     com::brimwick::vantor::view::home::registerClasses();
-    movie::ClassRegistry::instance().add("vantor_test.HomeDocument", [] { return std::make_shared<Sprite>(); });
+    flash::display::ClassRegistry::instance().add("vantor_test.HomeDocument", [] { return std::make_shared<Sprite>(); });
     player.start("vantor_test.HomeDocument");
   }
   player::Player player{mainMovie(), {1212, 767}};
@@ -109,7 +109,7 @@ class HomeTest : public ::testing::Test {
  protected:
   HomeTest() {
     com::brimwick::vantor::view::home::registerClasses();
-    movie::ClassRegistry::instance().add("vantor_test.HomeDocument", [] { return std::make_shared<Sprite>(); });
+    flash::display::ClassRegistry::instance().add("vantor_test.HomeDocument", [] { return std::make_shared<Sprite>(); });
     flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
     document = std::static_pointer_cast<Sprite>(player.start("vantor_test.HomeDocument"));
     player.runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(

@@ -9,24 +9,15 @@
 #include <vector>
 
 #include "game/GameFixture.h"
+#include "support/Support.h"
 #include "movie/Movie.h"
 
 namespace {
 
 using vantor_test::mainMovie;
 
-const movie::Symbol& symbol(std::string_view className) {
-  const movie::Symbol* s = mainMovie()->symbol(className);
-  if (!s) throw std::runtime_error("no symbol " + std::string(className));
-  return *s;
-}
-
-// The child of that instance name, or null.
-const movie::TimelineChild* child(const movie::Symbol& parent, std::string_view name) {
-  for (const movie::TimelineChild& c : parent.children)
-    if (c.name == name) return &c;
-  return nullptr;
-}
+const movie::Symbol& symbol(std::string_view className) { return vantor_test::symbolOf(*mainMovie(), className); }
+using vantor_test::childOf;
 
 TEST(TreeMovieTest, EveryPageIsOneFullScreenPageOfItsOwnColour) {
   std::set<movie::Argb> colours;
@@ -48,31 +39,23 @@ TEST(TreeMovieTest, ExitButtonHasItsPlayAndHiddenLooks) {
 }
 
 TEST(TreeMovieTest, ControlsHoldTheArrowsAndSixPageDots) {
-  const movie::Symbol& controls = symbol("com.brimwick.vantor.view.tree.Controlls");
-  const struct {
-    const char* name;
-    const char* symbol;
-  } children[] = {{"upArrow", "com.brimwick.vantor.view.tree.UpArrow"},
-                  {"downArrow", "com.brimwick.vantor.view.tree.DownArrow"},
-                  {"burbulai", "main_mobile_fla:burbuliukai_73"}};
-  for (const auto& expected : children) {
-    const movie::TimelineChild* c = child(controls, expected.name);
-    ASSERT_NE(c, nullptr) << expected.name;
-    EXPECT_EQ(c->symbol->className, expected.symbol);
-  }
-  EXPECT_EQ(child(controls, "burbulai")->symbol->frames, 6);
+  EXPECT_TRUE(vantor_test::keepsContract(*mainMovie(), {.className = "com.brimwick.vantor.view.tree.Controlls",
+                                                         .children = {{"upArrow", "com.brimwick.vantor.view.tree.UpArrow"},
+                                                                      {"downArrow", "com.brimwick.vantor.view.tree.DownArrow"},
+                                                                      {"burbulai", "main_mobile_fla:burbuliukai_73"}}}));
+  EXPECT_EQ(symbol("main_mobile_fla:burbuliukai_73").frames, 6);
 }
 
 TEST(TreeMovieTest, PhotoOverlayHasItsOverClip) {
-  EXPECT_NE(child(symbol("com.brimwick.vantor.view.tree.Fotos"), "over"), nullptr);
+  EXPECT_NE(childOf(symbol("com.brimwick.vantor.view.tree.Fotos"), "over"), nullptr);
 }
 
 TEST(TreeMovieTest, PlaceholderGameHasATwoFrameSignAndATitle) {
   const movie::Symbol& game = symbol("com.brimwick.vantor.view.minigame.PlaceholderGame");
-  const movie::TimelineChild* sign = child(game, "sign");
+  const movie::TimelineChild* sign = childOf(game, "sign");
   ASSERT_NE(sign, nullptr);
   EXPECT_EQ(sign->symbol->frames, 2);
-  const movie::TimelineChild* title = child(game, "title");
+  const movie::TimelineChild* title = childOf(game, "title");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->symbol->base, movie::Base::TextField);
 }

@@ -32,7 +32,7 @@
 #include "game/GameFixture.h"
 #include "lt/qo/lib/sound/SoundManager.h"
 #include "main_mobile_fla/Classes.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "player/Player.h"
 #include "services/Flox.h"
 #include "services/Flurry.h"
@@ -65,9 +65,9 @@ class TreeTest : public ::testing::Test {
     // The hub is tested with the placeholder on every page, whichever games are written by now.
     for (const char* name : {MiniGame::BUTTERFLY_GAME, MiniGame::OWL_GAME, MiniGame::SPIDER_GAME,
                              MiniGame::SQUIRREL_GAME, MiniGame::HEDGEHOG_GAME, MiniGame::MAZE_GAME}) {
-      movie::ClassRegistry::instance().add(name, PlaceholderGame::standIn(name));
+      flash::display::ClassRegistry::instance().add(name, PlaceholderGame::standIn(name));
     }
-    movie::ClassRegistry::instance().add("vantor_test.TreeDocument",
+    flash::display::ClassRegistry::instance().add("vantor_test.TreeDocument",
                                          [] { return std::make_shared<flash::display::Sprite>(); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("vantor_test.TreeDocument"));
     player.runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(

@@ -3,12 +3,12 @@
 #include "com/brimwick/vantor/view/grownup/ForParentsWeb.h"
 #include "com/brimwick/vantor/view/grownup/Grownup.h"
 #include "com/brimwick/vantor/view/grownup/More.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace com::brimwick::vantor::view::grownup {
 
 void registerClasses() {
-  auto& registry = movie::ClassRegistry::instance();
+  auto& registry = flash::display::ClassRegistry::instance();
   registry.add<Grownup>();
   registry.add<ForParentsWeb>();
   registry.add<More>();

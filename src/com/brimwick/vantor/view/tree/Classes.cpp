@@ -5,14 +5,14 @@
 #include "com/brimwick/vantor/view/tree/Controlls.h"
 #include "com/brimwick/vantor/view/tree/Tree.h"
 #include "com/brimwick/vantor/view/tree/TreePart.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace com::brimwick::vantor::view::tree {
 
 void registerClasses() {
   using minigame::MiniGame;
   using minigame::PlaceholderGame;
-  auto& registry = movie::ClassRegistry::instance();
+  auto& registry = flash::display::ClassRegistry::instance();
   registry.add<Tree>();
   registry.add<TreePart1>();
   registry.add<TreePart2>();
@@ -26,13 +26,13 @@ void registerClasses() {
   registry.add<DownArrow>();
   registry.add<Fotos>();
   registry.add<ptchGr>();
-  // Until their games are written, a sign stands in for each of them.
-  registry.add(MiniGame::BUTTERFLY_GAME, PlaceholderGame::standIn(MiniGame::BUTTERFLY_GAME));
-  registry.add(MiniGame::OWL_GAME, PlaceholderGame::standIn(MiniGame::OWL_GAME));
-  registry.add(MiniGame::SPIDER_GAME, PlaceholderGame::standIn(MiniGame::SPIDER_GAME));
-  registry.add(MiniGame::SQUIRREL_GAME, PlaceholderGame::standIn(MiniGame::SQUIRREL_GAME));
-  registry.add(MiniGame::HEDGEHOG_GAME, PlaceholderGame::standIn(MiniGame::HEDGEHOG_GAME));
-  registry.add(MiniGame::MAZE_GAME, PlaceholderGame::standIn(MiniGame::MAZE_GAME));
+  // A sign stands in for each game whose class is not registered.
+  registry.addFallback(MiniGame::BUTTERFLY_GAME, PlaceholderGame::standIn(MiniGame::BUTTERFLY_GAME));
+  registry.addFallback(MiniGame::OWL_GAME, PlaceholderGame::standIn(MiniGame::OWL_GAME));
+  registry.addFallback(MiniGame::SPIDER_GAME, PlaceholderGame::standIn(MiniGame::SPIDER_GAME));
+  registry.addFallback(MiniGame::SQUIRREL_GAME, PlaceholderGame::standIn(MiniGame::SQUIRREL_GAME));
+  registry.addFallback(MiniGame::HEDGEHOG_GAME, PlaceholderGame::standIn(MiniGame::HEDGEHOG_GAME));
+  registry.addFallback(MiniGame::MAZE_GAME, PlaceholderGame::standIn(MiniGame::MAZE_GAME));
 }
 
 }  // namespace com::brimwick::vantor::view::tree

@@ -5,12 +5,12 @@
 #include "com/brimwick/vantor/view/home/Classes.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "main_mobile_fla/Classes.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace vantor {
 
 void registerGameClasses() {
-  movie::ClassRegistry::instance().add<com::brimwick::vantor::Main>();
+  flash::display::ClassRegistry::instance().add<com::brimwick::vantor::Main>();
   main_mobile_fla::registerClasses();
   com::brimwick::vantor::view::home::registerClasses();
   com::brimwick::vantor::view::tree::registerClasses();

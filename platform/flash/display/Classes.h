@@ -1,6 +1,6 @@
 #pragma once
-// The class registry (qualified name -> factory), filled explicitly by the game at start-up, and the
-// building of symbol instances.
+// The class registry (qualified name -> factory), filled explicitly by the game as a run starts and
+// gone with the run, and the building of symbol instances.
 
 #include <functional>
 #include <map>
@@ -12,10 +12,8 @@
 #include "movie/Movie.h"
 
 namespace flash::display {
-class DisplayObject;
-}
 
-namespace movie {
+class DisplayObject;
 
 class ClassRegistry {
  public:
@@ -23,6 +21,7 @@ class ClassRegistry {
   // flash::create), so the movie can name and place an instance before its class's body runs.
   using Factory = std::function<std::shared_ptr<flash::Object>()>;
 
+  // The registry of the running run.
   static ClassRegistry& instance();
 
   template <class T>
@@ -30,6 +29,9 @@ class ClassRegistry {
     add(std::string(T::qualifiedName), [] { return std::make_shared<T>(); });
   }
   void add(std::string qualifiedName, Factory factory);
+  // Registers the factory only when no class of that name is registered: a stand-in that gives way
+  // to the real class, whichever is registered first.
+  void addFallback(std::string qualifiedName, Factory factory);
   // By the name in either of the runtime's forms ("a.b.C" or "a.b::C"; "m_fla:S" or "m_fla::S").
   const Factory* find(std::string_view name) const;
   void remove(std::string_view qualifiedName);
@@ -43,10 +45,10 @@ std::string canonicalClassName(std::string_view name);
 
 // An instance of the symbol, not yet constructed: its registered class when there is one, else a
 // plain object of its base. Throws TypeError 1034 when the registered class is not a display object.
-std::shared_ptr<flash::display::DisplayObject> makeInstance(const Symbol& symbol);
+std::shared_ptr<DisplayObject> makeInstance(const movie::Symbol& symbol);
 
 // makeInstance, then `prepare`, then the construct() chain.
-std::shared_ptr<flash::display::DisplayObject> instantiate(
-    const Symbol& symbol, const std::function<void(flash::display::DisplayObject&)>& prepare = {});
+std::shared_ptr<DisplayObject> instantiate(
+    const movie::Symbol& symbol, const std::function<void(DisplayObject&)>& prepare = {});
 
-}  // namespace movie
+}  // namespace flash::display

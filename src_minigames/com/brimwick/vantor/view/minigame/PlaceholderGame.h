@@ -9,7 +9,7 @@
 #include "flash/display/MovieClip.h"
 #include "flash/events/InputEvents.h"
 #include "flash/text/TextField.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 
 namespace com::brimwick::vantor::view::minigame {
 
@@ -18,7 +18,7 @@ class PlaceholderGame : public MiniGame {
 
  public:
   // What the class registry makes under the name of a game that has no class of its own yet.
-  static movie::ClassRegistry::Factory standIn(std::string qualifiedName);
+  static flash::display::ClassRegistry::Factory standIn(std::string qualifiedName);
 
   explicit PlaceholderGame(std::string gameName = {}) : standsFor(std::move(gameName)) {}
 

@@ -1,4 +1,6 @@
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
+
+#include "flash/Runtime.h"
 
 #include "flash/display/MovieClip.h"
 #include "flash/display/SimpleButton.h"
@@ -6,12 +8,9 @@
 #include "flash/errors/Error.h"
 #include "flash/text/TextField.h"
 
-namespace movie {
+namespace flash::display {
 
-ClassRegistry& ClassRegistry::instance() {
-  static ClassRegistry registry;
-  return registry;
-}
+ClassRegistry& ClassRegistry::instance() { return Runtime::current().extension<ClassRegistry>(); }
 
 std::string canonicalClassName(std::string_view name) {
   // "a.b::C" -> "a.b.C"; "m_fla::S" -> "m_fla:S".
@@ -26,6 +25,10 @@ void ClassRegistry::add(std::string qualifiedName, Factory factory) {
   factories_[canonicalClassName(qualifiedName)] = std::move(factory);
 }
 
+void ClassRegistry::addFallback(std::string qualifiedName, Factory factory) {
+  factories_.try_emplace(canonicalClassName(qualifiedName), std::move(factory));
+}
+
 const ClassRegistry::Factory* ClassRegistry::find(std::string_view name) const {
   auto it = factories_.find(canonicalClassName(name));
   return it == factories_.end() ? nullptr : &it->second;
@@ -36,8 +39,7 @@ void ClassRegistry::remove(std::string_view qualifiedName) {
   if (it != factories_.end()) factories_.erase(it);
 }
 
-std::shared_ptr<flash::display::DisplayObject> makeInstance(const Symbol& symbol) {
-  using namespace flash::display;
+std::shared_ptr<DisplayObject> makeInstance(const movie::Symbol& symbol) {
   std::shared_ptr<DisplayObject> object;
   if (const auto* factory = ClassRegistry::instance().find(symbol.className)) {
     auto made = (*factory)();
@@ -45,22 +47,22 @@ std::shared_ptr<flash::display::DisplayObject> makeInstance(const Symbol& symbol
     if (!object) throw flash::errors::coercionFailed(made->toString(), "flash.display.DisplayObject");
   } else {
     switch (symbol.base) {
-      case Base::MovieClip: object = std::make_shared<MovieClip>(&symbol); break;
-      case Base::Sprite: object = std::make_shared<Sprite>(&symbol); break;
-      case Base::Shape: object = std::make_shared<flash::display::Shape>(&symbol); break;
-      case Base::SimpleButton: object = std::make_shared<SimpleButton>(&symbol); break;
-      case Base::TextField: object = std::make_shared<flash::text::TextField>(&symbol); break;
+      case movie::Base::MovieClip: object = std::make_shared<MovieClip>(&symbol); break;
+      case movie::Base::Sprite: object = std::make_shared<Sprite>(&symbol); break;
+      case movie::Base::Shape: object = std::make_shared<Shape>(&symbol); break;
+      case movie::Base::SimpleButton: object = std::make_shared<SimpleButton>(&symbol); break;
+      case movie::Base::TextField: object = std::make_shared<flash::text::TextField>(&symbol); break;
     }
   }
   return object;
 }
 
-std::shared_ptr<flash::display::DisplayObject> instantiate(
-    const Symbol& symbol, const std::function<void(flash::display::DisplayObject&)>& prepare) {
+std::shared_ptr<DisplayObject> instantiate(
+    const movie::Symbol& symbol, const std::function<void(DisplayObject&)>& prepare) {
   auto object = makeInstance(symbol);
   if (prepare) prepare(*object);
   object->construct();
   return object;
 }
 
-}  // namespace movie
+}  // namespace flash::display

@@ -6,7 +6,7 @@ namespace com::brimwick::vantor::view::minigame {
 
 using flash::events::MouseEvent;
 
-movie::ClassRegistry::Factory PlaceholderGame::standIn(std::string qualifiedName) {
+flash::display::ClassRegistry::Factory PlaceholderGame::standIn(std::string qualifiedName) {
   return [name = std::move(qualifiedName)] { return std::make_shared<PlaceholderGame>(name); };
 }
 

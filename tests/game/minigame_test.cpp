@@ -16,7 +16,7 @@
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "flash/Trace.h"
 #include "flash/display/Sprite.h"
-#include "movie/Classes.h"
+#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 #include "services/Flox.h"
@@ -44,7 +44,7 @@ class SpyGame : public MiniGame {
 class MiniGameTest : public ::testing::Test {
  protected:
   MiniGameTest() {
-    movie::ClassRegistry::instance().add("vantor_test.MiniGameDocument",
+    flash::display::ClassRegistry::instance().add("vantor_test.MiniGameDocument",
                                          [] { return std::make_shared<flash::display::Sprite>(); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("vantor_test.MiniGameDocument"));
     services::Flox::init("game", "key", "1.0.2");

@@ -1,0 +1,89 @@
+// The same visit played twice in one process gives the same trace, the same service and sound logs
+// and the same display list at the end, byte for byte: nothing of one run reaches the next.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole visit: the start screen, the hub with each stand-in game started and left in turn, the
+// grown-ups screen and the promotion screen.
+std::string wholeVisit(const fs::path& dump) {
+  std::ostringstream script;
+  // The hub opens on the second part: up to the first, then down through all six.
+  script << "150 tap Main.Navigator.Home.playBut\n"
+         << "230 tap Main.Navigator.Tree.Controlls.upArrow\n";
+  int frame = 290;
+  for (int part = 1; part <= 6; ++part, frame += 90) {
+    script << frame << " tap Main.Navigator.Tree.TreePart" << part << ".PlaceholderGame\n"
+           << frame + 20 << " tap Main.Navigator.Tree.ExitButton\n"
+           << frame + 40 << " tap Main.Navigator.Tree.Controlls.downArrow\n";
+  }
+  // Sent away and back: the start screen again.
+  script << frame << " deactivate\n"
+         << frame + 10 << " activate\n"
+         << frame + 20 << " tap Main.Navigator.Home.growBut\n"
+         << frame + 60 << " drag Main.Navigator.Grownup 512 100 6\n"
+         << frame + 100 << " tap Main.Navigator.Grownup.exitButt\n"
+         << frame + 120 << " tap Main.Navigator.Home.brim\n"
+         << frame + 160 << " tap Main.Navigator.More.exitButt\n"
+         << frame + 180 << " dump " << dump.string() << "\n";
+  return script.str();
+}
+constexpr int kFrames = 1100;
+
+class DeterminismTest : public vantor_test::PlayFixture {
+ protected:
+  struct Outcome {
+    std::vector<std::string> trace;
+    std::string analytics, backend, sounds, dump;
+  };
+
+  // One run from an empty data folder, and everything it left.
+  Outcome run(uint64_t seed) {
+    for (const auto& entry : fs::directory_iterator(data.path())) fs::remove_all(entry.path());
+    trace.clear();
+    const fs::path dump = assets.path() / "end.json";
+    EXPECT_EQ(play(wholeVisit(dump), kFrames, seed), 0) << err.str();
+    return {trace, read(data.path() / "analytics.jsonl"), read(data.path() / "backend.jsonl"),
+            read(data.path() / "sounds.jsonl"), read(dump)};
+  }
+  static std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(DeterminismTest, TheSameVisitTwiceLeavesTheSameBytes) {
+  const Outcome first = run(1);
+  // The visit did what it says: every stand-in was started, and every screen was seen.
+  const auto events = backendEvents();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "MG Start"), 6);
+  EXPECT_FALSE(first.dump.empty());
+
+  const Outcome second = run(1);
+  EXPECT_EQ(second.trace, first.trace);
+  EXPECT_EQ(second.analytics, first.analytics);
+  EXPECT_EQ(second.backend, first.backend);
+  EXPECT_EQ(second.sounds, first.sounds);
+  EXPECT_EQ(second.dump, first.dump);
+
+  // Nothing on this visit reads the random source: another seed changes nothing either.
+  const Outcome third = run(2);
+  EXPECT_EQ(third.trace, first.trace);
+  EXPECT_EQ(third.sounds, first.sounds);
+  EXPECT_EQ(third.dump, first.dump);
+}
+
+}  // namespace
