@@ -23,10 +23,11 @@ std::unique_ptr<player::Player> makeRun(std::shared_ptr<const movie::Library> li
     std::error_code ignored;  // an unusable folder only means nothing is kept
     std::filesystem::create_directories(data, ignored);
   }
-  auto player = std::make_unique<player::Player>(
-      std::move(library), player::Player::Options{screen.width, screen.height, options.seed, screen.realTime, assets, data});
+  // The host tells the device before the run starts: the run begins with what it was told.
   flash::system::Capabilities::screenResolutionX = screen.resolutionX;
   flash::system::Capabilities::screenResolutionY = screen.resolutionY;
+  auto player = std::make_unique<player::Player>(
+      std::move(library), player::Player::Options{screen.width, screen.height, options.seed, screen.realTime, assets, data});
   registerGameClasses();
   return player;
 }

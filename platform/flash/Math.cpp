@@ -1,5 +1,7 @@
 #include "flash/Math.h"
 
+#include "flash/Runtime.h"
+
 namespace flash {
 
 namespace {
@@ -39,6 +41,9 @@ Generator& generator() {
   static Generator instance(kDefaultSeed);
   return instance;
 }
+
+// Each run draws from its own sequence.
+const bool registered = Runtime::perRun(nullptr, generator());
 
 }  // namespace
 

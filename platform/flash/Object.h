@@ -62,6 +62,17 @@ class Object : public std::enable_shared_from_this<Object> {
   std::unique_ptr<Properties> dynamic_;
 };
 
+// A callback for another object to hold (a listener, a tween's or a delay's completion, a hook):
+// it calls `fn` with the object while the object lives, and does nothing once it is gone, so the
+// holder never reaches a freed object and never keeps it alive.
+template <class T, class F>
+auto weakly(T* object, F fn) {
+  return [weak = std::weak_ptr<T>(std::static_pointer_cast<T>(object->shared_from_this())),
+          fn = std::move(fn)](auto&&... args) {
+    if (const auto alive = weak.lock()) fn(*alive, std::forward<decltype(args)>(args)...);
+  };
+}
+
 // Makes a runtime object: the C++ constructor (field initial values), then the construct() chain.
 template <class T, class... Args>
 std::shared_ptr<T> create(Args&&... args) {

@@ -9,30 +9,81 @@
 #include "flash/display/Stage.h"
 #include "flash/errors/Error.h"
 #include "flash/events/Event.h"
+#include "flash/system/System.h"
 #include "movie/Movie.h"
 
 namespace flash {
 
 namespace {
 Runtime* g_current = nullptr;
-}
 
-namespace {
-std::vector<void (*)()>& newRunHooks() {
-  static std::vector<void (*)()> hooks;
-  return hooks;
+// Every run alive, oldest first.
+std::vector<Runtime*>& liveRuns() {
+  static std::vector<Runtime*> runs;
+  return runs;
 }
 }  // namespace
 
-bool Runtime::onNewRun(void (*restore)()) {
-  newRunHooks().push_back(restore);
+// --- statics per run ------------------------------------------------------------------------------
+
+std::vector<std::unique_ptr<Runtime::Statics>>& Runtime::registeredStatics() {
+  static std::vector<std::unique_ptr<Statics>> statics;
+  return statics;
+}
+
+Runtime::StaticValues& Runtime::outsideStatics() {
+  static StaticValues values;
+  return values;
+}
+
+bool Runtime::registerStatics(std::unique_ptr<Statics> statics) {
+  registeredStatics().push_back(std::move(statics));
   return true;
 }
 
+Runtime::StaticValues Runtime::copyStatics() {
+  StaticValues values;
+  for (const auto& statics : registeredStatics()) values.push_back(statics->copy());
+  return values;
+}
+
+void Runtime::putStatics(const StaticValues& values) {
+  const auto& statics = registeredStatics();
+  for (size_t i = 0; i < statics.size() && i < values.size(); ++i) statics[i]->put(values[i]);
+}
+
+void Runtime::switchTo(Runtime* next) {
+  if (g_current == next) return;
+  (g_current ? g_current->statics_ : outsideStatics()) = copyStatics();
+  StaticValues& incoming = next ? next->statics_ : outsideStatics();
+  putStatics(incoming);
+  incoming.clear();  // they are the live values now
+  g_current = next;
+}
+
+Runtime::Activation::Activation(Runtime& run) : previous_(g_current) { switchTo(&run); }
+
+Runtime::Activation::~Activation() {
+  const auto& live = liveRuns();
+  if (!previous_ || std::find(live.begin(), live.end(), previous_) != live.end()) switchTo(previous_);
+}
+
+// --- the run ----------------------------------------------------------------------------------------
+
+// What the platform tells of the device and the input mode are the run's too.
+const bool systemStatics =
+    Runtime::perRun(nullptr, system::Capabilities::screenResolutionX, system::Capabilities::screenResolutionY,
+                    system::Capabilities::screenDPI, system::Capabilities::os, system::Capabilities::version,
+                    ui::Multitouch::inputMode);
+
 Runtime::Runtime(std::shared_ptr<const movie::Library> library, int32_t stageWidth, int32_t stageHeight)
-    : library_(std::move(library)), previous_(g_current) {
-  g_current = this;
-  for (auto restore : newRunHooks()) restore();
+    : library_(std::move(library)) {
+  // A new run starts from the statics' values outside any run.
+  statics_ = g_current ? outsideStatics() : copyStatics();
+  liveRuns().push_back(this);
+  switchTo(this);
+  for (const auto& statics : registeredStatics())
+    if (statics->initialise) statics->initialise();
   loaderInfo_ = create<display::LoaderInfo>();
   stage_ = create<display::Stage>(stageWidth, stageHeight);
   if (library_) {
@@ -42,6 +93,9 @@ Runtime::Runtime(std::shared_ptr<const movie::Library> library, int32_t stageWid
 }
 
 Runtime::~Runtime() {
+  // The run's objects go with the run current.
+  Runtime* const wasCurrent = g_current;
+  switchTo(this);
   // Timers and posted work hold game objects: let them go while this runtime is still current. A
   // running flash.utils.Timer clears its own timer when it goes, so the timers leave the table first.
   {
@@ -50,11 +104,18 @@ Runtime::~Runtime() {
   }
   posted_.clear();
   while (!extensions_.empty()) extensions_.pop_back();
-  for (auto restore : newRunHooks()) restore();
+  // The statics take their values from outside any run again, letting go of the run's objects.
+  putStatics(outsideStatics());
+  outsideStatics().clear();
   pendingScripts_.clear();
   pendingChildren_.clear();
   stage_.reset();
-  g_current = previous_;
+  std::erase(liveRuns(), this);
+  // Back to the run that was current, else the latest still alive, else none.
+  g_current = nullptr;
+  Runtime* next = wasCurrent && wasCurrent != this ? wasCurrent : nullptr;
+  if (!next && !liveRuns().empty() && wasCurrent == this) next = liveRuns().back();
+  switchTo(next);
 }
 
 Runtime& Runtime::current() {

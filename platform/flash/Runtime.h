@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,19 @@ class Runtime {
   // The runtime of this run; throws when none exists.
   static Runtime& current();
   static Runtime* currentOrNull();
+
+  // Makes the run current while it lives: what runs in it (its ticks, its start) sees its own
+  // statics, class registry and services, with other runs of the process side by side.
+  class Activation {
+   public:
+    explicit Activation(Runtime& run);
+    ~Activation();
+    Activation(const Activation&) = delete;
+    Activation& operator=(const Activation&) = delete;
+
+   private:
+    Runtime* previous_;
+  };
 
   const movie::Library* library() const { return library_.get(); }
   std::shared_ptr<display::Stage> stage() const { return stage_; }
@@ -139,12 +153,42 @@ class Runtime {
     return result;
   }
 
-  // Class statics start over with every run, as they would in a fresh process: a class with
-  // mutable statics registers how to restore them, and every run calls that as it starts and
-  // again as it ends (so no static outlives the run's objects).
-  static bool onNewRun(void (*restore)());
+  // Class statics belong to a run, as they would to a process of their own: a class registers its
+  // mutable statics once, with the function that gives them their first values, if any
+  // (`const bool registered = Runtime::perRun(&C::initialise, C::a, C::b);`). Every run starts them
+  // from the values they have outside any run, then calls the initialiser; it keeps its own values
+  // while another run is current, and gives them back when it ends, so no static outlives the run's
+  // objects.
+  template <class... T>
+  static bool perRun(void (*initialise)(), T&... statics) {
+    return registerStatics(std::make_unique<StaticsOf<T...>>(initialise, statics...));
+  }
 
  private:
+  // The statics of one class: a copy of their values can be taken and put back.
+  struct Statics {
+    explicit Statics(void (*init)()) : initialise(init) {}
+    virtual ~Statics() = default;
+    virtual std::shared_ptr<void> copy() const = 0;
+    virtual void put(const std::shared_ptr<void>& values) = 0;
+    void (*initialise)();
+  };
+  template <class... T>
+  struct StaticsOf final : Statics {
+    explicit StaticsOf(void (*init)(), T&... statics) : Statics(init), live(statics...) {}
+    std::shared_ptr<void> copy() const override { return std::make_shared<std::tuple<T...>>(live); }
+    void put(const std::shared_ptr<void>& values) override { live = *static_cast<std::tuple<T...>*>(values.get()); }
+    std::tuple<T&...> live;
+  };
+  using StaticValues = std::vector<std::shared_ptr<void>>;  // one copy per registered class
+  static std::vector<std::unique_ptr<Statics>>& registeredStatics();
+  static StaticValues& outsideStatics();  // their values outside any run, while a run is current
+  static bool registerStatics(std::unique_ptr<Statics> statics);
+  static StaticValues copyStatics();
+  static void putStatics(const StaticValues& values);
+  // Makes `next` (or no run) current, keeping the leaving run's statics and putting in the next's.
+  static void switchTo(Runtime* next);
+
   struct Timer {
     uint32_t id;
     double delay;
@@ -163,7 +207,7 @@ class Runtime {
   std::shared_ptr<const movie::Library> library_;
   std::shared_ptr<display::Stage> stage_;
   std::shared_ptr<display::LoaderInfo> loaderInfo_;
-  Runtime* previous_;
+  StaticValues statics_;  // this run's statics while another run is current
 
   double now_ = 0;
   uint64_t tick_ = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "flash/Runtime.h"
+
 namespace flash {
 
 namespace {
@@ -15,6 +17,9 @@ std::function<void(std::string_view)>& sink() {
   static std::function<void(std::string_view)> current = writeToStderr;
   return current;
 }
+
+// The sink is the run's: one chosen outside any run is where every run starts.
+const bool registered = Runtime::perRun(nullptr, sink());
 
 }  // namespace
 

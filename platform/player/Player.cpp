@@ -25,13 +25,12 @@ Player::Player(std::shared_ptr<const movie::Library> library, Options options)
   runtime_.assetsDir = std::move(options.assetsDir);
   runtime_.dataDir = std::move(options.dataDir);
   flash::Math::seed(options.seed);
-  flash::desktop::NativeApplication::reset();
-  flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::GESTURE;
 }
 
-Player::~Player() { flash::desktop::NativeApplication::reset(); }
+Player::~Player() = default;
 
 std::shared_ptr<DisplayObject> Player::start(std::string_view documentClass) {
+  const flash::Runtime::Activation active(runtime_);
   const auto* factory = flash::display::ClassRegistry::instance().find(documentClass);
   if (!factory) throw flash::errors::definitionNotFound(documentClass);
   auto made = (*factory)();
@@ -45,6 +44,7 @@ std::shared_ptr<DisplayObject> Player::start(std::string_view documentClass) {
 }
 
 void Player::tick() {
+  const flash::Runtime::Activation active(runtime_);
   if (realTime_) {
     runtime_.setNow(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime_).count());
   } else {

@@ -7,8 +7,8 @@
 namespace com::greensock {
 
 std::shared_ptr<TweenMax> TweenMax::to(flash::Ref<flash::Object> target, double duration, Vars vars) {
-  // TweenMax animates a sound channel's volume out of the box.
-  [[maybe_unused]] static const bool volumeActive = (plugins::VolumePlugin::activate(), true);
+  // TweenMax animates a sound channel's volume out of the box, in every run.
+  plugins::VolumePlugin::activate();
   std::shared_ptr<TweenMax> tween(new TweenMax(std::move(target), duration, std::move(vars)));
   launch(tween);
   return tween;

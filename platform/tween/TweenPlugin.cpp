@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "flash/Runtime.h"
+
 namespace com::greensock::plugins {
 
 namespace {
@@ -12,6 +14,9 @@ std::vector<std::pair<std::string, TweenPlugin::Factory>>& active() {
   static std::vector<std::pair<std::string, TweenPlugin::Factory>> plugins;
   return plugins;
 }
+
+// Plug-ins are activated in a run, for that run.
+const bool registered = flash::Runtime::perRun(nullptr, active());
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "com/brimwick/vantor/utils/Time.h"
 #include "com/brimwick/vantor/view/minigame/MiniGame.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "flash/Trace.h"
@@ -21,6 +22,7 @@
 #include "player/Player.h"
 #include "services/Flox.h"
 #include "services/Flurry.h"
+#include "tween/TweenLite.h"
 
 namespace {
 
@@ -149,6 +151,52 @@ TEST_F(MiniGameTest, GameEventKeepsItsClassAndValuesWhenCloned) {
   EXPECT_TRUE(copy->bubbles());
   EXPECT_TRUE(copy->cancelable());
   EXPECT_EQ(copy->toString(), "[MiniGameEvent type=\"gameInit\" bubbles=true cancelable=true eventPhase=2]");
+}
+
+// A game in play that has left hooks with longer-lived objects: a resize listener on the stage, a
+// tween of another object and a delay, each through flash::weakly.
+class HookedGame : public MiniGame {
+  FLASH_CLASS("vantor_test.HookedGame")
+
+ public:
+  explicit HookedGame(int& calls) : calls_(calls) {}
+  void play(const std::shared_ptr<flash::display::Sprite>& other) {
+    stage()->addEventListener(Event::RESIZE, flash::weakly(this, [](HookedGame& g, Event&) { ++g.calls_; }));
+    com::greensock::TweenLite::to(other, 0.5, {.to = {{"x", 100}},
+                                               .onComplete = flash::weakly(this, [](HookedGame& g) { ++g.calls_; })});
+    com::brimwick::vantor::utils::Time::delay(flash::weakly(this, [](HookedGame& g) { ++g.calls_; }), 0.5);
+  }
+
+ private:
+  int& calls_;
+};
+
+TEST_F(MiniGameTest, AGameDroppedMidPlayIsNeverCalledBackByWhatItLeftBehind) {
+  auto other = flash::create<flash::display::Sprite>();
+  document->addChild(other);
+  struct Case {
+    bool dropped;
+    int calls;
+  };
+  for (const Case& c : {Case{false, 4}, Case{true, 0}}) {
+    SCOPED_TRACE(c.dropped ? "dropped" : "kept");
+    int calls = 0;
+    auto game = flash::create<HookedGame>(calls);
+    document->addChild(game);
+    game->play(other);
+    const std::weak_ptr<HookedGame> watch = game;
+    if (c.dropped) {
+      document->removeChild(game);
+      game.reset();
+      EXPECT_TRUE(watch.expired()) << "nothing it left behind keeps it alive";
+    }
+    player.resize(800, 600);
+    player.run(30);
+    player.resize(1024, 768);
+    player.run(2);
+    EXPECT_EQ(calls, c.calls);
+    if (game) document->removeChild(game);
+  }
 }
 
 }  // namespace

@@ -117,5 +117,19 @@ TEST(Object, CreateRunsConstructOnceAndSelfSharesOwnership) {
   EXPECT_EQ(object->self<Built>(), object);
 }
 
+TEST(WeaklyTest, CallsTheObjectWhileItLivesAndNothingOnceItIsGone) {
+  struct Counter : Object {
+    int calls = 0;
+  };
+  auto counter = std::make_shared<Counter>();
+  const auto callback = weakly(counter.get(), [](Counter& c, int step) { c.calls += step; });
+  callback(2);
+  EXPECT_EQ(counter->calls, 2);
+  const std::weak_ptr<Counter> watch = counter;
+  counter.reset();
+  EXPECT_TRUE(watch.expired()) << "the callback does not keep it alive";
+  callback(5);  // does nothing
+}
+
 }  // namespace
 }  // namespace flash

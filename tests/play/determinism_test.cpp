@@ -1,14 +1,22 @@
 // The same visit played twice in one process gives the same trace, the same service and sound logs
-// and the same display list at the end, byte for byte: nothing of one run reaches the next.
+// and the same display list at the end, byte for byte: nothing of one run reaches the next. Two runs
+// side by side, ticked in turn, each go as they would alone.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "GameClasses.h"
+#include "TempDir.h"
+#include "com/brimwick/vantor/StageProxy.h"
+#include "flash/Runtime.h"
+#include "flash/Trace.h"
+#include "player/Player.h"
 #include "support/Support.h"
 
 namespace {
@@ -84,6 +92,56 @@ TEST_F(DeterminismTest, TheSameVisitTwiceLeavesTheSameBytes) {
   EXPECT_EQ(third.trace, first.trace);
   EXPECT_EQ(third.sounds, first.sounds);
   EXPECT_EQ(third.dump, first.dump);
+}
+
+// A run of the shipped game on a screen of its own, with its own trace.
+struct GameRun {
+  GameRun(int32_t width, int32_t height)
+      : player(movie::Library::loadDirectory(fs::path(VANTOR_SOURCE_DIR) / "assets" / "movie"),
+               {width, height, 1, false, fs::path(VANTOR_SOURCE_DIR) / "assets", data.path()}) {
+    const flash::Runtime::Activation active(player.runtime());
+    flash::setTraceSink([this](std::string_view line) { trace.emplace_back(line); });
+    vantor::registerGameClasses();
+  }
+  void start() { player.start(player.runtime().library()->documentClass()); }
+  // The design scale of the fit, as the run's own StageProxy holds it.
+  double scale() {
+    const flash::Runtime::Activation active(player.runtime());
+    return com::brimwick::vantor::StageProxy::scale;
+  }
+
+  vantor_test::TempDir data;
+  player::Player player;
+  std::vector<std::string> trace;
+};
+
+constexpr int kIntroAndStartScreen = 200;
+
+TEST(SideBySideTest, TwoRunsTickedInTurnGoAsTheyWouldAlone) {
+  std::vector<std::string> aloneTrace;
+  double aloneScale = 0;
+  {
+    GameRun alone(1024, 768);
+    alone.start();
+    alone.player.run(kIntroAndStartScreen);
+    aloneTrace = alone.trace;
+    aloneScale = alone.scale();
+  }
+  ASSERT_NE(std::find(aloneTrace.begin(), aloneTrace.end(), "initNavigator"), aloneTrace.end());
+
+  GameRun a(1024, 768);
+  GameRun b(480, 320);
+  a.start();
+  b.start();
+  for (int frame = 2; frame <= kIntroAndStartScreen; ++frame) {
+    a.player.tick();
+    b.player.tick();
+  }
+  EXPECT_EQ(a.trace, aloneTrace);
+  EXPECT_EQ(a.scale(), aloneScale);
+  EXPECT_NE(b.scale(), a.scale()) << "each run fits its own screen";
+  EXPECT_NE(std::find(b.trace.begin(), b.trace.end(), "initNavigator"), b.trace.end());
+  EXPECT_NE(b.trace, a.trace);
 }
 
 }  // namespace

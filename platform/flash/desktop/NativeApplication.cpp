@@ -1,5 +1,7 @@
 #include "flash/desktop/NativeApplication.h"
 
+#include "flash/Runtime.h"
+
 namespace flash::desktop {
 
 namespace {
@@ -7,6 +9,7 @@ std::shared_ptr<NativeApplication>& instance() {
   static std::shared_ptr<NativeApplication> app;
   return app;
 }
+const bool registered = Runtime::perRun(nullptr, instance());
 }  // namespace
 
 std::shared_ptr<NativeApplication> NativeApplication::nativeApplication() {
@@ -14,7 +17,5 @@ std::shared_ptr<NativeApplication> NativeApplication::nativeApplication() {
   if (!app) app = create<NativeApplication>();
   return app;
 }
-
-void NativeApplication::reset() { instance().reset(); }
 
 }  // namespace flash::desktop

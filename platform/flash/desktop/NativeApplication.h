@@ -13,8 +13,6 @@ class NativeApplication : public events::EventDispatcher {
  public:
   // The one application object of this run.
   static std::shared_ptr<NativeApplication> nativeApplication();
-  // Forgets it (a new run gets a new one).
-  static void reset();
 
   bool systemIdleModeKeepAwake = false;
 };

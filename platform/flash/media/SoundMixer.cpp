@@ -10,11 +10,7 @@ std::string SoundMixer::audioPlaybackMode = AudioPlaybackMode::MEDIA;
 void SoundMixer::stopAll() { Audio::current().stopAll(); }
 
 namespace {
-
-void restoreStatics() { SoundMixer::audioPlaybackMode = AudioPlaybackMode::MEDIA; }
-
-const bool registered = Runtime::onNewRun(&restoreStatics);
-
-}  // namespace
+const bool registered = Runtime::perRun(nullptr, SoundMixer::audioPlaybackMode);
+}
 
 }  // namespace flash::media

@@ -82,7 +82,8 @@ void Main::init(Event&) {
   addEventListener(Event::ENTER_FRAME, this, &Main::enterframeHandler, false, 0, true);
   stage()->setScaleMode(flash::display::StageScaleMode::NO_SCALE);
   stage()->setAlign(flash::display::StageAlign::TOP_LEFT);
-  stage()->addEventListener(Event::RESIZE, [this](Event& event) { calculateDimnesions(&event); });
+  stage()->addEventListener(Event::RESIZE,
+                            flash::weakly(this, [](Main& main, Event& event) { main.calculateDimnesions(&event); }));
   calculateDimnesions(nullptr);
   xmlLoader = flash::create<flash::net::URLLoader>();
   xmlLoader->load(flash::create<flash::net::URLRequest>("setup.xml"));

@@ -8,7 +8,11 @@
 namespace com::brimwick::vantor {
 
 namespace {
-const bool registered = flash::Runtime::onNewRun(&StageProxy::restoreStatics);
+const bool registered = flash::Runtime::perRun(
+    &StageProxy::restoreStatics, StageProxy::screen_width, StageProxy::screen_height, StageProxy::navigator,
+    StageProxy::screenX, StageProxy::screenY, StageProxy::screenScale, StageProxy::scale, StageProxy::params,
+    StageProxy::stage, StageProxy::nativeScreenWidth, StageProxy::nativeScreenHeight, StageProxy::nativeScreenDPI,
+    StageProxy::realWidth, StageProxy::realHeight, StageProxy::window);
 }
 
 // Defined here, so that every user links the run hook above; each run sets their values.

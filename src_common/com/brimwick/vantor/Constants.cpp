@@ -5,7 +5,10 @@
 namespace com::brimwick::vantor {
 
 namespace {
-const bool registered = flash::Runtime::onNewRun(&Constants::restoreStatics);
+const bool registered = flash::Runtime::perRun(
+    &Constants::restoreStatics, Constants::version, Constants::MORE, Constants::RATE, Constants::START_PART,
+    Constants::FULL_VERSION, Constants::BRIM_NEWSLETTER, Constants::BRIM_WEB, Constants::BRIM_FACEBOOK,
+    Constants::VIDEO_URL, Constants::MUSIC_XML, Constants::BRIMSPLASH_FULL, Constants::BRIMSPLASH_LITE);
 }
 
 // Defined here, so that every user links the run hook above; each run sets their values.

@@ -15,7 +15,6 @@ namespace lt::qo::lib::sound {
 
 namespace {
 
-const bool registered = flash::Runtime::onNewRun(&SoundManager::restoreStatics);
 
 // The camera's click: taking a photo silences the music.
 constexpr std::string_view CAMERA = "Camera";
@@ -34,6 +33,7 @@ std::shared_ptr<flash::media::SoundTransform> transformAt(double volume) {
 
 std::shared_ptr<SoundManager> SoundManager::_instance;
 bool SoundManager::_allowInstance;
+const bool SoundManager::statics_ = flash::Runtime::perRun(&restoreStatics, _instance, _allowInstance);
 
 void SoundManager::restoreStatics() {
   _instance = nullptr;

@@ -131,6 +131,7 @@ class SoundManager : public flash::Object {
 
   static std::shared_ptr<SoundManager> _instance;
   static bool _allowInstance;
+  static const bool statics_;  // registered per run
 };
 
 }  // namespace lt::qo::lib::sound

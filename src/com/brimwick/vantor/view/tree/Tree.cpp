@@ -55,7 +55,7 @@ void Tree::init() {
 
   com::greensock::TweenLite::to(self<Tree>(), OPENING_SCROLL_TIME,
                                 {.to = {{"firstpartY", -PITCH * Constants::START_PART}},
-                                 .onComplete = [this] { scrollEnded(); }});
+                                 .onComplete = flash::weakly(this, [](Tree& tree) { tree.scrollEnded(); })});
 
   // The games of the pages, top to bottom; only the owl waits on its page from the start.
   const std::array<const char*, Constants::PARTS_COUNT> games = {
@@ -255,7 +255,7 @@ void Tree::scrollTo(double target) {
   scrollTween = com::greensock::TweenLite::to(
       self<Tree>(), Constants::SCROLL_TIME,
       {.to = {{"firstpartY", target}}, .ease = com::greensock::easing::Quad::easeOut,
-       .onComplete = [this] { activatePart(); }});
+       .onComplete = flash::weakly(this, [](Tree& tree) { tree.activatePart(); })});
 }
 
 flash::Value Tree::getProperty(std::string_view name) const {
