@@ -75,7 +75,7 @@ auto weakly(T* object, F fn) {
 
 // Makes a runtime object: the C++ constructor (field initial values), then the construct() chain.
 template <class T, class... Args>
-std::shared_ptr<T> create(Args&&... args) {
+[[nodiscard]] std::shared_ptr<T> create(Args&&... args) {
   auto object = std::make_shared<T>(std::forward<Args>(args)...);
   object->construct();
   return object;

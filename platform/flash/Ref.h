@@ -59,15 +59,15 @@ class Ref {
 
 // The runtime's `x as T`: the object as T, or null.
 template <class T, class U>
-Ref<T> as(const std::shared_ptr<U>& p) {
+[[nodiscard]] Ref<T> as(const std::shared_ptr<U>& p) {
   return std::dynamic_pointer_cast<T>(p);
 }
 template <class T, class U>
-Ref<T> as(const Ref<U>& r) {
+[[nodiscard]] Ref<T> as(const Ref<U>& r) {
   return std::dynamic_pointer_cast<T>(r.shared());
 }
 template <class T>
-Ref<T> as(const Value& v) {
+[[nodiscard]] Ref<T> as(const Value& v) {
   return v.as<T>();
 }
 

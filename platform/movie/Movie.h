@@ -37,6 +37,11 @@ struct Stroke {
   Argb color = 0xff000000;
 };
 
+// How a text's lines sit in the width of its box.
+enum class Align : uint8_t { Left, Center, Right };
+// How a placeholder sound is made: one sine, low-passed noise, or equal steps of notes.
+enum class Wave : uint8_t { Tone, Noise, Melody };
+
 // One drawn shape, in the symbol's own coordinates. It is both what the renderer draws and what the
 // shape hit test tests.
 struct Shape {
@@ -49,7 +54,7 @@ struct Shape {
   std::optional<Stroke> stroke;  // outline; a polyline's line (width and colour)
   std::string text;              // Text: what is written
   double textSize = 12;          // Text: font size in units
-  std::string align = "center";  // Text: "left", "center" or "right"
+  Align align = Align::Center;   // Text: how each line sits in the box's width
   Box bounds;                    // precomputed, including half the stroke width
 
   // Whether the point, in the symbol's coordinates, lies on the shape (inside a filled area, or
@@ -111,7 +116,7 @@ struct Symbol {
 struct Sound {
   std::string className;
   double duration = 1;        // seconds
-  std::string wave = "tone";  // "tone", "noise" or "melody"
+  Wave wave = Wave::Tone;
   std::vector<double> notes;  // frequencies in Hz: one for a tone, several for a melody
   std::string file;
 };
@@ -126,9 +131,9 @@ class Library {
   // Loads every *.json file of the folder, in name order, then resolves the symbols the children
   // name. Throws LoadError for a malformed file, a duplicate or unknown symbol, a label or keyframe
   // outside the frames, an unknown base or shape kind.
-  static std::shared_ptr<Library> loadDirectory(const std::filesystem::path& folder);
+  [[nodiscard]] static std::shared_ptr<Library> loadDirectory(const std::filesystem::path& folder);
   // The same for texts given directly (file name, JSON text), for tests.
-  static std::shared_ptr<Library> loadTexts(const std::vector<std::pair<std::string, std::string>>& files);
+  [[nodiscard]] static std::shared_ptr<Library> loadTexts(const std::vector<std::pair<std::string, std::string>>& files);
 
   const Symbol* symbol(std::string_view className) const;
   const Sound* sound(std::string_view className) const;

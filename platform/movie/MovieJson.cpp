@@ -491,10 +491,11 @@ class FileReader {
         shape.text = asString(need(j, path, "text"), at(path, "text"));
         if (const Json* textSize = find(j, "size")) shape.textSize = asPositive(*textSize, at(path, "size"));
         if (const Json* align = find(j, "align")) {
-          shape.align = asString(*align, at(path, "align"));
-          if (shape.align != "left" && shape.align != "center" && shape.align != "right")
-            fail(at(path, "align"),
-                 "expected \"left\", \"center\" or \"right\", got " + inQuotes(shape.align));
+          const std::string name = asString(*align, at(path, "align"));
+          if (name == "left") shape.align = Align::Left;
+          else if (name == "center") shape.align = Align::Center;
+          else if (name == "right") shape.align = Align::Right;
+          else fail(at(path, "align"), "expected \"left\", \"center\" or \"right\", got " + inQuotes(name));
         }
         shape.fill = 0xff000000;
         break;
@@ -525,9 +526,11 @@ class FileReader {
     sound.className = asName(need(j, "", "class"), "class");
     sound.duration = asPositive(need(j, "", "duration"), "duration");
     if (const Json* wave = find(j, "wave")) {
-      sound.wave = asString(*wave, "wave");
-      if (sound.wave != "tone" && sound.wave != "noise" && sound.wave != "melody")
-        fail("wave", "unknown wave " + inQuotes(sound.wave) + ", expected \"tone\", \"noise\" or \"melody\"");
+      const std::string name = asString(*wave, "wave");
+      if (name == "tone") sound.wave = Wave::Tone;
+      else if (name == "noise") sound.wave = Wave::Noise;
+      else if (name == "melody") sound.wave = Wave::Melody;
+      else fail("wave", "unknown wave " + inQuotes(name) + ", expected \"tone\", \"noise\" or \"melody\"");
     }
     const Json* notes = find(j, "notes");
     if (notes) {
@@ -535,9 +538,9 @@ class FileReader {
       for (size_t i = 0; i < notes->size(); ++i)
         sound.notes.push_back(asPositive((*notes)[i], at("notes", i)));
     }
-    if (sound.wave == "noise" && notes) fail("notes", "a noise has no notes");
-    if (sound.wave == "melody" && sound.notes.empty()) fail("notes", "a melody needs at least one note");
-    if (sound.wave == "tone") {
+    if (sound.wave == Wave::Noise && notes) fail("notes", "a noise has no notes");
+    if (sound.wave == Wave::Melody && sound.notes.empty()) fail("notes", "a melody needs at least one note");
+    if (sound.wave == Wave::Tone) {
       if (!notes) sound.notes = {440};
       if (sound.notes.size() != 1)
         fail("notes", "a tone has one note, got " + std::to_string(sound.notes.size()));

@@ -60,20 +60,19 @@ void Player::tick() {
 bool Player::touchMode() { return flash::ui::Multitouch::inputMode == flash::ui::MultitouchInputMode::TOUCH_POINT; }
 
 void Player::deliver(const Input& input) {
-  switch (input.kind) {
-    case Input::Down: return down(input);
-    case Input::Move: return move(input);
-    case Input::Up: return up(input);
-    case Input::Resize:
-      runtime_.guard([&] { stage().resize(static_cast<int32_t>(input.x), static_cast<int32_t>(input.y)); });
-      return;
-    case Input::Activate:
-    case Input::Deactivate: {
-      auto app = flash::desktop::NativeApplication::nativeApplication();
-      const char* type = input.kind == Input::Activate ? flash::events::Event::ACTIVATE : flash::events::Event::DEACTIVATE;
-      runtime_.guard([&] { app->dispatchEvent(flash::create<flash::events::Event>(type)); });
-      return;
+  if (const auto* pointer = std::get_if<Pointer>(&input)) {
+    switch (pointer->phase) {
+      case Pointer::Down: return down(*pointer);
+      case Pointer::Move: return move(*pointer);
+      case Pointer::Up: return up(*pointer);
     }
+  } else if (const auto* size = std::get_if<Resize>(&input)) {
+    runtime_.guard([&] { stage().resize(size->width, size->height); });
+  } else {
+    auto app = flash::desktop::NativeApplication::nativeApplication();
+    const char* type =
+        std::get<Activation>(input).active ? flash::events::Event::ACTIVATE : flash::events::Event::DEACTIVATE;
+    runtime_.guard([&] { app->dispatchEvent(flash::create<flash::events::Event>(type)); });
   }
 }
 
@@ -144,7 +143,7 @@ void Player::hover(Touch& t, const std::shared_ptr<InteractiveObject>& target, d
   mouse(flash::events::MouseEvent::MOUSE_OVER, target, x, y, false, previous);
 }
 
-void Player::down(const Input& in) {
+void Player::down(const Pointer& in) {
   const bool primary = std::none_of(touches_.begin(), touches_.end(), [](const auto& t) { return t.second.primary; });
   if (primary) {
     runtime_.pointerX = in.x;
@@ -181,7 +180,7 @@ void Player::moveDrag(int32_t id, double x, double y) {
   sprite->setY(ny);
 }
 
-void Player::move(const Input& in) {
+void Player::move(const Pointer& in) {
   auto found = touches_.find(in.id);
   const bool pressed = found != touches_.end();
   const bool primary = pressed ? found->second.primary : in.id == 0;
@@ -206,7 +205,7 @@ void Player::move(const Input& in) {
   }
 }
 
-void Player::up(const Input& in) {
+void Player::up(const Pointer& in) {
   auto found = touches_.find(in.id);
   const bool pressed = found != touches_.end();
   const bool primary = pressed ? found->second.primary : in.id == 0;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "flash/Runtime.h"
@@ -51,23 +52,32 @@ class Player {
 
   // --- input, delivered at the start of the next tick -------------------------------------------
   // Touch point 0 is the primary point of a mouse or a single finger.
-  void pointerDown(double x, double y, int32_t id = 0) { queue_.push_back({Input::Down, id, x, y}); }
-  void pointerMove(double x, double y, int32_t id = 0) { queue_.push_back({Input::Move, id, x, y}); }
-  void pointerUp(double x, double y, int32_t id = 0) { queue_.push_back({Input::Up, id, x, y}); }
-  void resize(int32_t width, int32_t height) { queue_.push_back({Input::Resize, 0, double(width), double(height)}); }
-  void activate() { queue_.push_back({Input::Activate, 0, 0, 0}); }
-  void deactivate() { queue_.push_back({Input::Deactivate, 0, 0, 0}); }
+  void pointerDown(double x, double y, int32_t id = 0) { queue_.emplace_back(Pointer{Pointer::Down, id, x, y}); }
+  void pointerMove(double x, double y, int32_t id = 0) { queue_.emplace_back(Pointer{Pointer::Move, id, x, y}); }
+  void pointerUp(double x, double y, int32_t id = 0) { queue_.emplace_back(Pointer{Pointer::Up, id, x, y}); }
+  void resize(int32_t width, int32_t height) { queue_.emplace_back(Resize{width, height}); }
+  void activate() { queue_.emplace_back(Activation{true}); }
+  void deactivate() { queue_.emplace_back(Activation{false}); }
 
   // The object a press at the stage point goes to: the topmost visible object whose shape holds the
   // point, raised to the nearest ancestor that takes presses; the stage when there is none.
   std::shared_ptr<flash::display::InteractiveObject> targetAt(double x, double y);
 
  private:
-  struct Input {
-    enum Kind { Down, Move, Up, Resize, Activate, Deactivate } kind;
+  // A touch point going down, moving or coming up, in stage pixels.
+  struct Pointer {
+    enum Phase : uint8_t { Down, Move, Up } phase;
     int32_t id;
     double x, y;
   };
+  struct Resize {
+    int32_t width, height;
+  };
+  // The application brought back (true) or sent away.
+  struct Activation {
+    bool active;
+  };
+  using Input = std::variant<Pointer, Resize, Activation>;
   struct Touch {
     std::weak_ptr<flash::display::InteractiveObject> pressed;  // where it went down
     std::weak_ptr<flash::display::InteractiveObject> over;     // what it is over now
@@ -75,9 +85,9 @@ class Player {
   };
 
   void deliver(const Input& input);
-  void down(const Input& input);
-  void move(const Input& input);
-  void up(const Input& input);
+  void down(const Pointer& input);
+  void move(const Pointer& input);
+  void up(const Pointer& input);
   void moveDrag(int32_t id, double x, double y);
   // mouseOut on what the primary point left, mouseOver on what it entered.
   void hover(Touch& touch, const std::shared_ptr<flash::display::InteractiveObject>& target, double x, double y);

@@ -19,6 +19,11 @@ namespace {
 
 using flash::display::DisplayObject;
 
+// A text field's alignment ("left", "center", "right", as the runtime names it) as the art's.
+movie::Align alignOf(std::string_view align) {
+  return align == "left" ? movie::Align::Left : align == "right" ? movie::Align::Right : movie::Align::Center;
+}
+
 // The colour transform an object is drawn with: its own (alpha included) followed by its ancestors'.
 struct Tint {
   double rm = 1, gm = 1, bm = 1, am = 1;
@@ -111,7 +116,7 @@ class Painter {
     }
     if (auto* field = dynamic_cast<const flash::text::TextField*>(&object)) {
       drawText(field->text(), field->boxX(), field->boxY(), field->boxWidth(), field->boxHeight(),
-               field->textSize(), field->align(), tint.apply(0xff000000 | field->textColor()), false);
+               field->textSize(), alignOf(field->align()), tint.apply(0xff000000 | field->textColor()), false);
     } else if (auto* bitmap = dynamic_cast<const flash::display::Bitmap*>(&object)) {
       if (const auto data = bitmap->bitmapData().shared()) drawBitmap(*data, bitmap->smoothing(), tint);
     } else if (auto* container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
@@ -186,7 +191,7 @@ class Painter {
   }
 
   // The lines of the text (split at line breaks) centred in the box's height, each aligned in its width.
-  void drawText(std::string_view text, double x, double y, double w, double h, double size, std::string_view align,
+  void drawText(std::string_view text, double x, double y, double w, double h, double size, movie::Align align,
                 uint32_t argb, bool bold) {
     if (text.empty() || size <= 0 || (argb >> 24) == 0) return;
     cairo_set_font_face(cr_, fontFace(bold));
@@ -213,7 +218,9 @@ class Painter {
         cairo_set_font_size(cr_, size * w / advance);
         advance = w;
       }
-      const double left = align == "left" ? x : align == "right" ? x + w - advance : x + (w - advance) / 2;
+      const double left = align == movie::Align::Left    ? x
+                          : align == movie::Align::Right ? x + w - advance
+                                                         : x + (w - advance) / 2;
       cairo_move_to(cr_, left, baseline);
       cairo_show_text(cr_, line.c_str());
       if (squeezed) cairo_set_font_size(cr_, size);

@@ -72,9 +72,9 @@ void noise(Samples& out, std::string_view name, int sampleRate) {
 Samples synthesize(const movie::Sound& sound, int sampleRate) {
   Samples out(static_cast<size_t>(std::llround(std::max(0.0, sound.duration) * sampleRate)), 0.0f);
   if (out.empty()) return out;
-  if (sound.wave == "noise") {
+  if (sound.wave == movie::Wave::Noise) {
     noise(out, sound.className, sampleRate);
-  } else if (sound.wave == "melody") {
+  } else if (sound.wave == movie::Wave::Melody) {
     const size_t notes = sound.notes.size();
     for (size_t n = 0; n < notes; ++n) sine(out, out.size() * n / notes, out.size() * (n + 1) / notes, sound.notes[n], sampleRate);
   } else if (!sound.notes.empty()) {

@@ -90,7 +90,7 @@ TEST_F(MixerTest, GetInstanceGivesOneMixerAndDirectConstructionFails) {
   EXPECT_EQ(SoundManager::getInstance(), mixer);
   EXPECT_EQ(SoundManager::mgr(), mixer);
   try {
-    flash::create<SoundManager>();
+    static_cast<void>(flash::create<SoundManager>());
     FAIL() << "constructed outside getInstance";
   } catch (const flash::errors::Error& error) {
     EXPECT_EQ(error.message, "Use Singleton.getInstance()");

@@ -33,8 +33,8 @@ using player::Voice;
 constexpr int kRate = 8000;
 constexpr int kPerMs = kRate / 1000;
 
-movie::Sound sound(std::string name, double duration, std::string wave, std::vector<double> notes) {
-  return {std::move(name), duration, std::move(wave), std::move(notes), "test.json"};
+movie::Sound sound(std::string name, double duration, movie::Wave wave, std::vector<double> notes) {
+  return {std::move(name), duration, wave, std::move(notes), "test.json"};
 }
 
 // Where the sign changes: twice per cycle of a sine.
@@ -53,8 +53,8 @@ float peak(const Samples& samples) {
 // --- the synth -----------------------------------------------------------------------------------
 
 TEST(SynthTest, EachWaveHasTheAskedLengthStartsAndEndsSilentAndPeaksAtTheSynthLevel) {
-  for (const movie::Sound& s : {sound("Tone", 0.25, "tone", {440}), sound("Noise", 0.3, "noise", {}),
-                                sound("Tune", 0.9, "melody", {392, 440, 494}), sound("Odd", 0.1234, "tone", {1000})}) {
+  for (const movie::Sound& s : {sound("Tone", 0.25, movie::Wave::Tone, {440}), sound("Noise", 0.3, movie::Wave::Noise, {}),
+                                sound("Tune", 0.9, movie::Wave::Melody, {392, 440, 494}), sound("Odd", 0.1234, movie::Wave::Tone, {1000})}) {
     SCOPED_TRACE(s.className);
     const Samples samples = player::synthesize(s, 48000);
     ASSERT_EQ(samples.size(), static_cast<size_t>(std::llround(s.duration * 48000)));
@@ -66,12 +66,12 @@ TEST(SynthTest, EachWaveHasTheAskedLengthStartsAndEndsSilentAndPeaksAtTheSynthLe
 }
 
 TEST(SynthTest, ToneAndMelodySoundTheirNotes) {
-  const Samples tone = player::synthesize(sound("A", 0.5, "tone", {440}), 48000);
+  const Samples tone = player::synthesize(sound("A", 0.5, movie::Wave::Tone, {440}), 48000);
   EXPECT_NEAR(signChanges(tone, 0, tone.size()), 2 * 440 * 0.5, 2);
 
   // A melody gives each note an equal step of the duration.
   const std::vector<double> notes = {300, 600, 450};
-  const Samples melody = player::synthesize(sound("Tune", 0.6, "melody", notes), 48000);
+  const Samples melody = player::synthesize(sound("Tune", 0.6, movie::Wave::Melody, notes), 48000);
   const size_t step = melody.size() / notes.size();
   for (size_t n = 0; n < notes.size(); ++n) {
     SCOPED_TRACE(notes[n]);
@@ -81,7 +81,7 @@ TEST(SynthTest, ToneAndMelodySoundTheirNotes) {
 }
 
 TEST(SynthTest, SameSoundGivesTheSameSamples) {
-  for (const movie::Sound& s : {sound("Noise", 0.2, "noise", {}), sound("Tune", 0.3, "melody", {500, 700})}) {
+  for (const movie::Sound& s : {sound("Noise", 0.2, movie::Wave::Noise, {}), sound("Tune", 0.3, movie::Wave::Melody, {500, 700})}) {
     SCOPED_TRACE(s.className);
     const Samples first = player::synthesize(s, kRate);
     EXPECT_EQ(player::synthesize(s, kRate), first);

@@ -157,11 +157,11 @@ TEST(MovieLoad, ReadsEveryFieldOfAGoodMovie) {
   EXPECT_EQ(play.kind, Shape::Kind::Text);
   EXPECT_EQ(play.text, "Play");
   EXPECT_EQ(play.textSize, 12);
-  EXPECT_EQ(play.align, "center");
+  EXPECT_EQ(play.align, movie::Align::Center);
   EXPECT_EQ(play.fill, 0xff000000u);
   const Shape& go = buttonSymbol.shapes[1];
   EXPECT_EQ(go.textSize, 24);
-  EXPECT_EQ(go.align, "left");
+  EXPECT_EQ(go.align, movie::Align::Left);
   EXPECT_EQ(go.fill, 0xffffffffu);
   EXPECT_EQ(go.bounds.top, 50);
   EXPECT_EQ(go.bounds.right, 100);
@@ -175,12 +175,12 @@ TEST(MovieLoad, ReadsEveryFieldOfAGoodMovie) {
   ASSERT_EQ(library->sounds().size(), 3u);
   const movie::Sound& melody = *library->sound("Paukstukai");
   EXPECT_EQ(melody.duration, 12.5);
-  EXPECT_EQ(melody.wave, "melody");
+  EXPECT_EQ(melody.wave, movie::Wave::Melody);
   EXPECT_EQ(melody.notes, (std::vector<double>{392, 440, 494}));
   EXPECT_EQ(melody.file, "b_parts.json");
-  EXPECT_EQ(library->sound("Click")->wave, "noise");
+  EXPECT_EQ(library->sound("Click")->wave, movie::Wave::Noise);
   EXPECT_TRUE(library->sound("Click")->notes.empty());
-  EXPECT_EQ(library->sound("Beep")->wave, "tone");
+  EXPECT_EQ(library->sound("Beep")->wave, movie::Wave::Tone);
   EXPECT_EQ(library->sound("Beep")->notes, (std::vector<double>{440}));
   EXPECT_EQ(library->sound("game.Main"), nullptr);
 }
@@ -358,7 +358,7 @@ TEST(MovieLoad, RejectsMalformedMoviesNamingFileSymbolAndField) {
   for (const Malformed& c : cases) {
     SCOPED_TRACE(c.files.back().second);
     try {
-      Library::loadTexts(c.files);
+      static_cast<void>(Library::loadTexts(c.files));
       ADD_FAILURE() << "loaded; expected " << c.message;
     } catch (const LoadError& error) {
       const std::string what = error.what();
@@ -387,7 +387,7 @@ TEST(MovieLoad, ReadsTheFolderInNameOrderAndOnlyItsJsonFiles) {
   // The second document is reported in the later file by name.
   write("0.json", R"({"document": "A"})");
   try {
-    Library::loadDirectory(folder);
+    static_cast<void>(Library::loadDirectory(folder));
     ADD_FAILURE() << "loaded two documents";
   } catch (const LoadError& error) {
     EXPECT_STREQ(error.what(), "a.json: document: already declared in 0.json");
@@ -397,7 +397,7 @@ TEST(MovieLoad, ReadsTheFolderInNameOrderAndOnlyItsJsonFiles) {
 
 TEST(MovieLoad, AMissingFolderIsNamed) {
   try {
-    Library::loadDirectory("/nonexistent/movie");
+    static_cast<void>(Library::loadDirectory("/nonexistent/movie"));
     ADD_FAILURE() << "loaded a missing folder";
   } catch (const LoadError& error) {
     EXPECT_STREQ(error.what(), "/nonexistent/movie: no such movie folder");

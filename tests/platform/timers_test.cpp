@@ -267,14 +267,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InListenerCase{"Untouched", 0, nullptr,
                        {"timer 1 running", "timer 2 running", "timer 3 running", "timerComplete 3 stopped"}},
-        InListenerCase{"RaisedRepeatCountKeepsItRunning", 3, [](flash::utils::Timer& t) { t.setRepeatCount(4); },
+        InListenerCase{"RaisedRepeatCountKeepsItRunning", 3, [](flash::utils::Timer& timer) { timer.setRepeatCount(4); },
                        {"timer 1 running", "timer 2 running", "timer 3 running", "timer 4 running",
                         "timerComplete 4 stopped"}},
-        InListenerCase{"LoweredRepeatCountCompletesItAtOnce", 1, [](flash::utils::Timer& t) { t.setRepeatCount(1); },
+        InListenerCase{"LoweredRepeatCountCompletesItAtOnce", 1, [](flash::utils::Timer& timer) { timer.setRepeatCount(1); },
                        {"timer 1 running", "timerComplete 1 stopped"}},
-        InListenerCase{"StoppedOnTheLastCountStillCompletes", 3, [](flash::utils::Timer& t) { t.stop(); },
+        InListenerCase{"StoppedOnTheLastCountStillCompletes", 3, [](flash::utils::Timer& timer) { timer.stop(); },
                        {"timer 1 running", "timer 2 running", "timer 3 running", "timerComplete 3 stopped"}},
-        InListenerCase{"StoppedEarlierDoesNotComplete", 2, [](flash::utils::Timer& t) { t.stop(); },
+        InListenerCase{"StoppedEarlierDoesNotComplete", 2, [](flash::utils::Timer& timer) { timer.stop(); },
                        {"timer 1 running", "timer 2 running"}}),
     [](const ::testing::TestParamInfo<InListenerCase>& c) { return std::string(c.param.name); });
 
@@ -331,7 +331,7 @@ TEST_F(TimersTest, ADelayOutOfRangeIsRangeError2066) {
   for (double delay : {-1.0, -inf, inf, std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(delay);
     try {
-      create<flash::utils::Timer>(delay);
+      static_cast<void>(create<flash::utils::Timer>(delay));
       ADD_FAILURE() << "the constructor took it";
     } catch (const flash::errors::RangeError& e) {
       EXPECT_EQ(e.errorID, 2066);

@@ -27,10 +27,10 @@ struct ArtContract {
     std::string name;
     std::string symbol;
   };
-  std::string className;
+  std::string className{};
   int frames = 1;
-  std::vector<Label> labels;
-  std::vector<Child> children;
+  std::vector<Label> labels{};
+  std::vector<Child> children{};
 };
 
 ::testing::AssertionResult keepsContract(const movie::Library& library, const ArtContract& contract);

@@ -45,10 +45,10 @@ std::string canonicalClassName(std::string_view name);
 
 // An instance of the symbol, not yet constructed: its registered class when there is one, else a
 // plain object of its base. Throws TypeError 1034 when the registered class is not a display object.
-std::shared_ptr<DisplayObject> makeInstance(const movie::Symbol& symbol);
+[[nodiscard]] std::shared_ptr<DisplayObject> makeInstance(const movie::Symbol& symbol);
 
 // makeInstance, then `prepare`, then the construct() chain.
-std::shared_ptr<DisplayObject> instantiate(
+[[nodiscard]] std::shared_ptr<DisplayObject> instantiate(
     const movie::Symbol& symbol, const std::function<void(DisplayObject&)>& prepare = {});
 
 }  // namespace flash::display

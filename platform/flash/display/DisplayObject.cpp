@@ -1,6 +1,7 @@
 #include "flash/display/DisplayObject.h"
 
 #include <cmath>
+#include <numbers>
 #include <limits>
 
 #include "flash/Runtime.h"
@@ -11,7 +12,7 @@ namespace flash::display {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / M_PI;
+constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 void extend(movie::Box& box, const geom::Matrix& m, double x, double y) {
   m.apply(x, y);

@@ -22,7 +22,7 @@ class Error : public Object, public std::exception {
   std::string getStackTrace() const { return toString(); }
   const char* what() const noexcept override { return message.c_str(); }
   // A heap copy of the thrown error, of its own class, for reporting it as a value.
-  virtual std::shared_ptr<Error> clone() const { return std::make_shared<Error>(*this); }
+  [[nodiscard]] virtual std::shared_ptr<Error> clone() const { return std::make_shared<Error>(*this); }
 
   std::string message;
   int32_t errorID;

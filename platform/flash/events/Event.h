@@ -51,7 +51,7 @@ class Event : public Object {
   bool isDefaultPrevented() const { return defaultPrevented_; }
 
   // A new event of the same class with the same values; re-dispatching an event dispatches a clone.
-  virtual std::shared_ptr<Event> clone() const { return create<Event>(type_, bubbles_, cancelable_); }
+  [[nodiscard]] virtual std::shared_ptr<Event> clone() const { return create<Event>(type_, bubbles_, cancelable_); }
   std::string toString() const override {
     return formatToString("Event", {"type", "bubbles", "cancelable", "eventPhase"});
   }

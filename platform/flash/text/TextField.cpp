@@ -22,7 +22,7 @@ void TextField::construct() {
     boxWidth_ = shape->points[2];
     boxHeight_ = shape->points[3];
     textSize_ = shape->textSize;
-    align_ = shape->align;
+    align_ = shape->align == movie::Align::Left ? "left" : shape->align == movie::Align::Right ? "right" : "center";
     if (shape->fill) textColor_ = *shape->fill & 0xffffff;
     if (text_.empty()) text_ = shape->text;
     break;

@@ -52,7 +52,8 @@ void Main::construct() {
   addEventListener(Event::ADDED_TO_STAGE, this, &Main::init, false, 0, true);
   flash::Runtime::current().loaderInfo()->uncaughtErrorEvents()->addEventListener(
       UncaughtErrorEvent::UNCAUGHT_ERROR, this, &Main::handleGlobalErrors);
-  flash::create<AutoVersion>(1, 0, 0);
+  // The build counter does its work as it is made.
+  [[maybe_unused]] const auto buildCounter = flash::create<AutoVersion>(1, 0, 0);
   flash::media::SoundMixer::audioPlaybackMode = flash::media::AudioPlaybackMode::AMBIENT;
   auto application = flash::desktop::NativeApplication::nativeApplication();
   application->addEventListener(Event::ACTIVATE, this, &Main::onActivate);
