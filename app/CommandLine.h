@@ -11,17 +11,17 @@
 namespace vantor {
 
 struct Options {
-  std::optional<std::filesystem::path> assets{};   // --assets DIR (default: assets beside the executable)
-  std::optional<std::filesystem::path> dataDir{};  // --data-dir DIR (default: $XDG_DATA_HOME/vantor)
-  int screenWidth = 1024, screenHeight = 768;    // --screen WxH
-  uint64_t seed = 1;                             // --seed N
-  std::optional<std::filesystem::path> trace{};    // --trace FILE (default: standard error)
-  bool headless = false;                         // --headless
-  std::optional<int> frames{};                     // --frames N (headless only)
-  std::optional<std::filesystem::path> input{};    // --input FILE (headless only)
+  std::optional<std::filesystem::path> assets{};      // --assets DIR (default: assets beside the executable)
+  std::optional<std::filesystem::path> dataDir{};     // --data-dir DIR (default: $XDG_DATA_HOME/vantor)
+  int screenWidth = 1024, screenHeight = 768;         // --screen WxH
+  uint64_t seed = 1;                                  // --seed N
+  std::optional<std::filesystem::path> trace{};       // --trace FILE (default: standard error)
+  bool headless = false;                              // --headless
+  std::optional<int> frames{};                        // --frames N (headless only)
+  std::optional<std::filesystem::path> input{};       // --input FILE (headless only)
   std::optional<std::filesystem::path> screenshot{};  // --screenshot FILE (headless only)
-  bool fullscreen = false;                       // --fullscreen (window only)
-  bool help = false;                             // --help
+  bool fullscreen = false;                            // --fullscreen (window only)
+  bool help = false;                                  // --help
 };
 
 // A bad option: the message says which and why. `vantor` prints it with the usage and exits 2.

@@ -4,8 +4,8 @@
 #include "com/brimwick/vantor/view/grownup/Classes.h"
 #include "com/brimwick/vantor/view/home/Classes.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
-#include "main_mobile_fla/Classes.h"
 #include "flash/display/Classes.h"
+#include "main_mobile_fla/Classes.h"
 
 namespace vantor {
 

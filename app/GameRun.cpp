@@ -27,7 +27,8 @@ std::unique_ptr<player::Player> makeRun(std::shared_ptr<const movie::Library> li
   flash::system::Capabilities::screenResolutionX = screen.resolutionX;
   flash::system::Capabilities::screenResolutionY = screen.resolutionY;
   auto player = std::make_unique<player::Player>(
-      std::move(library), player::Player::Options{screen.width, screen.height, options.seed, screen.realTime, assets, data});
+      std::move(library),
+      player::Player::Options{screen.width, screen.height, options.seed, screen.realTime, assets, data});
   registerGameClasses();
   return player;
 }

@@ -14,9 +14,9 @@
 namespace vantor {
 
 struct RunScreen {
-  int32_t width = 1024, height = 768;  // the stage, in pixels
+  int32_t width = 1024, height = 768;            // the stage, in pixels
   double resolutionX = 1024, resolutionY = 768;  // the device's screen, as the runtime reports it
-  bool realTime = false;               // the window's real clock, or one frame per tick
+  bool realTime = false;                         // the window's real clock, or one frame per tick
 };
 
 // The movie of the assets folder; null, with the reason written to `err`, when it cannot be read.

@@ -73,31 +73,20 @@ class Session {
         const auto from = resolve(player_, line.from, where);
         const auto to = resolve(player_, line.to, where);
         player_.pointerDown(from.x, from.y);
-        for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y))
-          queue_.add(std::move(event));
+        for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y)) queue_.add(std::move(event));
         break;
       }
-      case Op::Resize:
-        player_.resize(line.width, line.height);
-        break;
-      case Op::Deactivate:
-        player_.deactivate();
-        break;
-      case Op::Activate:
-        player_.activate();
-        break;
+      case Op::Resize: player_.resize(line.width, line.height); break;
+      case Op::Deactivate: player_.deactivate(); break;
+      case Op::Activate: player_.activate(); break;
       case Op::Dump: {
         std::ofstream out(line.file, std::ios::binary);
         if (!out) throw ScriptError(where + ": cannot write " + line.file);
         out << dumpDisplayList(player_.stage());
         break;
       }
-      case Op::Screenshot:
-        try {
-          screenshot(player_, renderer_, line.file);
-        } catch (const std::runtime_error& e) {
-          throw ScriptError(where + ": " + e.what());
-        }
+      case Op::Screenshot: try { screenshot(player_, renderer_, line.file);
+        } catch (const std::runtime_error& e) { throw ScriptError(where + ": " + e.what()); }
         break;
     }
   }
@@ -125,9 +114,9 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
 
   const auto library = loadMovie(assets, err);
   if (!library) return 1;
-  auto run = makeRun(library, options, assets,
-                     {options.screenWidth, options.screenHeight, double(options.screenWidth),
-                      double(options.screenHeight), false});
+  auto run = makeRun(
+      library, options, assets,
+      {options.screenWidth, options.screenHeight, double(options.screenWidth), double(options.screenHeight), false});
   player::Player& player = *run;
   const std::filesystem::path data = dataFolder(options);
   if (!data.empty()) flash::media::Audio::current().setLogFile(data / "sounds.jsonl");

@@ -48,8 +48,7 @@ bool startsLikeNumber(std::string_view token) {
 // The arguments after the command, read left to right; every complaint names the command.
 class Arguments {
  public:
-  Arguments(std::string_view command, std::span<const std::string_view> tokens)
-      : command_(command), tokens_(tokens) {}
+  Arguments(std::string_view command, std::span<const std::string_view> tokens) : command_(command), tokens_(tokens) {}
 
   std::string_view next(std::string_view what) {
     if (next_ == tokens_.size()) fail("missing " + std::string(what));
@@ -83,9 +82,7 @@ class Arguments {
     if (next_ < tokens_.size()) fail("extra argument " + quoted(tokens_[next_]));
   }
 
-  [[noreturn]] void fail(const std::string& message) const {
-    throw LineError(std::string(command_) + ": " + message);
-  }
+  [[noreturn]] void fail(const std::string& message) const { throw LineError(std::string(command_) + ": " + message); }
 
  private:
   double coordinate(std::string_view token, const std::string& what) const {
@@ -119,9 +116,7 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
     case Op::Press:
     case Op::Move:
     case Op::Release:
-    case Op::Tap:
-      line.from = args.point("point");
-      break;
+    case Op::Tap: line.from = args.point("point"); break;
     case Op::Drag:
       line.from = args.point("start point");
       line.to = args.point("end point");
@@ -136,12 +131,9 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
                   std::to_string(line.height));
       break;
     case Op::Deactivate:
-    case Op::Activate:
-      break;
+    case Op::Activate: break;
     case Op::Screenshot:
-    case Op::Dump:
-      line.file = args.next("FILE");
-      break;
+    case Op::Dump: line.file = args.next("FILE"); break;
   }
   args.end();
   return line;

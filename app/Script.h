@@ -23,11 +23,11 @@ struct ScriptLine {
   int line = 0;   // 1-based line in the file
   int frame = 0;  // delivered before the tick of this number (ticks count from 1)
   Op op = Op::Tap;
-  ScriptPoint from;  // press, move, release, tap, drag start
-  ScriptPoint to;    // drag end
-  int steps = 0;     // drag: moves between press and release (at least 1)
+  ScriptPoint from;           // press, move, release, tap, drag start
+  ScriptPoint to;             // drag end
+  int steps = 0;              // drag: moves between press and release (at least 1)
   int width = 0, height = 0;  // resize
-  std::string file;  // screenshot, dump
+  std::string file;           // screenshot, dump
 };
 
 // A bad line: "FILE:LINE: what is wrong".

@@ -25,8 +25,7 @@ namespace vantor {
 
 std::optional<HostInput> InputMapper::map(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      return HostInput{HostInput::Quit};
+    case SDL_QUIT: return HostInput{HostInput::Quit};
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) return HostInput{HostInput::ToggleFullscreen};
       return std::nullopt;
@@ -41,12 +40,9 @@ std::optional<HostInput> InputMapper::map(const SDL_Event& event) {
       return HostInput{HostInput::PointerMove, 0, double(event.motion.x), double(event.motion.y)};
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-      return fingerEvent(event.tfinger);
-    case SDL_WINDOWEVENT:
-      return windowEvent(event.window);
-    default:
-      return std::nullopt;
+    case SDL_FINGERUP: return fingerEvent(event.tfinger);
+    case SDL_WINDOWEVENT: return windowEvent(event.window);
+    default: return std::nullopt;
   }
 }
 
@@ -58,16 +54,11 @@ std::optional<HostInput> InputMapper::windowEvent(const SDL_WindowEvent& event) 
       height_ = event.data2;
       return HostInput{HostInput::Resize, 0, double(width_), double(height_)};
     case SDL_WINDOWEVENT_HIDDEN:
-    case SDL_WINDOWEVENT_MINIMIZED:
-      visible_ = false;
-      return std::nullopt;
+    case SDL_WINDOWEVENT_MINIMIZED: visible_ = false; return std::nullopt;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-      visible_ = true;
-      return std::nullopt;
-    default:
-      return std::nullopt;
+    case SDL_WINDOWEVENT_MAXIMIZED: visible_ = true; return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -169,25 +160,14 @@ class ScriptFeed {
         const auto from = resolve(line.from, where);
         const auto to = resolve(line.to, where);
         button(SDL_MOUSEBUTTONDOWN, from);
-        for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y))
-          queue_.add(std::move(event));
+        for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y)) queue_.add(std::move(event));
         break;
       }
-      case Op::Resize:
-        SDL_SetWindowSize(window_, line.width, line.height);
-        break;
-      case Op::Deactivate:
-        windowEvent(SDL_WINDOWEVENT_MINIMIZED);
-        break;
-      case Op::Activate:
-        windowEvent(SDL_WINDOWEVENT_RESTORED);
-        break;
-      case Op::Screenshot:
-        try {
-          renderer_.writePng(line.file);
-        } catch (const std::runtime_error& e) {
-          throw ScriptError(where + ": " + e.what());
-        }
+      case Op::Resize: SDL_SetWindowSize(window_, line.width, line.height); break;
+      case Op::Deactivate: windowEvent(SDL_WINDOWEVENT_MINIMIZED); break;
+      case Op::Activate: windowEvent(SDL_WINDOWEVENT_RESTORED); break;
+      case Op::Screenshot: try { renderer_.writePng(line.file);
+        } catch (const std::runtime_error& e) { throw ScriptError(where + ": " + e.what()); }
         break;
       case Op::Dump: {
         std::ofstream out(line.file, std::ios::binary);
@@ -305,9 +285,9 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
   SDL_GetWindowSize(window.get(), &width, &height);
   SDL_DisplayMode desktop;
   const bool knownDesktop = SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window.get()), &desktop) == 0;
-  auto run = makeRun(library, options, assets,
-                     {width, height, double(knownDesktop ? desktop.w : width), double(knownDesktop ? desktop.h : height),
-                      true});
+  auto run = makeRun(
+      library, options, assets,
+      {width, height, double(knownDesktop ? desktop.w : width), double(knownDesktop ? desktop.h : height), true});
   player::Player& player = *run;
   player::Renderer renderer(width, height);
   player.setRenderer([&] { renderer.render(player.stage()); });
@@ -343,7 +323,8 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
   };
 
   using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / player.frameRate()));
+  const auto period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / player.frameRate()));
   auto due = Clock::now();
   try {
     for (;;) {

@@ -14,9 +14,9 @@
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "com/brimwick/vantor/view/tree/Tree.h"
 #include "flash/Trace.h"
+#include "flash/display/Classes.h"
 #include "flash/display/Sprite.h"
 #include "flash/geom/Rectangle.h"
-#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "flash/Object.h"
+#include "flash/display/Classes.h"
 #include "flash/display/MovieClip.h"
 #include "flash/display/Sprite.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
-#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
@@ -75,11 +75,11 @@ std::string starPoints() {
   for (int k = 0; k < 100; ++k) {
     const double radius = k % 2 == 0 ? 100 : 60;
     const double angle = 2 * std::numbers::pi * k / 100;
-    points += (k ? ", " : "") + std::to_string(radius * std::cos(angle)) + ", " + std::to_string(radius * std::sin(angle));
+    points +=
+        (k ? ", " : "") + std::to_string(radius * std::cos(angle)) + ", " + std::to_string(radius * std::sin(angle));
   }
   return points;
 }
-
 
 const std::shared_ptr<movie::Library>& library() {
   static const std::shared_ptr<movie::Library> lib = movie::Library::loadTexts({{"bench.json", R"({
@@ -191,7 +191,8 @@ void BM_BubblingDispatch(benchmark::State& state) {
   player::Player player = makePlayer();
   std::vector<std::shared_ptr<Node>> path{flash::create<Node>()};
   player.stage().addChild(path.back());
-  while (path.size() < 10) path.push_back(std::static_pointer_cast<Node>(path.back()->addChild(flash::create<Node>()).shared()));
+  while (path.size() < 10)
+    path.push_back(std::static_pointer_cast<Node>(path.back()->addChild(flash::create<Node>()).shared()));
 
   for (auto _ : state) path.back()->dispatchEvent(flash::create<Event>(Node::type, true));
 

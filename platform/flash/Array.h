@@ -19,9 +19,7 @@ class Array : public Object {
   Array(std::initializer_list<Value> values) : elements_(values) {}
   explicit Array(std::vector<Value> values) : elements_(std::move(values)) {}
 
-  static std::shared_ptr<Array> of(std::initializer_list<Value> values) {
-    return create<Array>(values);
-  }
+  static std::shared_ptr<Array> of(std::initializer_list<Value> values) { return create<Array>(values); }
 
   uint32_t length() const { return static_cast<uint32_t>(elements_.size()); }
   // Setting the length truncates or pads with undefined.
@@ -32,8 +30,8 @@ class Array : public Object {
   void setAt(uint32_t i, Value v);
 
   uint32_t push(Value v);
-  Value pop();        // undefined when empty
-  Value shift();      // undefined when empty
+  Value pop();    // undefined when empty
+  Value shift();  // undefined when empty
   uint32_t unshift(Value v);
   // Removes deleteCount elements at start (negative start counts from the end, both clamped) and
   // inserts items there; returns the removed elements.

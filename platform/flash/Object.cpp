@@ -45,8 +45,8 @@ bool Object::hasOwnProperty(std::string_view name) const {
 
 bool Object::deleteProperty(std::string_view name) {
   if (!dynamic_) return false;
-  const auto found = std::find_if(dynamic_->begin(), dynamic_->end(),
-                                  [name](const auto& property) { return property.first == name; });
+  const auto found =
+      std::find_if(dynamic_->begin(), dynamic_->end(), [name](const auto& property) { return property.first == name; });
   if (found == dynamic_->end()) return false;
   dynamic_->erase(found);
   return true;

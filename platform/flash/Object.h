@@ -14,11 +14,11 @@ namespace flash {
 
 // Declares the runtime's qualified class name of a class ("com.brimwick.vantor.Main",
 // "butterfly_minigame_fla:warmPurple_2"), used by getQualifiedClassName and the text form.
-#define FLASH_CLASS(QUALIFIED)                                                            \
- public:                                                                                  \
-  static constexpr std::string_view qualifiedName = QUALIFIED;                            \
-  std::string_view className() const override { return qualifiedName; }                  \
-                                                                                          \
+#define FLASH_CLASS(QUALIFIED)                                          \
+ public:                                                                \
+  static constexpr std::string_view qualifiedName = QUALIFIED;          \
+  std::string_view className() const override { return qualifiedName; } \
+                                                                        \
  private:
 
 class Object : public std::enable_shared_from_this<Object> {

@@ -48,9 +48,13 @@ class Ref {
   void reset() { p_.reset(); }
 
   template <class U>
-  bool operator==(const Ref<U>& o) const { return static_cast<const void*>(get()) == static_cast<const void*>(o.get()); }
+  bool operator==(const Ref<U>& o) const {
+    return static_cast<const void*>(get()) == static_cast<const void*>(o.get());
+  }
   template <class U>
-  bool operator==(const std::shared_ptr<U>& o) const { return static_cast<const void*>(get()) == static_cast<const void*>(o.get()); }
+  bool operator==(const std::shared_ptr<U>& o) const {
+    return static_cast<const void*>(get()) == static_cast<const void*>(o.get());
+  }
   bool operator==(std::nullptr_t) const { return p_ == nullptr; }
 
  private:

@@ -130,13 +130,9 @@ Runtime* Runtime::currentOrNull() { return g_current; }
 Value Runtime::currentExceptionValue() {
   try {
     throw;
-  } catch (const errors::Error& e) {
-    return Value(e.clone());
-  } catch (const errors::Thrown& t) {
+  } catch (const errors::Error& e) { return Value(e.clone()); } catch (const errors::Thrown& t) {
     return t.value;
-  } catch (const std::exception& e) {
-    return Value(std::make_shared<errors::Error>(e.what()));
-  } catch (...) {
+  } catch (const std::exception& e) { return Value(std::make_shared<errors::Error>(e.what())); } catch (...) {
     return Value(std::make_shared<errors::Error>("unknown exception"));
   }
 }
@@ -151,8 +147,7 @@ std::string describe(const Value& error) {
 void Runtime::traceCurrentException() noexcept {
   try {
     trace(describe(currentExceptionValue()));
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void Runtime::reportCurrentException() noexcept {
@@ -163,9 +158,7 @@ void Runtime::reportCurrentException() noexcept {
   Value error;
   try {
     error = currentExceptionValue();
-  } catch (...) {
-    return;
-  }
+  } catch (...) { return; }
   reportUncaught(error);
 }
 
@@ -178,15 +171,13 @@ void Runtime::reportUncaught(const Value& error) noexcept {
     reporting_ = true;
     auto channel = loaderInfo_->uncaughtErrorEvents();
     if (channel->hasEventListener(events::UncaughtErrorEvent::UNCAUGHT_ERROR)) {
-      channel->dispatchEvent(create<events::UncaughtErrorEvent>(events::UncaughtErrorEvent::UNCAUGHT_ERROR, true,
-                                                                true, error));
+      channel->dispatchEvent(
+          create<events::UncaughtErrorEvent>(events::UncaughtErrorEvent::UNCAUGHT_ERROR, true, true, error));
     } else {
       trace(describe(error));
     }
     reporting_ = false;
-  } catch (...) {
-    reporting_ = false;
-  }
+  } catch (...) { reporting_ = false; }
 }
 
 // --- the tick ---------------------------------------------------------------------------------
@@ -236,16 +227,13 @@ uint64_t Runtime::advancePassSkippedBy(bool madeByCode) const {
   switch (phase_) {
     case Phase::Input:
     case Phase::Timers:
-    case Phase::Loads:
-      return enterThisTick_ ? next : 0;  // the enter phase of this tick is still to come
+    case Phase::Loads: return enterThisTick_ ? next : 0;  // the enter phase of this tick is still to come
     case Phase::Enter:
     case Phase::Construct:
-    case Phase::FrameScripts:
-      return 0;  // its frame-1 script runs in this tick; it advances in the next
+    case Phase::FrameScripts: return 0;  // its frame-1 script runs in this tick; it advances in the next
     case Phase::Idle:
     case Phase::ExitFrame:
-    case Phase::Render:
-      return tick_ > 0 ? next : 0;  // before the first tick: that one has no enter phase anyway
+    case Phase::Render: return tick_ > 0 ? next : 0;  // before the first tick: that one has no enter phase anyway
   }
   return 0;
 }

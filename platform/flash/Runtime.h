@@ -80,9 +80,7 @@ class Runtime {
   void guard(F&& f) noexcept {
     try {
       f();
-    } catch (...) {
-      reportCurrentException();
-    }
+    } catch (...) { reportCurrentException(); }
   }
   void reportCurrentException() noexcept;
   // Writes the exception being handled to the trace (where no runtime can report it).

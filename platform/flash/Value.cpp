@@ -45,8 +45,7 @@ bool exceedsRange(std::string_view literal) {
   const std::string_view mantissa = literal.substr(0, e);
   const size_t point = std::min(mantissa.find('.'), mantissa.size());
   const size_t first = mantissa.find_first_not_of("0.");
-  int64_t exponent = first < point ? static_cast<int64_t>(point - first - 1)
-                                   : -static_cast<int64_t>(first - point);
+  int64_t exponent = first < point ? static_cast<int64_t>(point - first - 1) : -static_cast<int64_t>(first - point);
   size_t i = e + 1;
   const bool negative = i < literal.size() && literal[i] == '-';
   if (i < literal.size() && (literal[i] == '+' || literal[i] == '-')) ++i;

@@ -54,9 +54,9 @@ class Value {
   bool isObject() const { return kind() == Kind::Object; }
 
   // The runtime's conversions.
-  bool toBoolean() const;          // false for undefined, null, false, 0, NaN, ""
-  double toNumber() const;         // Number(v)
-  std::string toString() const;    // String(v): "undefined", "null", "true", numbers as numberToString
+  bool toBoolean() const;        // false for undefined, null, false, 0, NaN, ""
+  double toNumber() const;       // Number(v)
+  std::string toString() const;  // String(v): "undefined", "null", "true", numbers as numberToString
   int32_t toInt32() const;
   uint32_t toUint32() const;
 

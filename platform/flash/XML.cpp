@@ -1,7 +1,7 @@
 #include "flash/XML.h"
 
-#include <pugixml.hpp>
 #include <optional>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "flash/errors/Error.h"
@@ -67,8 +67,8 @@ std::shared_ptr<XML> XML::parse(std::string_view markup) {
   const pugi::xml_parse_result result = document->load_buffer(
       markup.data(), markup.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
   if (!result) {
-    throw errors::TypeError("Error #1090: XML parser failure: " + std::string(result.description()) +
-                                " at offset " + std::to_string(result.offset) + ".",
+    throw errors::TypeError("Error #1090: XML parser failure: " + std::string(result.description()) + " at offset " +
+                                std::to_string(result.offset) + ".",
                             1090);
   }
   size_t elements = 0, texts = 0;
@@ -79,8 +79,8 @@ std::shared_ptr<XML> XML::parse(std::string_view markup) {
   // Blank text is an empty value, as the runtime reads it, not an error.
   if (elements == 0 && texts == 0) return wrap(document, pugi::xml_node());
   if (elements != 1 || texts != 0) {
-    throw errors::TypeError(
-        "Error #1088: The markup in the document following the root element must be well-formed.", 1088);
+    throw errors::TypeError("Error #1088: The markup in the document following the root element must be well-formed.",
+                            1088);
   }
   if (const auto repeated = repeatedAttribute(document->document_element())) {
     throw errors::TypeError("Error #1090: XML parser failure: attribute '" + *repeated + "' given twice.", 1090);
@@ -98,9 +98,7 @@ std::string XML::name() const { return node().name(); }
 
 std::string XML::text() const { return textOf(node()); }
 
-std::string XML::childText(std::string_view name) const {
-  return textOf(node().child(std::string(name).c_str()));
-}
+std::string XML::childText(std::string_view name) const { return textOf(node().child(std::string(name).c_str())); }
 
 std::vector<std::shared_ptr<XML>> XML::children(std::string_view name) const {
   std::vector<std::shared_ptr<XML>> found;
@@ -111,9 +109,7 @@ std::vector<std::shared_ptr<XML>> XML::children(std::string_view name) const {
   return found;
 }
 
-std::string XML::attribute(std::string_view name) const {
-  return node().attribute(std::string(name).c_str()).value();
-}
+std::string XML::attribute(std::string_view name) const { return node().attribute(std::string(name).c_str()).value(); }
 
 std::shared_ptr<XML> XML::appendChild(std::string_view name) {
   return wrap(document_, node().append_child(std::string(name).c_str()));

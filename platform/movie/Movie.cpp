@@ -12,8 +12,7 @@ namespace {
 double squaredDistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax, dy = by - ay;
   const double lengthSquared = dx * dx + dy * dy;
-  const double t =
-      lengthSquared > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
+  const double t = lengthSquared > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
   const double ex = ax + t * dx - px, ey = ay + t * dy - py;
   return ex * ex + ey * ey;
 }
@@ -24,12 +23,12 @@ bool nearPath(std::span<const double> points, bool closed, double x, double y, d
   const size_t n = points.size() / 2;
   const double reachSquared = reach * reach;
   for (size_t i = 0; i + 1 < n; ++i) {
-    if (squaredDistanceToSegment(x, y, points[2 * i], points[2 * i + 1], points[2 * i + 2],
-                                 points[2 * i + 3]) <= reachSquared)
+    if (squaredDistanceToSegment(x, y, points[2 * i], points[2 * i + 1], points[2 * i + 2], points[2 * i + 3]) <=
+        reachSquared)
       return true;
   }
-  return closed && squaredDistanceToSegment(x, y, points[2 * n - 2], points[2 * n - 1], points[0],
-                                            points[1]) <= reachSquared;
+  return closed &&
+         squaredDistanceToSegment(x, y, points[2 * n - 2], points[2 * n - 1], points[0], points[1]) <= reachSquared;
 }
 
 // The even-odd rule: a ray from the point crosses the outline an odd number of times.
@@ -86,17 +85,15 @@ bool Shape::contains(double x, double y) const {
     case Kind::Polygon:
       if (fill && insidePolygon(points, x, y)) return true;
       return stroke && nearPath(points, true, x, y, reach);
-    case Kind::Polyline:
-      return stroke && nearPath(points, false, x, y, reach);
-    case Kind::Text:
-      return true;  // the bounds are the box
+    case Kind::Polyline: return stroke && nearPath(points, false, x, y, reach);
+    case Kind::Text: return true;  // the bounds are the box
   }
   return false;
 }
 
 Placement TimelineChild::placementAt(int frame) const {
-  const auto next = std::upper_bound(keys.begin(), keys.end(), frame,
-                                     [](int f, const Keyframe& key) { return f < key.frame; });
+  const auto next =
+      std::upper_bound(keys.begin(), keys.end(), frame, [](int f, const Keyframe& key) { return f < key.frame; });
   if (next == keys.begin()) return keys.front().placement;
   const Keyframe& before = *std::prev(next);
   if (next == keys.end()) return before.placement;

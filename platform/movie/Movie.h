@@ -78,8 +78,8 @@ struct Symbol;
 
 // A child that the timeline places on frames first..last (inclusive, counted from 1).
 struct TimelineChild {
-  std::string name;          // instance name; may be empty
-  std::string symbolName;    // as written in the file
+  std::string name;                // instance name; may be empty
+  std::string symbolName;          // as written in the file
   const Symbol* symbol = nullptr;  // resolved once every file is loaded
   int first = 1, last = 1;
   std::vector<Keyframe> keys;  // sorted by frame, at least one, the first at `first`
@@ -115,7 +115,7 @@ struct Symbol {
 // A sound of the movie: its class name, its length, and how the placeholder is generated.
 struct Sound {
   std::string className;
-  double duration = 1;        // seconds
+  double duration = 1;  // seconds
   Wave wave = Wave::Tone;
   std::vector<double> notes;  // frequencies in Hz: one for a tone, several for a melody
   std::string file;
@@ -133,7 +133,8 @@ class Library {
   // outside the frames, an unknown base or shape kind.
   [[nodiscard]] static std::shared_ptr<Library> loadDirectory(const std::filesystem::path& folder);
   // The same for texts given directly (file name, JSON text), for tests.
-  [[nodiscard]] static std::shared_ptr<Library> loadTexts(const std::vector<std::pair<std::string, std::string>>& files);
+  [[nodiscard]] static std::shared_ptr<Library> loadTexts(
+      const std::vector<std::pair<std::string, std::string>>& files);
 
   const Symbol* symbol(std::string_view className) const;
   const Sound* sound(std::string_view className) const;

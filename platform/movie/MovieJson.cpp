@@ -20,8 +20,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-[[noreturn]] void fail(std::string_view file, std::string_view record, std::string_view field,
-                       std::string_view what) {
+[[noreturn]] void fail(std::string_view file, std::string_view record, std::string_view field, std::string_view what) {
   std::string message(file);
   message += ": ";
   for (std::string_view part : {record, field}) {
@@ -39,9 +38,7 @@ std::string at(std::string_view path, std::string_view key) {
   return path.empty() ? std::string(key) : std::string(path) + '.' + std::string(key);
 }
 
-std::string at(std::string_view path, size_t index) {
-  return std::string(path) + '[' + std::to_string(index) + ']';
-}
+std::string at(std::string_view path, size_t index) { return std::string(path) + '[' + std::to_string(index) + ']'; }
 
 // How a wrong value shows in a message: scalars as written, containers by kind.
 std::string describe(const Json& value) {
@@ -70,12 +67,11 @@ constexpr std::array<std::pair<std::string_view, Base>, 5> kBases{{{"MovieClip",
                                                                    {"SimpleButton", Base::SimpleButton},
                                                                    {"TextField", Base::TextField}}};
 
-constexpr std::array<std::pair<std::string_view, Shape::Kind>, 5> kShapeKinds{
-    {{"rect", Shape::Kind::Rect},
-     {"ellipse", Shape::Kind::Ellipse},
-     {"polygon", Shape::Kind::Polygon},
-     {"polyline", Shape::Kind::Polyline},
-     {"text", Shape::Kind::Text}}};
+constexpr std::array<std::pair<std::string_view, Shape::Kind>, 5> kShapeKinds{{{"rect", Shape::Kind::Rect},
+                                                                               {"ellipse", Shape::Kind::Ellipse},
+                                                                               {"polygon", Shape::Kind::Polygon},
+                                                                               {"polyline", Shape::Kind::Polyline},
+                                                                               {"text", Shape::Kind::Text}}};
 
 constexpr std::array<std::pair<std::string_view, double Placement::*>, 6> kPlacementFields{
     {{"x", &Placement::x},
@@ -97,12 +93,8 @@ Box boundsOf(const Shape& shape) {
   Box box;
   switch (shape.kind) {
     case Shape::Kind::Rect:
-    case Shape::Kind::Text:
-      box = {p[0], p[1], p[0] + p[2], p[1] + p[3]};
-      break;
-    case Shape::Kind::Ellipse:
-      box = {p[0] - p[2], p[1] - p[3], p[0] + p[2], p[1] + p[3]};
-      break;
+    case Shape::Kind::Text: box = {p[0], p[1], p[0] + p[2], p[1] + p[3]}; break;
+    case Shape::Kind::Ellipse: box = {p[0] - p[2], p[1] - p[3], p[0] + p[2], p[1] + p[3]}; break;
     case Shape::Kind::Polygon:
     case Shape::Kind::Polyline:
       box = {p[0], p[1], p[0], p[1]};
@@ -127,8 +119,8 @@ using Step = std::variant<std::string, size_t>;
 std::string joinPath(std::span<const Step> steps) {
   std::string path;
   for (const Step& step : steps)
-    path = std::holds_alternative<size_t>(step) ? at(path, std::get<size_t>(step))
-                                                : at(path, std::get<std::string>(step));
+    path =
+        std::holds_alternative<size_t>(step) ? at(path, std::get<size_t>(step)) : at(path, std::get<std::string>(step));
   return path;
 }
 
@@ -147,9 +139,7 @@ Json parse(const std::string& file, const std::string& text) {
     using Event = Json::parse_event_t;
     switch (event) {
       case Event::object_start:
-      case Event::array_start:
-        levels.emplace_back().array = event == Event::array_start;
-        break;
+      case Event::array_start: levels.emplace_back().array = event == Event::array_start; break;
       case Event::key: {
         Level& level = levels.back();
         level.key = parsed.get<std::string>();
@@ -160,9 +150,7 @@ Json parse(const std::string& file, const std::string& text) {
         break;
       }
       case Event::object_end:
-      case Event::array_end:
-        levels.pop_back();
-        [[fallthrough]];
+      case Event::array_end: levels.pop_back(); [[fallthrough]];
       case Event::value:
         if (!levels.empty() && levels.back().array) ++levels.back().index;
         break;
@@ -189,8 +177,7 @@ Json parse(const std::string& file, const std::string& text) {
     if (list && index && (*list == "symbols" || *list == "sounds")) {
       const Json& records = root.at(*list);  // the later one, when the list itself is given twice
       const bool there = records.is_array() && *index < records.size();
-      record = recordName(there ? records[*index] : Json(), *list == "symbols" ? "symbol" : "sound", *list,
-                          *index);
+      record = recordName(there ? records[*index] : Json(), *list == "symbols" ? "symbol" : "sound", *list, *index);
       steps = steps.subspan(2);
     }
     fail(file, record, joinPath(steps), "given twice");
@@ -253,11 +240,9 @@ class FileReader {
     if (!ok) fail(field, "expected " + std::string(what) + ", got " + describe(value));
   }
 
-  void onlyKeys(const Json& object, std::string_view path,
-                std::initializer_list<std::string_view> keys) const {
+  void onlyKeys(const Json& object, std::string_view path, std::initializer_list<std::string_view> keys) const {
     for (const auto& item : object.items())
-      if (std::find(keys.begin(), keys.end(), item.key()) == keys.end())
-        fail(at(path, item.key()), "unknown field");
+      if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) fail(at(path, item.key()), "unknown field");
   }
 
   static const Json* find(const Json& object, std::string_view key) {
@@ -305,9 +290,8 @@ class FileReader {
     const bool huge = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT_MAX);
     const int64_t n = huge ? int64_t(INT_MAX) + 1 : value.get<int64_t>();
     if (n < min || n > max) {
-      fail(field, max == INT_MAX
-                      ? "must be at least " + std::to_string(min) + ", got " + describe(value)
-                      : describe(value) + " is outside " + std::to_string(min) + ".." + std::to_string(max));
+      fail(field, max == INT_MAX ? "must be at least " + std::to_string(min) + ", got " + describe(value)
+                                 : describe(value) + " is outside " + std::to_string(min) + ".." + std::to_string(max));
     }
     return int(n);
   }
@@ -409,9 +393,8 @@ class FileReader {
       for (size_t i = 0; i < parent.children.size(); ++i) {
         const TimelineChild& other = parent.children[i];
         if (other.name == child.name && other.first <= child.last && child.first <= other.last)
-          fail(at(path, "name"), inQuotes(child.name) + " is already on frames " +
-                                     std::to_string(other.first) + ".." + std::to_string(other.last) + " (" +
-                                     at("children", i) + ")");
+          fail(at(path, "name"), inQuotes(child.name) + " is already on frames " + std::to_string(other.first) + ".." +
+                                     std::to_string(other.last) + " (" + at("children", i) + ")");
       }
     }
 
@@ -475,10 +458,8 @@ class FileReader {
         const std::string pointsPath = at(path, "points");
         const Json& points = need(j, path, "points");
         expect(points, points.is_array(), pointsPath, "an array of x, y pairs");
-        for (size_t i = 0; i < points.size(); ++i)
-          shape.points.push_back(asNumber(points[i], at(pointsPath, i)));
-        if (points.size() % 2 != 0)
-          fail(pointsPath, std::to_string(points.size()) + " numbers do not make x, y pairs");
+        for (size_t i = 0; i < points.size(); ++i) shape.points.push_back(asNumber(points[i], at(pointsPath, i)));
+        if (points.size() % 2 != 0) fail(pointsPath, std::to_string(points.size()) + " numbers do not make x, y pairs");
         const size_t least = polygon ? 3 : 2;
         if (points.size() / 2 < least)
           fail(pointsPath, "a " + type + " needs at least " + std::to_string(least) + " points, got " +
@@ -492,10 +473,14 @@ class FileReader {
         if (const Json* textSize = find(j, "size")) shape.textSize = asPositive(*textSize, at(path, "size"));
         if (const Json* align = find(j, "align")) {
           const std::string name = asString(*align, at(path, "align"));
-          if (name == "left") shape.align = Align::Left;
-          else if (name == "center") shape.align = Align::Center;
-          else if (name == "right") shape.align = Align::Right;
-          else fail(at(path, "align"), "expected \"left\", \"center\" or \"right\", got " + inQuotes(name));
+          if (name == "left")
+            shape.align = Align::Left;
+          else if (name == "center")
+            shape.align = Align::Center;
+          else if (name == "right")
+            shape.align = Align::Right;
+          else
+            fail(at(path, "align"), "expected \"left\", \"center\" or \"right\", got " + inQuotes(name));
         }
         shape.fill = 0xff000000;
         break;
@@ -506,10 +491,8 @@ class FileReader {
       expect(*stroke, stroke->is_object(), strokePath, "an object");
       onlyKeys(*stroke, strokePath, {"width", "color"});
       shape.stroke.emplace();
-      if (const Json* width = find(*stroke, "width"))
-        shape.stroke->width = asPositive(*width, at(strokePath, "width"));
-      if (const Json* color = find(*stroke, "color"))
-        shape.stroke->color = asColour(*color, at(strokePath, "color"));
+      if (const Json* width = find(*stroke, "width")) shape.stroke->width = asPositive(*width, at(strokePath, "width"));
+      if (const Json* color = find(*stroke, "color")) shape.stroke->color = asColour(*color, at(strokePath, "color"));
     }
     if (shape.kind == Shape::Kind::Polyline && !shape.stroke) fail(at(path, "stroke"), "missing");
     if (!shape.fill && !shape.stroke) fail(path, "needs a fill or a stroke");
@@ -527,23 +510,25 @@ class FileReader {
     sound.duration = asPositive(need(j, "", "duration"), "duration");
     if (const Json* wave = find(j, "wave")) {
       const std::string name = asString(*wave, "wave");
-      if (name == "tone") sound.wave = Wave::Tone;
-      else if (name == "noise") sound.wave = Wave::Noise;
-      else if (name == "melody") sound.wave = Wave::Melody;
-      else fail("wave", "unknown wave " + inQuotes(name) + ", expected \"tone\", \"noise\" or \"melody\"");
+      if (name == "tone")
+        sound.wave = Wave::Tone;
+      else if (name == "noise")
+        sound.wave = Wave::Noise;
+      else if (name == "melody")
+        sound.wave = Wave::Melody;
+      else
+        fail("wave", "unknown wave " + inQuotes(name) + ", expected \"tone\", \"noise\" or \"melody\"");
     }
     const Json* notes = find(j, "notes");
     if (notes) {
       expect(*notes, notes->is_array(), "notes", "an array of frequencies");
-      for (size_t i = 0; i < notes->size(); ++i)
-        sound.notes.push_back(asPositive((*notes)[i], at("notes", i)));
+      for (size_t i = 0; i < notes->size(); ++i) sound.notes.push_back(asPositive((*notes)[i], at("notes", i)));
     }
     if (sound.wave == Wave::Noise && notes) fail("notes", "a noise has no notes");
     if (sound.wave == Wave::Melody && sound.notes.empty()) fail("notes", "a melody needs at least one note");
     if (sound.wave == Wave::Tone) {
       if (!notes) sound.notes = {440};
-      if (sound.notes.size() != 1)
-        fail("notes", "a tone has one note, got " + std::to_string(sound.notes.size()));
+      if (sound.notes.size() != 1) fail("notes", "a tone has one note, got " + std::to_string(sound.notes.size()));
     }
     return sound;
   }
@@ -632,13 +617,11 @@ std::shared_ptr<Library> Library::loadTexts(const std::vector<std::pair<std::str
 
 std::shared_ptr<Library> Library::loadDirectory(const std::filesystem::path& folder) {
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error))
-    throw LoadError(folder.string() + ": no such movie folder");
+  if (!std::filesystem::is_directory(folder, error)) throw LoadError(folder.string() + ": no such movie folder");
   std::vector<std::filesystem::path> paths;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.is_regular_file() && entry.path().extension() == ".json") paths.push_back(entry.path());
-  std::sort(paths.begin(), paths.end(),
-            [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
+  std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
 
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& path : paths) {

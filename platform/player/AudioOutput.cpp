@@ -88,7 +88,8 @@ void Mixer::render(float* out, size_t frameCount) {
     const float left = leftGain(playing.voice), right = rightGain(playing.voice);
     const float leftStep = (left - playing.left) / static_cast<float>(frameCount);
     const float rightStep = (right - playing.right) / static_cast<float>(frameCount);
-    const auto count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(frameCount), playing.total - playing.played));
+    const auto count =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(frameCount), playing.total - playing.played));
     int64_t index = playing.first + playing.played % span;
     for (size_t i = 0; i < count; ++i) {
       const float sample = samples[static_cast<size_t>(index)];
@@ -146,8 +147,8 @@ void AudioOutput::update() {
   if (!device_) return;
   Snapshot snapshot;
   if (flash::Runtime* run = flash::Runtime::currentOrNull())
-    snapshot = snapshotOf(run->extension<RunNumber>().value, flash::media::Audio::current().playing(), run->now(),
-                          bank_);
+    snapshot =
+        snapshotOf(run->extension<RunNumber>().value, flash::media::Audio::current().playing(), run->now(), bank_);
   const std::lock_guard lock(mutex_);
   pending_ = std::move(snapshot);
 }

@@ -66,9 +66,9 @@ class Mixer {
  private:
   struct Playing {
     Voice voice;
-    int64_t played = 0;  // frames played since its start
-    int64_t total = 0;   // frames it plays in all
-    int64_t first = 0;   // the frame of the sound where each play begins
+    int64_t played = 0;         // frames played since its start
+    int64_t total = 0;          // frames it plays in all
+    int64_t first = 0;          // the frame of the sound where each play begins
     float left = 0, right = 0;  // the gains the last render ended at
   };
 

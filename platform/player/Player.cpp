@@ -4,12 +4,12 @@
 
 #include "flash/Math.h"
 #include "flash/desktop/NativeApplication.h"
+#include "flash/display/Classes.h"
 #include "flash/display/DisplayObjectContainer.h"
 #include "flash/display/Sprite.h"
 #include "flash/errors/Error.h"
 #include "flash/events/InputEvents.h"
 #include "flash/system/System.h"
-#include "flash/display/Classes.h"
 
 namespace player {
 
@@ -38,7 +38,11 @@ std::shared_ptr<DisplayObject> Player::start(std::string_view documentClass) {
   if (!document) throw flash::errors::coercionFailed(made->toString(), "flash.display.DisplayObject");
   // On the stage before its class body runs, like any object the timeline places.
   stage().placeAndConstruct(document, stage().children().size());
-  runtime_.tick([this] { for (const Input& i : std::exchange(queue_, {})) deliver(i); }, render_, false);
+  runtime_.tick(
+      [this] {
+        for (const Input& i : std::exchange(queue_, {})) deliver(i);
+      },
+      render_, false);
   started_ = true;
   return document;
 }
@@ -51,7 +55,11 @@ void Player::tick() {
     // Tick N runs at (N - 1) frames: the first tick (start) at 0.
     runtime_.setNow(static_cast<double>(runtime_.tickNumber()) * 1000.0 / frameRate_);
   }
-  runtime_.tick([this] { for (const Input& i : std::exchange(queue_, {})) deliver(i); }, render_, started_);
+  runtime_.tick(
+      [this] {
+        for (const Input& i : std::exchange(queue_, {})) deliver(i);
+      },
+      render_, started_);
   started_ = true;
 }
 

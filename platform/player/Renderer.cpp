@@ -40,8 +40,8 @@ struct Tint {
   }
   // This tint, then the outer one.
   Tint then(const Tint& o) const {
-    return {rm * o.rm, gm * o.gm, bm * o.bm, am * o.am, ro * o.rm + o.ro, go * o.gm + o.go, bo * o.bm + o.bo,
-            ao * o.am + o.ao};
+    return {rm * o.rm,        gm * o.gm,        bm * o.bm,        am * o.am,
+            ro * o.rm + o.ro, go * o.gm + o.go, bo * o.bm + o.bo, ao * o.am + o.ao};
   }
   bool identity() const { return rm == 1 && gm == 1 && bm == 1 && am == 1 && ro == 0 && go == 0 && bo == 0 && ao == 0; }
   // Whether everything drawn with it is fully transparent.
@@ -69,8 +69,8 @@ bool drawable(const cairo_matrix_t& m) {
 }
 
 void setSource(cairo_t* cr, uint32_t argb) {
-  cairo_set_source_rgba(cr, double((argb >> 16) & 255) / 255, double((argb >> 8) & 255) / 255,
-                        double(argb & 255) / 255, double(argb >> 24) / 255);
+  cairo_set_source_rgba(cr, double((argb >> 16) & 255) / 255, double((argb >> 8) & 255) / 255, double(argb & 255) / 255,
+                        double(argb >> 24) / 255);
 }
 
 uint32_t premultiply(uint32_t argb) {
@@ -115,8 +115,8 @@ class Painter {
       for (const movie::Shape* shape : shapes) drawShape(*shape, tint, bold);
     }
     if (auto* field = dynamic_cast<const flash::text::TextField*>(&object)) {
-      drawText(field->text(), field->boxX(), field->boxY(), field->boxWidth(), field->boxHeight(),
-               field->textSize(), alignOf(field->align()), tint.apply(0xff000000 | field->textColor()), false);
+      drawText(field->text(), field->boxX(), field->boxY(), field->boxWidth(), field->boxHeight(), field->textSize(),
+               alignOf(field->align()), tint.apply(0xff000000 | field->textColor()), false);
     } else if (auto* bitmap = dynamic_cast<const flash::display::Bitmap*>(&object)) {
       if (const auto data = bitmap->bitmapData().shared()) drawBitmap(*data, bitmap->smoothing(), tint);
     } else if (auto* container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
@@ -146,20 +146,15 @@ class Painter {
     }
     cairo_new_path(cr_);
     switch (shape.kind) {
-      case Kind::Rect:
-        cairo_rectangle(cr_, p[0], p[1], p[2], p[3]);
-        break;
-      case Kind::Ellipse:
-        ellipse(p[0], p[1], p[2], p[3]);
-        break;
+      case Kind::Rect: cairo_rectangle(cr_, p[0], p[1], p[2], p[3]); break;
+      case Kind::Ellipse: ellipse(p[0], p[1], p[2], p[3]); break;
       case Kind::Polygon:
       case Kind::Polyline:
         cairo_move_to(cr_, p[0], p[1]);
         for (size_t i = 2; i + 1 < p.size(); i += 2) cairo_line_to(cr_, p[i], p[i + 1]);
         if (shape.kind == Kind::Polygon) cairo_close_path(cr_);
         break;
-      case Kind::Text:
-        break;
+      case Kind::Text: break;
     }
     if (shape.fill && shape.kind != Kind::Polyline) {
       setSource(cr_, tint.apply(*shape.fill));
@@ -237,12 +232,11 @@ class Painter {
       if (opaque) argb |= 0xff000000;
       return premultiply(plain ? argb : tint.apply(argb));
     });
-    cairo_surface_t* image = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(scratch_.data()), CAIRO_FORMAT_ARGB32, data.width(), data.height(),
-        data.width() * 4);
+    cairo_surface_t* image =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scratch_.data()), CAIRO_FORMAT_ARGB32,
+                                            data.width(), data.height(), data.width() * 4);
     cairo_set_source_surface(cr_, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_),
-                             smoothing && smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr_), smoothing && smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_new_path(cr_);
     cairo_rectangle(cr_, 0, 0, data.width(), data.height());
     cairo_fill(cr_);
@@ -262,9 +256,9 @@ void drawIntoBitmap(flash::display::BitmapData& target, const DisplayObject& sou
   if (pixels.empty()) return;  // disposed
   std::vector<uint32_t> buffer(pixels.size());
   std::transform(pixels.begin(), pixels.end(), buffer.begin(), premultiply);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(buffer.data()), CAIRO_FORMAT_ARGB32, target.width(), target.height(),
-      target.width() * 4);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.data()), CAIRO_FORMAT_ARGB32,
+                                          target.width(), target.height(), target.width() * 4);
   cairo_t* cr = cairo_create(surface);
   if (clipRect) {
     cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
@@ -282,7 +276,8 @@ void drawIntoBitmap(flash::display::BitmapData& target, const DisplayObject& sou
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
   const uint32_t opaque = target.transparent() ? 0 : 0xff000000;
-  std::transform(buffer.begin(), buffer.end(), pixels.begin(), [opaque](uint32_t p) { return unpremultiply(p) | opaque; });
+  std::transform(buffer.begin(), buffer.end(), pixels.begin(),
+                 [opaque](uint32_t p) { return unpremultiply(p) | opaque; });
 }
 
 int liveRenderers = 0;

@@ -76,7 +76,8 @@ Samples synthesize(const movie::Sound& sound, int sampleRate) {
     noise(out, sound.className, sampleRate);
   } else if (sound.wave == movie::Wave::Melody) {
     const size_t notes = sound.notes.size();
-    for (size_t n = 0; n < notes; ++n) sine(out, out.size() * n / notes, out.size() * (n + 1) / notes, sound.notes[n], sampleRate);
+    for (size_t n = 0; n < notes; ++n)
+      sine(out, out.size() * n / notes, out.size() * (n + 1) / notes, sound.notes[n], sampleRate);
   } else if (!sound.notes.empty()) {
     sine(out, 0, out.size(), sound.notes.front(), sampleRate);
   }

@@ -16,8 +16,7 @@ void Flurry::record(LogLine line) {
       line["session"] = "started";
       log_.write(line);
       break;
-    case Session::Stopped:
-      break;
+    case Session::Stopped: break;
   }
 }
 

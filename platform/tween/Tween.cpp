@@ -31,8 +31,7 @@ class Engine {
   // The starting tween takes its properties over from the other running tweens of its target.
   void takeOver(const Tween& starting) {
     for (const auto& tween : tweens_) {
-      if (tween.get() != &starting && tween->state_ == Tween::State::Running &&
-          tween->target_ == starting.target_) {
+      if (tween.get() != &starting && tween->state_ == Tween::State::Running && tween->target_ == starting.target_) {
         tween->yieldTo(starting);
       }
     }

@@ -29,11 +29,11 @@ using Ease = double (*)(double p);
 struct Vars {
   // (Each member has an initializer, so a designated initializer may leave out any of them.)
   std::vector<std::pair<std::string, flash::Value>> to{};  // end values by property name, in order
-  double delay = 0;                       // seconds (ticks with useFrames) before the tween starts
-  Ease ease = nullptr;                    // null: the facade's default
-  bool useFrames = false;                 // the duration and the delay count ticks
-  std::function<void()> onUpdate{};       // after the writes of every tick, the last one included
-  std::function<void()> onComplete{};     // once, after the last write (parameters: capture them)
+  double delay = 0;                                        // seconds (ticks with useFrames) before the tween starts
+  Ease ease = nullptr;                                     // null: the facade's default
+  bool useFrames = false;                                  // the duration and the delay count ticks
+  std::function<void()> onUpdate{};                        // after the writes of every tick, the last one included
+  std::function<void()> onComplete{};                      // once, after the last write (parameters: capture them)
 };
 
 // A tween of one target. It keeps the target and its callbacks alive until it ends or is killed.
@@ -65,7 +65,7 @@ class Tween : public flash::Object {
   struct Property {
     std::string name;
     flash::Value end;
-    double from = 0, to = 0;  // what a plain property goes from and to
+    double from = 0, to = 0;                                       // what a plain property goes from and to
     std::unique_ptr<com::greensock::plugins::TweenPlugin> plugin;  // set when a plug-in animates it
     bool live = true;  // false once a newer tween of the target took it over
   };

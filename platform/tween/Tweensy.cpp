@@ -33,11 +33,11 @@ std::shared_ptr<TweensyTimeline> TweensyGroup::to(flash::Ref<flash::Object> targ
   return timeline;
 }
 
-std::shared_ptr<TweensyTimeline> Tweensy::to(flash::Ref<flash::Object> target, EndValues to, double duration,
-                                             Ease ease, double delay, std::function<void()> update,
+std::shared_ptr<TweensyTimeline> Tweensy::to(flash::Ref<flash::Object> target, EndValues to, double duration, Ease ease,
+                                             double delay, std::function<void()> update,
                                              std::function<void()> onComplete) {
-  return flash::Runtime::current().extension<DefaultGroup>().group->to(
-      std::move(target), std::move(to), duration, ease, delay, std::move(update), std::move(onComplete));
+  return flash::Runtime::current().extension<DefaultGroup>().group->to(std::move(target), std::move(to), duration, ease,
+                                                                       delay, std::move(update), std::move(onComplete));
 }
 
 }  // namespace com::flashdynamix::motion

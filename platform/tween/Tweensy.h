@@ -26,8 +26,8 @@ class TweensyTimeline : public tween::Tween {
 
  private:
   friend class TweensyGroup;
-  using Tween::Tween;
   using Tween::launch;
+  using Tween::Tween;
 };
 
 class TweensyGroup : public flash::Object {

@@ -1,7 +1,7 @@
 #include "main_mobile_fla/Classes.h"
 
-#include "main_mobile_fla/Clips.h"
 #include "flash/display/Classes.h"
+#include "main_mobile_fla/Clips.h"
 
 namespace main_mobile_fla {
 

@@ -42,28 +42,20 @@ TEST_P(CommandLineGood, Parses) { EXPECT_EQ(changes(parseCommandLine(GetParam().
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineGood,
     testing::Values(
-        GoodCase{{}, ""},
-        GoodCase{{"--assets", "some/dir"}, "assets='some/dir'"},
-        GoodCase{{"--assets=some/dir"}, "assets='some/dir'"},
-        GoodCase{{"--data-dir", "/tmp/d"}, "dataDir='/tmp/d'"},
-        GoodCase{{"--screen", "800x600"}, "screen=800x600"},
-        GoodCase{{"--screen=1x16384"}, "screen=1x16384"},
-        GoodCase{{"--seed", "0"}, "seed=0"},
-        GoodCase{{"--seed=18446744073709551615"}, "seed=18446744073709551615"},
+        GoodCase{{}, ""}, GoodCase{{"--assets", "some/dir"}, "assets='some/dir'"},
+        GoodCase{{"--assets=some/dir"}, "assets='some/dir'"}, GoodCase{{"--data-dir", "/tmp/d"}, "dataDir='/tmp/d'"},
+        GoodCase{{"--screen", "800x600"}, "screen=800x600"}, GoodCase{{"--screen=1x16384"}, "screen=1x16384"},
+        GoodCase{{"--seed", "0"}, "seed=0"}, GoodCase{{"--seed=18446744073709551615"}, "seed=18446744073709551615"},
         GoodCase{{"--trace", "t.txt"}, "trace='t.txt'"},
         // Only the first '=' splits; a lone '-' is a value, not an option.
-        GoodCase{{"--trace=a=b"}, "trace='a=b'"},
-        GoodCase{{"--trace", "-"}, "trace='-'"},
-        GoodCase{{"--fullscreen"}, "fullscreen"},
-        GoodCase{{"--help"}, "help"},
-        GoodCase{{"--headless"}, "headless"},
+        GoodCase{{"--trace=a=b"}, "trace='a=b'"}, GoodCase{{"--trace", "-"}, "trace='-'"},
+        GoodCase{{"--fullscreen"}, "fullscreen"}, GoodCase{{"--help"}, "help"}, GoodCase{{"--headless"}, "headless"},
         GoodCase{{"--headless", "--frames", "300", "--input=in.txt", "--screenshot", "s.png"},
                  "headless frames=300 input='in.txt' screenshot='s.png'"},
         // The headless-only options may come before --headless.
         GoodCase{{"--frames=1", "--headless"}, "headless frames=1"},
         // A later value wins.
-        GoodCase{{"--seed", "5", "--seed=7", "--screen", "10x20", "--screen", "30x40"},
-                 "screen=30x40 seed=7"}));
+        GoodCase{{"--seed", "5", "--seed=7", "--screen", "10x20", "--screen", "30x40"}, "screen=30x40 seed=7"}));
 
 struct BadCase {
   std::vector<std::string> args;
@@ -77,30 +69,26 @@ TEST_P(CommandLineBad, Throws) {
   try {
     Options options = parseCommandLine(c.args);
     ADD_FAILURE() << "no error; parsed '" << changes(options) << "'";
-  } catch (const UsageError& error) {
-    EXPECT_EQ(error.what(), c.message);
-  }
+  } catch (const UsageError& error) { EXPECT_EQ(error.what(), c.message); }
 }
 
 const std::string kBadScreen = "': expected WxH, each from 1 to 16384 (e.g. 1024x768)";
 
-INSTANTIATE_TEST_SUITE_P(
-    Unknown, CommandLineBad,
-    testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"},
-                    BadCase{{"--bogus=1"}, "unknown option '--bogus'"},
-                    BadCase{{"--Headless"}, "unknown option '--Headless'"},
-                    BadCase{{"--"}, "unknown option '--'"},
-                    BadCase{{"-h"}, "unexpected argument '-h'"},
-                    BadCase{{"--seed", "1", "2"}, "unexpected argument '2'"}));
+INSTANTIATE_TEST_SUITE_P(Unknown, CommandLineBad,
+                         testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"},
+                                         BadCase{{"--bogus=1"}, "unknown option '--bogus'"},
+                                         BadCase{{"--Headless"}, "unknown option '--Headless'"},
+                                         BadCase{{"--"}, "unknown option '--'"},
+                                         BadCase{{"-h"}, "unexpected argument '-h'"},
+                                         BadCase{{"--seed", "1", "2"}, "unexpected argument '2'"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, CommandLineBad,
-    testing::Values(BadCase{{"--trace"}, "--trace needs a value (FILE)"},
-                    BadCase{{"--trace="}, "--trace needs a value (FILE)"},
-                    BadCase{{"--assets", "--headless"}, "--assets needs a value (DIR)"},
-                    BadCase{{"--screen"}, "--screen needs a value (WxH)"},
-                    BadCase{{"--headless=yes"}, "--headless takes no value"},
-                    BadCase{{"--help="}, "--help takes no value"}));
+INSTANTIATE_TEST_SUITE_P(Values, CommandLineBad,
+                         testing::Values(BadCase{{"--trace"}, "--trace needs a value (FILE)"},
+                                         BadCase{{"--trace="}, "--trace needs a value (FILE)"},
+                                         BadCase{{"--assets", "--headless"}, "--assets needs a value (DIR)"},
+                                         BadCase{{"--screen"}, "--screen needs a value (WxH)"},
+                                         BadCase{{"--headless=yes"}, "--headless takes no value"},
+                                         BadCase{{"--help="}, "--help takes no value"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, CommandLineBad,
@@ -125,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--headless", "--frames", "-3"}, "bad --frames '-3': expected a positive whole number"},
                     BadCase{{"--headless", "--frames", "2147483648"},
                             "bad --frames '2147483648': expected a positive whole number"},
-                    BadCase{{"--headless", "--frames", "10s"}, "bad --frames '10s': expected a positive whole number"}));
+                    BadCase{{"--headless", "--frames", "10s"},
+                            "bad --frames '10s': expected a positive whole number"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CommandLineBad,
@@ -138,15 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineUsage, ListsEveryOptionOnItsOwnLine) {
   std::string usage = usageText();
   for (std::string option : {"--assets DIR", "--data-dir DIR", "--screen WxH", "--seed N", "--trace FILE",
-                             "--fullscreen", "--headless", "--frames N", "--input FILE", "--screenshot FILE",
-                             "--help"})
+                             "--fullscreen", "--headless", "--frames N", "--input FILE", "--screenshot FILE", "--help"})
     EXPECT_NE(usage.find("\n  " + option + " "), std::string::npos) << option << " in\n" << usage;
 }
 
 TEST(CommandLineUsage, ListsEveryScriptCommand) {
   std::string usage = usageText();
-  for (std::string command : {"press X Y", "move X Y", "release X Y", "tap X Y", "drag X1 Y1 X2 Y2 N",
-                              "resize W H", "deactivate", "activate", "screenshot FILE", "dump FILE"})
+  for (std::string command : {"press X Y", "move X Y", "release X Y", "tap X Y", "drag X1 Y1 X2 Y2 N", "resize W H",
+                              "deactivate", "activate", "screenshot FILE", "dump FILE"})
     EXPECT_NE(usage.find("<frame> " + command), std::string::npos) << command << " in\n" << usage;
 }
 

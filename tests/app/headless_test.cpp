@@ -89,8 +89,8 @@ TEST_F(HeadlessTest, DumpWritesTheDisplayListAsJson) {
   EXPECT_EQ(main["class"], "com.brimwick.vantor.Main");
   EXPECT_EQ(main["frame"], 5);  // the navigator's frame
   std::vector<std::string> children;
-  for (const auto& child : main["children"]) children.push_back(child["class"].get<std::string>() + " " +
-                                                                  child["name"].get<std::string>());
+  for (const auto& child : main["children"])
+    children.push_back(child["class"].get<std::string>() + " " + child["name"].get<std::string>());
   EXPECT_NE(std::find(children.begin(), children.end(), "flash.text.TextField test"), children.end());
   EXPECT_TRUE(std::any_of(children.begin(), children.end(),
                           [](const std::string& c) { return c.rfind("com.brimwick.vantor.view.Navigator", 0) == 0; }));
@@ -123,9 +123,8 @@ TEST_F(HeadlessTest, ScreenshotsWriteTheFrameAtTheStageSize) {
   vantor::Options options;
   options.frames = 12;
   options.screenshot = folder_ / "last.png";
-  options.input = write("shots.txt", "5 screenshot " + (folder_ / "early.png").string() + "\n" +
-                                         "8 resize 640 480\n" + "9 screenshot " + (folder_ / "resized.png").string() +
-                                         "\n");
+  options.input = write("shots.txt", "5 screenshot " + (folder_ / "early.png").string() + "\n" + "8 resize 640 480\n" +
+                                         "9 screenshot " + (folder_ / "resized.png").string() + "\n");
   ASSERT_EQ(run(options), 0) << err_.str();
   const Picture early = readPng(folder_ / "early.png");
   EXPECT_EQ(early.width, 1024);

@@ -52,27 +52,25 @@ class ScriptGood : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(ScriptGood, Parses) { EXPECT_EQ(parsed(GetParam().text), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, ScriptGood,
-    testing::Values(GoodCase{"", {}},
-                    GoodCase{"1 press 10 20", {"1@1 press 10,20"}},
-                    GoodCase{"2 move -3.5 1e2", {"1@2 move -3.5,100"}},
-                    GoodCase{"3 release .5 0", {"1@3 release 0.5,0"}},
-                    GoodCase{"4 tap 512 384", {"1@4 tap 512,384"}},
-                    GoodCase{"5 drag 1 2 3 4 10", {"1@5 drag 1,2 3,4 10"}},
-                    GoodCase{"6 resize 800 600", {"1@6 resize 800x600"}},
-                    GoodCase{"7 deactivate", {"1@7 deactivate"}},
-                    GoodCase{"8 activate", {"1@8 activate"}},
-                    GoodCase{"9 screenshot out/a.png", {"1@9 screenshot out/a.png"}},
-                    GoodCase{"10 dump list.json", {"1@10 dump list.json"}}));
+INSTANTIATE_TEST_SUITE_P(Commands, ScriptGood,
+                         testing::Values(GoodCase{"", {}}, GoodCase{"1 press 10 20", {"1@1 press 10,20"}},
+                                         GoodCase{"2 move -3.5 1e2", {"1@2 move -3.5,100"}},
+                                         GoodCase{"3 release .5 0", {"1@3 release 0.5,0"}},
+                                         GoodCase{"4 tap 512 384", {"1@4 tap 512,384"}},
+                                         GoodCase{"5 drag 1 2 3 4 10", {"1@5 drag 1,2 3,4 10"}},
+                                         GoodCase{"6 resize 800 600", {"1@6 resize 800x600"}},
+                                         GoodCase{"7 deactivate", {"1@7 deactivate"}},
+                                         GoodCase{"8 activate", {"1@8 activate"}},
+                                         GoodCase{"9 screenshot out/a.png", {"1@9 screenshot out/a.png"}},
+                                         GoodCase{"10 dump list.json", {"1@10 dump list.json"}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ScriptGood,
-    testing::Values(GoodCase{"1 tap Main.Navigator.Home.playBut", {"1@1 tap Main.Navigator.Home.playBut"}},
-                    GoodCase{"1 press stage", {"1@1 press stage"}},
-                    GoodCase{"1 drag Main.a Main.b 3", {"1@1 drag Main.a Main.b 3"}},
-                    GoodCase{"1 drag 1 2 Main.b 3", {"1@1 drag 1,2 Main.b 3"}},
-                    GoodCase{"1 drag Main.a 3 4 1", {"1@1 drag Main.a 3,4 1"}}));
+INSTANTIATE_TEST_SUITE_P(Paths, ScriptGood,
+                         testing::Values(GoodCase{"1 tap Main.Navigator.Home.playBut",
+                                                  {"1@1 tap Main.Navigator.Home.playBut"}},
+                                         GoodCase{"1 press stage", {"1@1 press stage"}},
+                                         GoodCase{"1 drag Main.a Main.b 3", {"1@1 drag Main.a Main.b 3"}},
+                                         GoodCase{"1 drag 1 2 Main.b 3", {"1@1 drag 1,2 Main.b 3"}},
+                                         GoodCase{"1 drag Main.a 3 4 1", {"1@1 drag Main.a 3,4 1"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Layout, ScriptGood,
@@ -96,46 +94,42 @@ TEST_P(ScriptBad, Throws) {
   try {
     parseScript(GetParam().text, "in.txt");
     ADD_FAILURE() << "no error";
-  } catch (const ScriptError& error) {
-    EXPECT_EQ(error.what(), "in.txt:" + GetParam().message);
-  }
+  } catch (const ScriptError& error) { EXPECT_EQ(error.what(), "in.txt:" + GetParam().message); }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, ScriptBad,
-    testing::Values(BadCase{"0 tap 1 2", "1: frame must be positive, got 0"},
-                    BadCase{"-4 tap 1 2", "1: frame must be positive, got -4"},
-                    BadCase{"x tap 1 2", "1: bad frame 'x': expected a positive whole number"},
-                    BadCase{"1.5 tap 1 2", "1: bad frame '1.5': expected a positive whole number"},
-                    BadCase{"99999999999 tap 1 2", "1: bad frame '99999999999': expected a positive whole number"},
-                    BadCase{"tap 1 2", "1: bad frame 'tap': expected a positive whole number"},
-                    BadCase{"3", "1: missing command after the frame"},
-                    BadCase{"3 # tap 1 2", "1: missing command after the frame"}));
+INSTANTIATE_TEST_SUITE_P(Frames, ScriptBad,
+                         testing::Values(BadCase{"0 tap 1 2", "1: frame must be positive, got 0"},
+                                         BadCase{"-4 tap 1 2", "1: frame must be positive, got -4"},
+                                         BadCase{"x tap 1 2", "1: bad frame 'x': expected a positive whole number"},
+                                         BadCase{"1.5 tap 1 2", "1: bad frame '1.5': expected a positive whole number"},
+                                         BadCase{"99999999999 tap 1 2",
+                                                 "1: bad frame '99999999999': expected a positive whole number"},
+                                         BadCase{"tap 1 2", "1: bad frame 'tap': expected a positive whole number"},
+                                         BadCase{"3", "1: missing command after the frame"},
+                                         BadCase{"3 # tap 1 2", "1: missing command after the frame"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, ScriptBad,
-    testing::Values(BadCase{"1 jump 1 2", "1: unknown command 'jump'"},
-                    BadCase{"1 Tap 1 2", "1: unknown command 'Tap'"},
-                    // The line number counts comments and blank lines before it.
-                    BadCase{"# intro\n\n1 tap 1 2\n2 wait", "4: unknown command 'wait'"},
-                    BadCase{"1 deactivate now", "1: deactivate: extra argument 'now'"},
-                    BadCase{"1 activate 1", "1: activate: extra argument '1'"},
-                    BadCase{"1 screenshot", "1: screenshot: missing FILE"},
-                    BadCase{"1 dump a.json b.json", "1: dump: extra argument 'b.json'"}));
+INSTANTIATE_TEST_SUITE_P(Commands, ScriptBad,
+                         testing::Values(BadCase{"1 jump 1 2", "1: unknown command 'jump'"},
+                                         BadCase{"1 Tap 1 2", "1: unknown command 'Tap'"},
+                                         // The line number counts comments and blank lines before it.
+                                         BadCase{"# intro\n\n1 tap 1 2\n2 wait", "4: unknown command 'wait'"},
+                                         BadCase{"1 deactivate now", "1: deactivate: extra argument 'now'"},
+                                         BadCase{"1 activate 1", "1: activate: extra argument '1'"},
+                                         BadCase{"1 screenshot", "1: screenshot: missing FILE"},
+                                         BadCase{"1 dump a.json b.json", "1: dump: extra argument 'b.json'"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, ScriptBad,
-    testing::Values(BadCase{"1 tap", "1: tap: missing point (X Y or PATH)"},
-                    BadCase{"1 press 3", "1: press: missing Y of the point"},
-                    BadCase{"1 move 3 4 5", "1: move: extra argument '5'"},
-                    BadCase{"1 release Main.a 5", "1: release: extra argument '5'"},
-                    BadCase{"1 tap 3 abc", "1: tap: bad number 'abc' for Y of the point"},
-                    BadCase{"1 tap 3x 4", "1: tap: bad number '3x' for X of the point"},
-                    BadCase{"1 tap +3 4", "1: tap: bad number '+3' for X of the point"},
-                    BadCase{"1 tap -inf 4", "1: tap: bad number '-inf' for X of the point"},
-                    BadCase{"1 tap 1 1e999", "1: tap: bad number '1e999' for Y of the point"},
-                    BadCase{"1 tap Main..a", "1: tap: bad PATH 'Main..a': a step is empty"},
-                    BadCase{"1 tap Main.", "1: tap: bad PATH 'Main.': a step is empty"}));
+INSTANTIATE_TEST_SUITE_P(Points, ScriptBad,
+                         testing::Values(BadCase{"1 tap", "1: tap: missing point (X Y or PATH)"},
+                                         BadCase{"1 press 3", "1: press: missing Y of the point"},
+                                         BadCase{"1 move 3 4 5", "1: move: extra argument '5'"},
+                                         BadCase{"1 release Main.a 5", "1: release: extra argument '5'"},
+                                         BadCase{"1 tap 3 abc", "1: tap: bad number 'abc' for Y of the point"},
+                                         BadCase{"1 tap 3x 4", "1: tap: bad number '3x' for X of the point"},
+                                         BadCase{"1 tap +3 4", "1: tap: bad number '+3' for X of the point"},
+                                         BadCase{"1 tap -inf 4", "1: tap: bad number '-inf' for X of the point"},
+                                         BadCase{"1 tap 1 1e999", "1: tap: bad number '1e999' for Y of the point"},
+                                         BadCase{"1 tap Main..a", "1: tap: bad PATH 'Main..a': a step is empty"},
+                                         BadCase{"1 tap Main.", "1: tap: bad PATH 'Main.': a step is empty"}));
 
 INSTANTIATE_TEST_SUITE_P(
     DragAndResize, ScriptBad,

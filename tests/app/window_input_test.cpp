@@ -135,7 +135,7 @@ TEST(WindowInput, GoingOutOfSightDeactivatesAndComingBackActivatesOncePerChange)
       {{SDL_WINDOWEVENT_HIDDEN}, deactivate},  // e.g. another desktop
       {{SDL_WINDOWEVENT_SHOWN}, activate},
       {{SDL_WINDOWEVENT_MINIMIZED}, deactivate},
-      {{SDL_WINDOWEVENT_MAXIMIZED}, activate},  // restored straight to maximised
+      {{SDL_WINDOWEVENT_MAXIMIZED}, activate},     // restored straight to maximised
       {{SDL_WINDOWEVENT_RESTORED}, std::nullopt},  // un-maximised: was in sight all along
   };
   InputMapper mapper(1024, 768);

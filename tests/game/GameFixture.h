@@ -34,8 +34,7 @@ inline std::filesystem::path shippedAssets() {
 }
 
 inline std::shared_ptr<const movie::Library> mainMovie() {
-  static const std::shared_ptr<const movie::Library> library =
-      movie::Library::loadDirectory(shippedAssets() / "movie");
+  static const std::shared_ptr<const movie::Library> library = movie::Library::loadDirectory(shippedAssets() / "movie");
   return library;
 }
 
@@ -82,9 +81,7 @@ class GameTest : public ::testing::Test {
     }
     return all;
   }
-  int count(std::string_view trace) const {
-    return static_cast<int>(std::count(traces.begin(), traces.end(), trace));
-  }
+  int count(std::string_view trace) const { return static_cast<int>(std::count(traces.begin(), traces.end(), trace)); }
   bool traced(std::string_view trace) const { return count(trace) > 0; }
 
   TempDir assets;

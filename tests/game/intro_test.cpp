@@ -13,6 +13,7 @@
 
 #include "flash/Runtime.h"
 #include "flash/Value.h"
+#include "flash/display/Classes.h"
 #include "flash/display/MovieClip.h"
 #include "flash/display/Sprite.h"
 #include "flash/display/Stage.h"
@@ -21,7 +22,6 @@
 #include "game/GameFixture.h"
 #include "main_mobile_fla/Classes.h"
 #include "main_mobile_fla/Clips.h"
-#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
@@ -41,7 +41,8 @@ class IntroTest : public ::testing::Test {
  protected:
   IntroTest() {
     main_mobile_fla::registerClasses();
-    flash::display::ClassRegistry::instance().add("vantor_test.IntroDocument", [] { return std::make_shared<Sprite>(); });
+    flash::display::ClassRegistry::instance().add("vantor_test.IntroDocument",
+                                                  [] { return std::make_shared<Sprite>(); });
     document = std::static_pointer_cast<Sprite>(player.start("vantor_test.IntroDocument"));
     player.runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(
         UncaughtErrorEvent::UNCAUGHT_ERROR,
@@ -135,10 +136,8 @@ TEST_F(IntroTest, SmallClipsStopOnTheirScriptedFrames) {
     std::vector<int> stops;  // in turn; each later one is reached by playing on from the frame after the last
   };
   const Case cases[] = {
-      {"main_mobile_fla:introBall_18", {26}},
-      {"main_mobile_fla:introKlounascopy_4", {1, 7, 28}},
-      {"main_mobile_fla:introPlay2_19", {7}},
-      {"main_mobile_fla:burbuliukai_73", {1}},
+      {"main_mobile_fla:introBall_18", {26}}, {"main_mobile_fla:introKlounascopy_4", {1, 7, 28}},
+      {"main_mobile_fla:introPlay2_19", {7}}, {"main_mobile_fla:burbuliukai_73", {1}},
       {"main_mobile_fla:slider_27", {1, 2}},
   };
   for (const Case& c : cases) {

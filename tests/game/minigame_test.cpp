@@ -1,6 +1,8 @@
 // The minigame frame: the hooks a game class fills, in the order the tree drives them, what a start
 // and an exit of a play report, and the game event.
 
+#include "com/brimwick/vantor/view/minigame/MiniGame.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,11 +15,10 @@
 
 #include "TempDir.h"
 #include "com/brimwick/vantor/utils/Time.h"
-#include "com/brimwick/vantor/view/minigame/MiniGame.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "flash/Trace.h"
-#include "flash/display/Sprite.h"
 #include "flash/display/Classes.h"
+#include "flash/display/Sprite.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 #include "services/Flox.h"
@@ -47,7 +48,7 @@ class MiniGameTest : public ::testing::Test {
  protected:
   MiniGameTest() {
     flash::display::ClassRegistry::instance().add("vantor_test.MiniGameDocument",
-                                         [] { return std::make_shared<flash::display::Sprite>(); });
+                                                  [] { return std::make_shared<flash::display::Sprite>(); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("vantor_test.MiniGameDocument"));
     services::Flox::init("game", "key", "1.0.2");
     services::Flurry::getInstance().startSession();
@@ -162,8 +163,8 @@ class HookedGame : public MiniGame {
   explicit HookedGame(int& calls) : calls_(calls) {}
   void play(const std::shared_ptr<flash::display::Sprite>& other) {
     stage()->addEventListener(Event::RESIZE, flash::weakly(this, [](HookedGame& g, Event&) { ++g.calls_; }));
-    com::greensock::TweenLite::to(other, 0.5, {.to = {{"x", 100}},
-                                               .onComplete = flash::weakly(this, [](HookedGame& g) { ++g.calls_; })});
+    com::greensock::TweenLite::to(
+        other, 0.5, {.to = {{"x", 100}}, .onComplete = flash::weakly(this, [](HookedGame& g) { ++g.calls_; })});
     com::brimwick::vantor::utils::Time::delay(flash::weakly(this, [](HookedGame& g) { ++g.calls_; }), 0.5);
   }
 

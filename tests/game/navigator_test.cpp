@@ -3,6 +3,8 @@
 // log holds the pages opened. Each sequence checks which screen is shown, what plays and which page
 // events were issued, including the edge cases of leaving and re-entering screens.
 
+#include "com/brimwick/vantor/view/Navigator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "com/brimwick/vantor/StageProxy.h"
-#include "com/brimwick/vantor/view/Navigator.h"
 #include "com/brimwick/vantor/view/grownup/Classes.h"
 #include "com/brimwick/vantor/view/grownup/Grownup.h"
 #include "com/brimwick/vantor/view/grownup/More.h"

@@ -1,7 +1,5 @@
 // The sound mixer on the recording audio engine and the virtual clock (tick N at (N - 1) / 30 s).
 
-#include "lt/qo/lib/sound/SoundManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +15,7 @@
 #include "flash/media/Audio.h"
 #include "flash/media/Sound.h"
 #include "flash/media/SoundChannel.h"
+#include "lt/qo/lib/sound/SoundManager.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 #include "tween/VolumePlugin.h"
@@ -92,9 +91,7 @@ TEST_F(MixerTest, GetInstanceGivesOneMixerAndDirectConstructionFails) {
   try {
     static_cast<void>(flash::create<SoundManager>());
     FAIL() << "constructed outside getInstance";
-  } catch (const flash::errors::Error& error) {
-    EXPECT_EQ(error.message, "Use Singleton.getInstance()");
-  }
+  } catch (const flash::errors::Error& error) { EXPECT_EQ(error.message, "Use Singleton.getInstance()"); }
   EXPECT_EQ(SoundManager::getInstance(), mixer);
 }
 
@@ -135,20 +132,45 @@ struct GroupOps {
   void (SoundManager::*fadeAll)(double, double, bool, bool);
 };
 
-const GroupOps musicOps{"music", &SoundManager::addMusic, &SoundManager::playMusic, &SoundManager::stopMusic,
-                        &SoundManager::stopAllMusic, &SoundManager::changeMusicVolume, &SoundManager::muteAllMusic,
-                        &SoundManager::unmuteAllMusic, &SoundManager::toggleMuteMusic,
-                        &SoundManager::masterMusicVolume, &SoundManager::setMasterMusicVolume,
-                        &SoundManager::fadeMusic, &SoundManager::fadeAllMusic};
-const GroupOps sfxOps{"sfx", &SoundManager::addSfx, &SoundManager::playSfx, &SoundManager::stopSfx,
-                      &SoundManager::stopAllSfx, &SoundManager::changeSfxVolume, &SoundManager::muteAllSfx,
-                      &SoundManager::unmuteAllSfx, &SoundManager::toggleMuteSfx, &SoundManager::masterSfxVolume,
-                      &SoundManager::setMasterSfxVolume, &SoundManager::fadeSfx, &SoundManager::fadeAllSfx};
-const GroupOps voiceOps{"voice", &SoundManager::addVoice, &SoundManager::playVoice, &SoundManager::stopVoice,
-                        &SoundManager::stopAllVoice, &SoundManager::changeVoiceVolume, &SoundManager::muteAllVoice,
-                        &SoundManager::unmuteAllVoice, &SoundManager::toggleMuteVoice,
-                        &SoundManager::masterVoiceVolume, &SoundManager::setMasterVoiceVolume,
-                        &SoundManager::fadeVoice, &SoundManager::fadeAllVoice};
+const GroupOps musicOps{"music",
+                        &SoundManager::addMusic,
+                        &SoundManager::playMusic,
+                        &SoundManager::stopMusic,
+                        &SoundManager::stopAllMusic,
+                        &SoundManager::changeMusicVolume,
+                        &SoundManager::muteAllMusic,
+                        &SoundManager::unmuteAllMusic,
+                        &SoundManager::toggleMuteMusic,
+                        &SoundManager::masterMusicVolume,
+                        &SoundManager::setMasterMusicVolume,
+                        &SoundManager::fadeMusic,
+                        &SoundManager::fadeAllMusic};
+const GroupOps sfxOps{"sfx",
+                      &SoundManager::addSfx,
+                      &SoundManager::playSfx,
+                      &SoundManager::stopSfx,
+                      &SoundManager::stopAllSfx,
+                      &SoundManager::changeSfxVolume,
+                      &SoundManager::muteAllSfx,
+                      &SoundManager::unmuteAllSfx,
+                      &SoundManager::toggleMuteSfx,
+                      &SoundManager::masterSfxVolume,
+                      &SoundManager::setMasterSfxVolume,
+                      &SoundManager::fadeSfx,
+                      &SoundManager::fadeAllSfx};
+const GroupOps voiceOps{"voice",
+                        &SoundManager::addVoice,
+                        &SoundManager::playVoice,
+                        &SoundManager::stopVoice,
+                        &SoundManager::stopAllVoice,
+                        &SoundManager::changeVoiceVolume,
+                        &SoundManager::muteAllVoice,
+                        &SoundManager::unmuteAllVoice,
+                        &SoundManager::toggleMuteVoice,
+                        &SoundManager::masterVoiceVolume,
+                        &SoundManager::setMasterVoiceVolume,
+                        &SoundManager::fadeVoice,
+                        &SoundManager::fadeAllVoice};
 
 void PrintTo(const GroupOps& ops, std::ostream* out) { *out << ops.group; }
 
@@ -413,9 +435,7 @@ TEST_F(MixerTest, ToggleMuteAllUnmutesOnlyWhenEveryGroupIsMuted) {
   mixer->addSfx(sound("Beep"), "beep");
   mixer->addVoice(sound("Hello"), "hello");
   for (const char* name : {"theme", "beep", "hello"}) mixer->play(name, 0, 0, 2147483647, 1);
-  const auto heard = [] {
-    return std::vector{volumes("Theme").at(0), volumes("Beep").at(0), volumes("Hello").at(0)};
-  };
+  const auto heard = [] { return std::vector{volumes("Theme").at(0), volumes("Beep").at(0), volumes("Hello").at(0)}; };
   mixer->muteAllMusic();
   mixer->toggleMuteAll();
   EXPECT_EQ(heard(), (std::vector<double>{0, 0, 0}));

@@ -1,8 +1,6 @@
 // The sound catalogue on the shipped movie: what it registers with the mixer, the pin tones, and the
 // movie's sound table that the catalogue relies on.
 
-#include "com/brimwick/vantor/SoundsAssets.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "com/brimwick/vantor/SoundsAssets.h"
 #include "flash/Trace.h"
 #include "flash/media/Audio.h"
 #include "flash/media/Sound.h"
@@ -29,6 +28,7 @@ using lt::qo::lib::sound::SoundManager;
 using Entry = Audio::Entry;
 
 // Every name constant of the catalogue.
+// clang-format off
 const std::vector<std::string_view> soundConstants = {
     SoundsAssets::SOUND_MAGICWAND, SoundsAssets::SOUND_HEY, SoundsAssets::SOUND_BITEFOOD,
     SoundsAssets::SOUND_WEBPIN, SoundsAssets::SOUND_SPIDERDOWN, SoundsAssets::SOUND_FLYBIZZ,
@@ -69,12 +69,15 @@ const std::vector<std::string_view> soundConstants = {
     SoundsAssets::SOUND_Eziukas_Rodo_iDebeseli, SoundsAssets::SOUND_Eziukas_Valgo,
     SoundsAssets::SOUND_Gele_Uoga_01, SoundsAssets::SOUND_Gele_Uoga_02, SoundsAssets::SOUND_Zuikis_Wiau
 };
+// clang-format on
+// clang-format off
 const std::vector<std::string_view> musicConstants = {
     SoundsAssets::MUZIC_VOVERESMUZ, SoundsAssets::MUZIC_VORASMUZ, SoundsAssets::MUZIC_VORASMUZGAME,
     SoundsAssets::MUZIC_VORASMUZGALAS, SoundsAssets::MUZIC_PELEDA, SoundsAssets::MUZIC_KIRMELE,
     SoundsAssets::MUZIC_KURMIS, SoundsAssets::MUZIC_EZYS, SoundsAssets::MUZIC_Paukstukai,
     SoundsAssets::MUZIC_TEVAMS
 };
+// clang-format on
 
 // The names that have no sound in the movie.
 const std::set<std::string, std::less<>> silentNames = {"Aplosdimentai", "VoveresRiesutas1", "VoveresRiesutas",

@@ -76,13 +76,12 @@ TEST_P(FitTest, ScalesAndCentresTheDesignBoxOnResize) {
   EXPECT_NEAR(main->preloaderMc->y(), fit.screenY, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, FitTest,
-    ::testing::Values(Fit{1024, 768, 1, -94, 0.5, 94, -0.5, 1118, 767.5},
-                      Fit{2048, 1536, 2, -188, 1, 94, -0.5, 1118, 767.5},
-                      Fit{960, 640, 0.9375, -88.125, -39.53125, 94, 42.1667, 1118, 724.8333},
-                      Fit{1136, 640, 0.938416, -0.6804, -39.8827, 0.7250, 42.5, 1211.2750, 724.5},
-                      Fit{1024, 682, 1, -94, -42.5, 94, 42.5, 1118, 724.5}));
+INSTANTIATE_TEST_SUITE_P(Stages, FitTest,
+                         ::testing::Values(Fit{1024, 768, 1, -94, 0.5, 94, -0.5, 1118, 767.5},
+                                           Fit{2048, 1536, 2, -188, 1, 94, -0.5, 1118, 767.5},
+                                           Fit{960, 640, 0.9375, -88.125, -39.53125, 94, 42.1667, 1118, 724.8333},
+                                           Fit{1136, 640, 0.938416, -0.6804, -39.8827, 0.7250, 42.5, 1211.2750, 724.5},
+                                           Fit{1024, 682, 1, -94, -42.5, 94, 42.5, 1118, 724.5}));
 
 TEST_F(GameTest, FitsAtStartAndTracesTheStageSize) {
   start(960, 640);
@@ -122,12 +121,8 @@ class ReadinessTest : public GameTest, public ::testing::WithParamInterface<std:
         runtime().loaderInfo()->setBytes(100, 100);
         tick();  // the load poll sees it on the next frame
         break;
-      case Condition::IntroEnded:
-        main->preloaderEnded();
-        break;
-      case Condition::SetupAnswered:
-        answerSetup(setupMarkup);
-        break;
+      case Condition::IntroEnded: main->preloaderEnded(); break;
+      case Condition::SetupAnswered: answerSetup(setupMarkup); break;
     }
   }
   // The setup loader answers (here: no file) in the first tick; the test takes that answer back,
@@ -251,8 +246,7 @@ TEST_F(GameTest, AFullSetupFileSetsTheLinksAndStartsBothServicesWithoutShowingAK
   const auto analytics = serviceLog("analytics.jsonl");
   std::vector<std::string> operations;
   for (const auto& line : analytics) operations.push_back(line["operation"]);
-  const std::vector<std::string> tail = {"setIOSAPIKey", "setAndroidAPIKey", "startSession",
-                                         "setSendEventsOnPause"};
+  const std::vector<std::string> tail = {"setIOSAPIKey", "setAndroidAPIKey", "startSession", "setSendEventsOnPause"};
   ASSERT_GE(operations.size(), tail.size());
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), operations.end() - tail.size()));
 
@@ -359,8 +353,8 @@ TEST_F(GameTest, UncaughtErrorsAreReportedToBothServicesByKind) {
 
 TEST_F(GameTest, EveryStartWritesTheFirstRunRecord) {
   start();
-  const auto first = std::find(traces.begin(), traces.end(),
-                               "Prepping AutoVersion for First Run.. you should uncomment EMBED now.");
+  const auto first =
+      std::find(traces.begin(), traces.end(), "Prepping AutoVersion for First Run.. you should uncomment EMBED now.");
   ASSERT_NE(first, traces.end());
   ASSERT_NE(first + 1, traces.end());
   EXPECT_EQ(*(first + 1), "Writing out:<VER>1|0|0|0|0</VER>");
@@ -400,12 +394,12 @@ TEST_P(RecordTest, CountsTheBuildFromTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordTest,
-    ::testing::Values(Record{"<VER>1|0|0|7|20</VER>", 1, 0, 0, 8, 21},  // the same version: one more build
-                      Record{"<VER>1|0|0|7|20</VER>", 1, 1, 0, 1, 21},  // a new version starts at build 1
+    ::testing::Values(Record{"<VER>1|0|0|7|20</VER>", 1, 0, 0, 8, 21},          // the same version: one more build
+                      Record{"<VER>1|0|0|7|20</VER>", 1, 1, 0, 1, 21},          // a new version starts at build 1
                       Record{"\t<VER>1|\n0|0\r|7|20</VER>\n", 1, 0, 0, 8, 21},  // layout characters skipped
-                      Record{"<VER>1|0|0</VER>", 1, 0, 0, 1, 1},        // missing pieces read as 0
-                      Record{"<VER>1|0|0|x|y</VER>", 1, 0, 0, 1, 1},    // so do pieces that are not numbers
-                      Record{"junk", 0, 0, 0, 1, 1},                    // no tags: the first characters
+                      Record{"<VER>1|0|0</VER>", 1, 0, 0, 1, 1},                // missing pieces read as 0
+                      Record{"<VER>1|0|0|x|y</VER>", 1, 0, 0, 1, 1},            // so do pieces that are not numbers
+                      Record{"junk", 0, 0, 0, 1, 1},                            // no tags: the first characters
                       Record{"", 0, 0, 0, 1, 1}));
 
 TEST(AutoVersionText, ReadsAsMajorMinorRevisionAndBuild) {

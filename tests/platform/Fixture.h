@@ -13,11 +13,11 @@
 #include "flash/Runtime.h"
 #include "flash/Trace.h"
 #include "flash/Value.h"
+#include "flash/display/Classes.h"
 #include "flash/display/Sprite.h"
 #include "flash/display/Stage.h"
 #include "flash/errors/Error.h"
 #include "flash/events/Event.h"
-#include "flash/display/Classes.h"
 #include "player/Player.h"
 
 namespace vantor_test {
@@ -31,7 +31,7 @@ class PlayerTest : public ::testing::Test {
   PlayerTest() {
     flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
     flash::display::ClassRegistry::instance().add("vantor_test.Document",
-                                         [] { return std::make_shared<flash::display::Sprite>(); });
+                                                  [] { return std::make_shared<flash::display::Sprite>(); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("vantor_test.Document"));
     uncaughtListener = uncaughtErrorEvents().addEventListener(
         flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR, [this](flash::events::Event& event) {
@@ -54,9 +54,9 @@ class PlayerTest : public ::testing::Test {
     return value.as<flash::errors::Error>();
   }
 
-  std::vector<std::string> log;         // what the test's listeners and callbacks saw, in order
-  std::vector<std::string> traces;      // trace lines
-  std::vector<flash::Value> uncaught;   // the errors reported on loaderInfo.uncaughtErrorEvents
+  std::vector<std::string> log;        // what the test's listeners and callbacks saw, in order
+  std::vector<std::string> traces;     // trace lines
+  std::vector<flash::Value> uncaught;  // the errors reported on loaderInfo.uncaughtErrorEvents
   flash::events::ListenerId uncaughtListener = 0;
   player::Player player{nullptr, {}};
   std::shared_ptr<flash::display::Sprite> document;

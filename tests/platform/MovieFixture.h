@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "flash/display/Classes.h"
 #include "flash/display/MovieClip.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
-#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 

@@ -53,8 +53,9 @@ float peak(const Samples& samples) {
 // --- the synth -----------------------------------------------------------------------------------
 
 TEST(SynthTest, EachWaveHasTheAskedLengthStartsAndEndsSilentAndPeaksAtTheSynthLevel) {
-  for (const movie::Sound& s : {sound("Tone", 0.25, movie::Wave::Tone, {440}), sound("Noise", 0.3, movie::Wave::Noise, {}),
-                                sound("Tune", 0.9, movie::Wave::Melody, {392, 440, 494}), sound("Odd", 0.1234, movie::Wave::Tone, {1000})}) {
+  for (const movie::Sound& s :
+       {sound("Tone", 0.25, movie::Wave::Tone, {440}), sound("Noise", 0.3, movie::Wave::Noise, {}),
+        sound("Tune", 0.9, movie::Wave::Melody, {392, 440, 494}), sound("Odd", 0.1234, movie::Wave::Tone, {1000})}) {
     SCOPED_TRACE(s.className);
     const Samples samples = player::synthesize(s, 48000);
     ASSERT_EQ(samples.size(), static_cast<size_t>(std::llround(s.duration * 48000)));
@@ -81,7 +82,8 @@ TEST(SynthTest, ToneAndMelodySoundTheirNotes) {
 }
 
 TEST(SynthTest, SameSoundGivesTheSameSamples) {
-  for (const movie::Sound& s : {sound("Noise", 0.2, movie::Wave::Noise, {}), sound("Tune", 0.3, movie::Wave::Melody, {500, 700})}) {
+  for (const movie::Sound& s :
+       {sound("Noise", 0.2, movie::Wave::Noise, {}), sound("Tune", 0.3, movie::Wave::Melody, {500, 700})}) {
     SCOPED_TRACE(s.className);
     const Samples first = player::synthesize(s, kRate);
     EXPECT_EQ(player::synthesize(s, kRate), first);
@@ -128,10 +130,10 @@ class MixerTest : public ::testing::Test {
 };
 
 // Each side of the output is the sound's samples, from `from`, at that side's gain.
-#define EXPECT_PLAYS(out, sound, from, left, right)                                    \
-  for (size_t i = 0; i < (out).size() / 2; ++i) {                                      \
-    ASSERT_FLOAT_EQ((out)[2 * i], (sound)[(from) + i] * static_cast<float>(left)) << "frame " << i;       \
-    ASSERT_FLOAT_EQ((out)[2 * i + 1], (sound)[(from) + i] * static_cast<float>(right)) << "frame " << i;  \
+#define EXPECT_PLAYS(out, sound, from, left, right)                                                      \
+  for (size_t i = 0; i < (out).size() / 2; ++i) {                                                        \
+    ASSERT_FLOAT_EQ((out)[2 * i], (sound)[(from) + i] * static_cast<float>(left)) << "frame " << i;      \
+    ASSERT_FLOAT_EQ((out)[2 * i + 1], (sound)[(from) + i] * static_cast<float>(right)) << "frame " << i; \
   }
 
 TEST_F(MixerTest, ChannelPlaysAtItsVolumeOnBothSidesWhenCentred) {

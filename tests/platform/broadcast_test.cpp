@@ -49,8 +49,8 @@ TEST_F(BroadcastTest, ReachEveryLiveListenerOnOrOffTheDisplayList) {
   });
   player.tick();
   EXPECT_EQ(log, (vantor_test::Log{"off enterFrame", "shape enterFrame", "child enterFrame",  //
-                               "off frameConstructed", "shape frameConstructed", "child frameConstructed",
-                               "off exitFrame", "shape exitFrame", "child exitFrame"}));
+                                   "off frameConstructed", "shape frameConstructed", "child frameConstructed",
+                                   "off exitFrame", "shape exitFrame", "child exitFrame"}));
 }
 
 TEST_F(BroadcastTest, ObjectByObjectInTheOrderEachFirstRegistered) {
@@ -105,11 +105,11 @@ TEST_F(BroadcastTest, ForwardingTheBroadcastEventDispatchesAClone) {
   auto a = create<Sprite>();
   auto relay = create<flash::events::EventDispatcher>();
   a->addEventListener(ENTER, [&](Event& e) { relay->dispatchEvent(e.self<Event>()); });
-  a->addEventListener(ENTER, [&](Event& e) {
-    log.push_back(e.target() == a && e.currentTarget() == a ? "a" : "a, wrong target");
-  });
+  a->addEventListener(
+      ENTER, [&](Event& e) { log.push_back(e.target() == a && e.currentTarget() == a ? "a" : "a, wrong target"); });
   // The relay is a listener of the broadcast too: it gets the forwarded event, then its own.
-  relay->addEventListener(ENTER, [&](Event& e) { log.push_back(e.target() == relay ? "relay" : "relay, wrong target"); });
+  relay->addEventListener(ENTER,
+                          [&](Event& e) { log.push_back(e.target() == relay ? "relay" : "relay, wrong target"); });
   player.tick();
   EXPECT_EQ(log, (vantor_test::Log{"relay", "a", "relay"}));
 }

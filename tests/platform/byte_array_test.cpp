@@ -1,5 +1,3 @@
-#include "flash/utils/ByteArray.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,9 +9,10 @@
 #include "flash/Array.h"
 #include "flash/Runtime.h"
 #include "flash/XML.h"
-#include "flash/geom/Point.h"
-#include "flash/utils/DescribeType.h"
 #include "flash/display/Classes.h"
+#include "flash/geom/Point.h"
+#include "flash/utils/ByteArray.h"
+#include "flash/utils/DescribeType.h"
 
 namespace flash::utils {
 namespace {
@@ -88,11 +87,14 @@ TEST(ByteArrayAmf, WritesRepeatedTextsObjectsAndTraitsAsReferences) {
     Bytes bytes;
   } cases[] = {
       {"a text twice", Array::of({"ab", "ab"}), {0x09, 0x05, 0x01, 0x06, 0x05, 0x61, 0x62, 0x06, 0x00}},
-      {"a property name reused as a text", Array::of({record({{"a", "a"}})}),
+      {"a property name reused as a text",
+       Array::of({record({{"a", "a"}})}),
        {0x09, 0x03, 0x01, 0x0A, 0x0B, 0x01, 0x03, 0x61, 0x06, 0x00, 0x01}},
-      {"two records share their traits", Array::of({create<Object>(), create<Object>()}),
+      {"two records share their traits",
+       Array::of({create<Object>(), create<Object>()}),
        {0x09, 0x05, 0x01, 0x0A, 0x0B, 0x01, 0x01, 0x0A, 0x01, 0x01}},
-      {"one record twice (the list is object 0)", Array::of({shared, shared}),
+      {"one record twice (the list is object 0)",
+       Array::of({shared, shared}),
        {0x09, 0x05, 0x01, 0x0A, 0x0B, 0x01, 0x01, 0x0A, 0x02}},
   };
   for (const auto& c : cases) EXPECT_EQ(serialised(c.value), c.bytes) << c.what;
@@ -101,9 +103,28 @@ TEST(ByteArrayAmf, WritesRepeatedTextsObjectsAndTraitsAsReferences) {
 TEST(ByteArrayAmf, RoundTripsEveryPrimitiveKind) {
   const double kNaN = std::numeric_limits<double>::quiet_NaN();
   const double kInf = std::numeric_limits<double>::infinity();
-  const Value values[] = {undefined, null, false, true, 0, 1, -1, 268435455, -268435456, 268435456,
-                          -268435457, 4294967295.0, 0.1, -0.0, 1e300, -kInf, kNaN,
-                          "", "ab", "h\xC3\xA9llo \xE2\x82\xAC", std::string(300, 'x'), std::string("a\0b", 3)};
+  const Value values[] = {undefined,
+                          null,
+                          false,
+                          true,
+                          0,
+                          1,
+                          -1,
+                          268435455,
+                          -268435456,
+                          268435456,
+                          -268435457,
+                          4294967295.0,
+                          0.1,
+                          -0.0,
+                          1e300,
+                          -kInf,
+                          kNaN,
+                          "",
+                          "ab",
+                          "h\xC3\xA9llo \xE2\x82\xAC",
+                          std::string(300, 'x'),
+                          std::string("a\0b", 3)};
   for (const Value& value : values) {
     const Value back = roundTrip(value);
     ASSERT_EQ(back.kind(), value.kind()) << value.toString();
@@ -140,7 +161,10 @@ TEST(ByteArrayAmf, RoundTripsListsRecordsXmlAndBytes) {
   EXPECT_EQ(xmlBack->toXMLString(), xml->toXMLString());
 
   auto bytes = create<ByteArray>();
-  bytes->writeUTFBytes(std::string("\x00\xFF" "z", 3));
+  bytes->writeUTFBytes(
+      std::string("\x00\xFF"
+                  "z",
+                  3));
   const auto bytesBack = roundTrip(bytes).as<ByteArray>();
   ASSERT_TRUE(bytesBack);
   EXPECT_EQ(bytesBack->bytes(), bytes->bytes());
@@ -258,7 +282,10 @@ TEST(ByteArrayBytes, ReadsUtf8WithEveryBadByteAsAReplacementCharacter) {
       {"surrogate", "\xED\xA0\x80", r + r + r},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
       {"sequence cut by the length", "x\xE2\x82", "x" + r + r},
-      {"sequence cut by an ASCII byte", "\xE2" "a", r + "a"},
+      {"sequence cut by an ASCII byte",
+       "\xE2"
+       "a",
+       r + "a"},
   };
   for (const auto& c : cases) {
     ByteArray data;

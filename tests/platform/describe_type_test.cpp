@@ -1,5 +1,3 @@
-#include "flash/utils/DescribeType.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "flash/geom/Point.h"
 #include "flash/geom/Rectangle.h"
 #include "flash/utils/ByteArray.h"
+#include "flash/utils/DescribeType.h"
 #include "flash/utils/Utils.h"
 
 namespace flash::utils {
@@ -36,11 +35,14 @@ class Timeline : public Object {
 const bool declaredBase =
     declareType(Base::qualifiedName, {"Object", false, false, {variable("speed", "Number", &Base::speed)}});
 // Declared by its name in the other form, with a field that has no getter.
-const bool declaredDerived = declareType(
-    "test.describe::Derived",
-    {"test.describe.Base", true, true,
-     {readOnly("title", "String", &Derived::title), variable("size", "int", &Derived::size),
-      {FieldInfo::Kind::Constant, "KIND", "String", FieldInfo::Access::ReadOnly, {}, {}, {}}}});
+const bool declaredDerived =
+    declareType("test.describe::Derived",
+                {"test.describe.Base",
+                 true,
+                 true,
+                 {readOnly("title", "String", &Derived::title),
+                  variable("size", "int", &Derived::size),
+                  {FieldInfo::Kind::Constant, "KIND", "String", FieldInfo::Access::ReadOnly, {}, {}, {}}}});
 
 std::vector<std::string> childNames(const XML& description) {
   std::vector<std::string> names;
@@ -73,13 +75,14 @@ TEST(GetQualifiedClassName, NamesEveryKindOfValue) {
 }
 
 TEST(DescribeType, LaysOutADeclaredClass) {
-  EXPECT_EQ(describeType(create<geom::Point>())->toXMLString(),
-            "<type name=\"flash.geom::Point\" base=\"Object\" isDynamic=\"false\" isFinal=\"false\" isStatic=\"false\">\n"
-            "  <extendsClass type=\"Object\" />\n"
-            "  <variable name=\"x\" type=\"Number\" />\n"
-            "  <variable name=\"y\" type=\"Number\" />\n"
-            "  <accessor name=\"length\" access=\"readonly\" type=\"Number\" declaredBy=\"flash.geom::Point\" />\n"
-            "</type>");
+  EXPECT_EQ(
+      describeType(create<geom::Point>())->toXMLString(),
+      "<type name=\"flash.geom::Point\" base=\"Object\" isDynamic=\"false\" isFinal=\"false\" isStatic=\"false\">\n"
+      "  <extendsClass type=\"Object\" />\n"
+      "  <variable name=\"x\" type=\"Number\" />\n"
+      "  <variable name=\"y\" type=\"Number\" />\n"
+      "  <accessor name=\"length\" access=\"readonly\" type=\"Number\" declaredBy=\"flash.geom::Point\" />\n"
+      "</type>");
 }
 
 TEST(DescribeType, WalksBaseClassesOwnFieldsFirst) {

@@ -46,14 +46,16 @@ TEST_F(ErrorsRuntimeTest, ErrorFromEachEntryPointIsReportedOnceAndTheRuntimeGoes
     const char* name;
     Arrange arrange;
   } cases[] = {
-      {"event listener (added)", [this](auto thrower, auto next, auto& keep) {
+      {"event listener (added)",
+       [this](auto thrower, auto next, auto& keep) {
          auto child = create<Sprite>();
          child->addEventListener(Event::ADDED, [thrower](Event&) { thrower(); });
          child->addEventListener(Event::ADDED, [next](Event&) { next(); });
          document->addChild(child);
          keep.push_back(child);
        }},
-      {"frame script", [](auto thrower, auto next, auto& keep) {
+      {"frame script",
+       [](auto thrower, auto next, auto& keep) {
          for (const auto& script : {thrower, next}) {
            auto clip = create<MovieClip>();
            clip->stop();
@@ -61,24 +63,28 @@ TEST_F(ErrorsRuntimeTest, ErrorFromEachEntryPointIsReportedOnceAndTheRuntimeGoes
            keep.push_back(clip);
          }
        }},
-      {"enterFrame listener", [](auto thrower, auto next, auto& keep) {
+      {"enterFrame listener",
+       [](auto thrower, auto next, auto& keep) {
          for (const auto& call : {thrower, next}) {
            auto object = create<Sprite>();
            object->addEventListener(Event::ENTER_FRAME, [call](Event&) { call(); });
            keep.push_back(object);
          }
        }},
-      {"timeout", [](auto thrower, auto next, auto&) {
+      {"timeout",
+       [](auto thrower, auto next, auto&) {
          flash::utils::setTimeout(thrower, 0);
          flash::utils::setTimeout(next, 0);
        }},
-      {"Timer listener", [](auto thrower, auto next, auto&) {
+      {"Timer listener",
+       [](auto thrower, auto next, auto&) {
          auto timer = create<flash::utils::Timer>(0, 1);
          timer->addEventListener(flash::events::TimerEvent::TIMER, [thrower](Event&) { thrower(); });
          timer->addEventListener(flash::events::TimerEvent::TIMER, [next](Event&) { next(); });
          timer->start();
        }},
-      {"input handler", [this](auto thrower, auto next, auto&) {
+      {"input handler",
+       [this](auto thrower, auto next, auto&) {
          using flash::events::MouseEvent;
          stage().addEventListener(MouseEvent::MOUSE_DOWN, [thrower](Event&) { thrower(); });
          stage().addEventListener(MouseEvent::MOUSE_DOWN, [next](Event&) { next(); });
@@ -163,14 +169,14 @@ TEST_F(ErrorsRuntimeTest, ErrorEventNobodyListensToIsReportedWithTheEventAsTheEr
       {"error event, no listener", create<ErrorEvent>(ErrorEvent::ERROR, false, false, "bad", 5), nullptr, nullptr,
        true},
       {"io error, no listener",
-       create<IOErrorEvent>(IOErrorEvent::IO_ERROR, false, false, "Error #2032: Stream Error.", 2032), nullptr,
-       nullptr, true},
+       create<IOErrorEvent>(IOErrorEvent::IO_ERROR, false, false, "Error #2032: Stream Error.", 2032), nullptr, nullptr,
+       true},
       {"listener of another type", create<ErrorEvent>(ErrorEvent::ERROR), Event::COMPLETE, nullptr, true},
       {"listener at the target", create<ErrorEvent>(ErrorEvent::ERROR), ErrorEvent::ERROR, nullptr, false},
       {"bubbling to a listening parent", create<ErrorEvent>(ErrorEvent::ERROR, true), nullptr, ErrorEvent::ERROR,
        false},
-      {"not bubbling to a listening parent", create<ErrorEvent>(ErrorEvent::ERROR, false), nullptr,
-       ErrorEvent::ERROR, true},
+      {"not bubbling to a listening parent", create<ErrorEvent>(ErrorEvent::ERROR, false), nullptr, ErrorEvent::ERROR,
+       true},
       {"plain event of type error", create<Event>(ErrorEvent::ERROR), nullptr, nullptr, false},
   };
   for (const Case& c : cases) {
@@ -240,12 +246,12 @@ TEST_F(ErrorsRuntimeTest, UncaughtErrorEventCarriesWhatWasThrown) {
     SCOPED_TRACE(c.name);
     uncaught.clear();
     flash::events::UncaughtErrorEvent* seen = nullptr;
-    const auto id = uncaughtErrorEvents().addEventListener(flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR,
-                                                           [&](Event& e) {
-                                                             seen = dynamic_cast<flash::events::UncaughtErrorEvent*>(&e);
-                                                             ASSERT_NE(seen, nullptr);
-                                                             EXPECT_TRUE(seen->cancelable());
-                                                           });
+    const auto id =
+        uncaughtErrorEvents().addEventListener(flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR, [&](Event& e) {
+          seen = dynamic_cast<flash::events::UncaughtErrorEvent*>(&e);
+          ASSERT_NE(seen, nullptr);
+          EXPECT_TRUE(seen->cancelable());
+        });
     flash::utils::setTimeout(c.thrower, 0);
     player.tick();
     uncaughtErrorEvents().removeEventListener(flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR, id);
@@ -293,9 +299,7 @@ TEST_F(ErrorsRuntimeTest, UncheckedCastOfTheWrongClassThrowsCoercionErrorNullSta
   try {
     flash::cast<MovieClip>(sprite);
     ADD_FAILURE() << "no error";
-  } catch (const flash::errors::TypeError& e) {
-    EXPECT_EQ(e.errorID, 1034);
-  }
+  } catch (const flash::errors::TypeError& e) { EXPECT_EQ(e.errorID, 1034); }
 }
 
 }  // namespace

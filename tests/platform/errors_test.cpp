@@ -1,6 +1,6 @@
-#include "flash/errors/Error.h"
-
 #include <gtest/gtest.h>
+
+#include "flash/errors/Error.h"
 
 namespace flash::errors {
 namespace {
@@ -16,13 +16,15 @@ TEST(Errors, RuntimeMessagesAndIds) {
        "Error #1009: Cannot access a property or method of a null object reference."},
       {coercionFailed("flash.display::Sprite@1", "flash.display.MovieClip"), "TypeError", 1034,
        "Error #1034: Type Coercion failed: cannot convert flash.display::Sprite@1 to flash.display.MovieClip."},
-      {childNotFound(), "ArgumentError", 2025, "Error #2025: The supplied DisplayObject must be a child of the caller."},
+      {childNotFound(), "ArgumentError", 2025,
+       "Error #2025: The supplied DisplayObject must be a child of the caller."},
       {indexOutOfBounds(), "RangeError", 2006, "Error #2006: The supplied index is out of bounds."},
       {nullChild(), "TypeError", 2007, "Error #2007: Parameter child must be non-null."},
       {addSelfAsChild(), "ArgumentError", 2024, "Error #2024: An object cannot be added as a child of itself."},
       {addAncestorAsChild(), "ArgumentError", 2150,
        "Error #2150: An object cannot be added as a child to one of it's children (or children's children, etc.)."},
-      {labelNotFound("fly", "Scene 1"), "ArgumentError", 2109, "Error #2109: Frame label fly not found in scene Scene 1."},
+      {labelNotFound("fly", "Scene 1"), "ArgumentError", 2109,
+       "Error #2109: Frame label fly not found in scene Scene 1."},
       {definitionNotFound("Owl"), "ReferenceError", 1065, "Error #1065: Variable Owl is not defined."},
       {invalidArgument("frame"), "ArgumentError", 2004, "Error #2004: One of the parameters is invalid."},
       {unhandledError("ioError", "Error #2032: Stream Error."), "IOError", 2044,
@@ -55,9 +57,7 @@ TEST(Errors, CaughtByBaseCloneKeepsClassMessageAndId) {
   std::shared_ptr<Error> reported;
   try {
     throw nullReference();
-  } catch (const Error& error) {
-    reported = error.clone();
-  }
+  } catch (const Error& error) { reported = error.clone(); }
   ASSERT_NE(std::dynamic_pointer_cast<TypeError>(reported), nullptr);
   EXPECT_EQ(reported->errorID, 1009);
   EXPECT_EQ(reported->toString(), nullReference().toString());

@@ -114,42 +114,54 @@ class Listener : public flash::Object {
 };
 
 TEST_F(EventsTest, MethodListenerIsIdentifiedByOwnerAndMethod) {
-  using Steps = std::function<void(EventDispatcher&, Listener& x, Listener& y)>;
+  using Steps = std::function<void(EventDispatcher&, Listener & x, Listener & y)>;
   struct Case {
     const char* name;
     Steps steps;
     std::vector<std::string> expected;
   } cases[] = {
-      {"twice is once", [](EventDispatcher& d, Listener& x, Listener&) {
+      {"twice is once",
+       [](EventDispatcher& d, Listener& x, Listener&) {
          d.addEventListener(PING, &x, &Listener::a);
          d.addEventListener(PING, &x, &Listener::a);
-       }, {"x.a"}},
-      {"twice with a higher priority keeps the first place", [](EventDispatcher& d, Listener& x, Listener& y) {
+       },
+       {"x.a"}},
+      {"twice with a higher priority keeps the first place",
+       [](EventDispatcher& d, Listener& x, Listener& y) {
          d.addEventListener(PING, &x, &Listener::a);
          d.addEventListener(PING, &y, &Listener::a);
          d.addEventListener(PING, &x, &Listener::a, false, 10);
-       }, {"x.a", "y.a"}},
-      {"other method or other owner is another listener", [](EventDispatcher& d, Listener& x, Listener& y) {
+       },
+       {"x.a", "y.a"}},
+      {"other method or other owner is another listener",
+       [](EventDispatcher& d, Listener& x, Listener& y) {
          d.addEventListener(PING, &x, &Listener::a);
          d.addEventListener(PING, &x, &Listener::b);
          d.addEventListener(PING, &y, &Listener::a);
-       }, {"x.a", "x.b", "y.a"}},
-      {"removal finds owner and method", [](EventDispatcher& d, Listener& x, Listener& y) {
+       },
+       {"x.a", "x.b", "y.a"}},
+      {"removal finds owner and method",
+       [](EventDispatcher& d, Listener& x, Listener& y) {
          d.addEventListener(PING, &x, &Listener::a);
          d.addEventListener(PING, &x, &Listener::b);
          d.addEventListener(PING, &y, &Listener::a);
          d.removeEventListener(PING, &x, &Listener::a);
-       }, {"x.b", "y.a"}},
-      {"removal of the capture registration leaves the other", [](EventDispatcher& d, Listener& x, Listener&) {
+       },
+       {"x.b", "y.a"}},
+      {"removal of the capture registration leaves the other",
+       [](EventDispatcher& d, Listener& x, Listener&) {
          d.addEventListener(PING, &x, &Listener::a);
          d.removeEventListener(PING, &x, &Listener::a, true);
-       }, {"x.a"}},
-      {"added again after removal goes last", [](EventDispatcher& d, Listener& x, Listener& y) {
+       },
+       {"x.a"}},
+      {"added again after removal goes last",
+       [](EventDispatcher& d, Listener& x, Listener& y) {
          d.addEventListener(PING, &x, &Listener::a);
          d.addEventListener(PING, &y, &Listener::a);
          d.removeEventListener(PING, &x, &Listener::a);
          d.addEventListener(PING, &x, &Listener::a);
-       }, {"y.a", "x.a"}},
+       },
+       {"y.a", "x.a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,16 +189,26 @@ TEST_F(EventsTest, ListenersAreCopiedWhenTheEventReachesANode) {
     std::vector<std::string> first, second;  // the dispatch that changed, and the next one
   };
   const Case cases[] = {
-      {"added at the current node waits", [this] { on(leaf, "leafNew"); },
-       {"leaf1", "leaf2", "mid", "root"}, {"leaf1", "leaf2", "leafNew", "mid", "root"}},
-      {"added at the current node with a higher priority waits", [this] { on(leaf, "leafNew", false, 9); },
-       {"leaf1", "leaf2", "mid", "root"}, {"leafNew", "leaf1", "leaf2", "mid", "root"}},
-      {"removed at the current node is still called", [this] { off(leaf, "leaf2"); },
-       {"leaf1", "leaf2", "mid", "root"}, {"leaf1", "mid", "root"}},
-      {"added at a node not yet reached is called", [this] { on(mid, "midNew"); },
-       {"leaf1", "leaf2", "mid", "midNew", "root"}, {"leaf1", "leaf2", "mid", "midNew", "root"}},
-      {"removed at a node not yet reached is not called", [this] { off(root, "root"); },
-       {"leaf1", "leaf2", "mid"}, {"leaf1", "leaf2", "mid"}},
+      {"added at the current node waits",
+       [this] { on(leaf, "leafNew"); },
+       {"leaf1", "leaf2", "mid", "root"},
+       {"leaf1", "leaf2", "leafNew", "mid", "root"}},
+      {"added at the current node with a higher priority waits",
+       [this] { on(leaf, "leafNew", false, 9); },
+       {"leaf1", "leaf2", "mid", "root"},
+       {"leafNew", "leaf1", "leaf2", "mid", "root"}},
+      {"removed at the current node is still called",
+       [this] { off(leaf, "leaf2"); },
+       {"leaf1", "leaf2", "mid", "root"},
+       {"leaf1", "mid", "root"}},
+      {"added at a node not yet reached is called",
+       [this] { on(mid, "midNew"); },
+       {"leaf1", "leaf2", "mid", "midNew", "root"},
+       {"leaf1", "leaf2", "mid", "midNew", "root"}},
+      {"removed at a node not yet reached is not called",
+       [this] { off(root, "root"); },
+       {"leaf1", "leaf2", "mid"},
+       {"leaf1", "leaf2", "mid"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -402,7 +424,8 @@ TEST_F(EventsTest, TextForm) {
       {create<IOErrorEvent>(IOErrorEvent::IO_ERROR, false, false, "Error #2032: Stream Error.", 2032),
        "[IOErrorEvent type=\"ioError\" bubbles=false cancelable=false eventPhase=2 "
        "text=\"Error #2032: Stream Error.\"]"},
-      {create<TimerEvent>(TimerEvent::TIMER), "[TimerEvent type=\"timer\" bubbles=false cancelable=false eventPhase=2]"},
+      {create<TimerEvent>(TimerEvent::TIMER),
+       "[TimerEvent type=\"timer\" bubbles=false cancelable=false eventPhase=2]"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.event->toString(), c.expected);
 
@@ -412,13 +435,14 @@ TEST_F(EventsTest, TextForm) {
 
 TEST_F(EventsTest, TextFormShowsThePhaseOfTheDispatch) {
   for (const auto& [node, capture] : {std::pair{root, true}, {leaf, false}, {mid, false}}) {
-    node->addEventListener(Event::ADDED, [this](Event& e) { log.push_back(e.toString()); }, capture);
+    node->addEventListener(
+        Event::ADDED, [this](Event& e) { log.push_back(e.toString()); }, capture);
   }
   mid->removeChild(leaf);
   mid->addChild(leaf);
   EXPECT_EQ(log, (vantor_test::Log{"[Event type=\"added\" bubbles=true cancelable=false eventPhase=1]",
-                               "[Event type=\"added\" bubbles=true cancelable=false eventPhase=2]",
-                               "[Event type=\"added\" bubbles=true cancelable=false eventPhase=3]"}));
+                                   "[Event type=\"added\" bubbles=true cancelable=false eventPhase=2]",
+                                   "[Event type=\"added\" bubbles=true cancelable=false eventPhase=3]"}));
 }
 
 class Clicker : public flash::Object {

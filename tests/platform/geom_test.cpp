@@ -19,7 +19,7 @@ constexpr double pi = std::numbers::pi;
 constexpr double eps = 1e-12;
 
 ::testing::AssertionResult near(const Matrix& actual, const Matrix& expected) {
-  const double diffs[] = {actual.a - expected.a, actual.b - expected.b, actual.c - expected.c,
+  const double diffs[] = {actual.a - expected.a, actual.b - expected.b,   actual.c - expected.c,
                           actual.d - expected.d, actual.tx - expected.tx, actual.ty - expected.ty};
   for (double diff : diffs) {
     if (!(std::abs(diff) <= 1e-9)) {
@@ -172,8 +172,8 @@ TEST(Rectangle, ContainsIncludesLeftAndTopButNotRightAndBottom) {
     bool inside;
   };
   const Case cases[] = {
-      {10, 20, true},     {39.999, 59.999, true}, {25, 40, true},      {40, 30, false},
-      {20, 60, false},    {40, 60, false},        {9.999, 30, false},  {20, 19.999, false},
+      {10, 20, true},  {39.999, 59.999, true}, {25, 40, true},     {40, 30, false},
+      {20, 60, false}, {40, 60, false},        {9.999, 30, false}, {20, 19.999, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(r.contains(c.x, c.y), c.inside) << c.x << "," << c.y;
@@ -188,11 +188,11 @@ TEST(Rectangle, Intersection) {
   };
   const Case cases[] = {
       {{0, 0, 10, 10}, {5, 6, 10, 10}, {5, 6, 5, 4}},
-      {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},    // one inside the other
-      {{0, 0, 10, 10}, {10, 0, 5, 5}, {}},             // sharing only an edge
-      {{0, 0, 10, 10}, {20, 20, 5, 5}, {}},            // apart
-      {{0, 0, 10, 10}, {2, 2, 0, 5}, {}},              // empty
-      {{0, 0, 10, 10}, {2, 2, 5, -1}, {}},             // negative size is empty
+      {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},  // one inside the other
+      {{0, 0, 10, 10}, {10, 0, 5, 5}, {}},           // sharing only an edge
+      {{0, 0, 10, 10}, {20, 20, 5, 5}, {}},          // apart
+      {{0, 0, 10, 10}, {2, 2, 0, 5}, {}},            // empty
+      {{0, 0, 10, 10}, {2, 2, 5, -1}, {}},           // negative size is empty
   };
   for (const Case& c : cases) {
     for (const auto& [a, b] : {std::pair{&c.a, &c.b}, std::pair{&c.b, &c.a}}) {
@@ -256,7 +256,8 @@ TEST(Point, Polar) {
   struct Case {
     double len, angle, x, y;
   };
-  for (const Case& c : {Case{2, 0, 2, 0}, Case{2, pi / 2, 0, 2}, Case{1, pi, -1, 0}, Case{4, -pi / 6, 2 * std::sqrt(3.0), -2}}) {
+  for (const Case& c :
+       {Case{2, 0, 2, 0}, Case{2, pi / 2, 0, 2}, Case{1, pi, -1, 0}, Case{4, -pi / 6, 2 * std::sqrt(3.0), -2}}) {
     const Point p = Point::polar(c.len, c.angle);
     EXPECT_NEAR(p.x, c.x, eps);
     EXPECT_NEAR(p.y, c.y, eps);

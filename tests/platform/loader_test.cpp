@@ -151,11 +151,9 @@ TEST_F(LoaderTest, EveryFailureIsAnIOErrorAndShowsNothing) {
   const struct {
     std::string url, expected;
   } cases[] = {
-      {web.url("/missing.png"), notFound},     {web.url("/heavy.png"), notFound},
-      {"javascript:alert(1)", notFound},       {"file:///etc/passwd", notFound},
-      {"../outside.png", notFound},            {"art/none.png", notFound},
-      {web.url("/page.html"), unknownType},    {web.url("/fake.png"), unknownType},
-      {web.url("/huge.png"), unknownType},
+      {web.url("/missing.png"), notFound},  {web.url("/heavy.png"), notFound},   {"javascript:alert(1)", notFound},
+      {"file:///etc/passwd", notFound},     {"../outside.png", notFound},        {"art/none.png", notFound},
+      {web.url("/page.html"), unknownType}, {web.url("/fake.png"), unknownType}, {web.url("/huge.png"), unknownType},
   };
   for (const auto& [url, expected] : cases) {
     SCOPED_TRACE(url);

@@ -223,8 +223,7 @@ TEST(MovieLoad, RejectsMalformedMoviesNamingFileSymbolAndField) {
       bad(R"({"movie": "a", "movie": "b"})", "bad.json: movie: given twice"),
       bad(R"({"symbols": {}})", "bad.json: symbols: expected an array, got an object"),
       bad(R"({"symbols": [{"frames": 2}]})", "bad.json: symbols[0]: class: missing"),
-      bad(R"({"symbols": [{"class": "A"}, {"class": 7}]})",
-          "bad.json: symbols[1]: class: expected a string, got 7"),
+      bad(R"({"symbols": [{"class": "A"}, {"class": 7}]})", "bad.json: symbols[1]: class: expected a string, got 7"),
       bad(R"({"symbols": [{"class": ""}]})", "bad.json: symbols[0]: class: empty name"),
       bad(R"({"symbols": ["A"]})", "bad.json: symbols[0]: expected an object, got \"A\""),
       bad(R"({"frameRate": 30})", "bad.json: frameRate: given only beside \"document\""),
@@ -242,17 +241,15 @@ TEST(MovieLoad, RejectsMalformedMoviesNamingFileSymbolAndField) {
       badA(symbolA(R"("base": "Sprite", "frames": 2)"), "frames", "only a MovieClip has more than one frame"),
       badA(symbolA(R"("frames": 3, "labels": {"end": 4})"), "labels.end", "4 is outside 1..3"),
       badA(symbolA(R"("frames": 3, "labels": {"go": 1, "go": 2})"), "labels.go", "given twice"),
-      badA(symbolA(R"("frames": 3, "labels": {"a": 2, "b": 2})"), "labels.b",
-           "frame 2 already has the label \"a\""),
+      badA(symbolA(R"("frames": 3, "labels": {"a": 2, "b": 2})"), "labels.b", "frame 2 already has the label \"a\""),
       badA(symbolA(R"("labels": ["a", 1])"), "labels", "expected an object, got an array"),
       badA(symbolA(R"("text": "hi")"), "text", "only a TextField has text"),
       badA(symbolA(R"("base": "TextField", "children": [])"), "children", "a TextField has no children"),
       badA(symbolA(R"("hit": [])"), "hit", "only a SimpleButton has a hit area"),
-      badA(
-          symbolA(
-              R"("base": "SimpleButton", "hit": [{"type": "rect", "x": 0, "y": 0, "w": 1, "h": 1, "fill": "#000",
+      badA(symbolA(
+               R"("base": "SimpleButton", "hit": [{"type": "rect", "x": 0, "y": 0, "w": 1, "h": 1, "fill": "#000",
               "frames": [1, 1]}])"),
-          "hit[0].frames", "a hit area has no frames"),
+           "hit[0].frames", "a hit area has no frames"),
 
       badA(childOfA(R"("frames": [1, 6])"), "children[0].frames[1]", "6 is outside 1..5"),
       badA(childOfA(R"("frames": [3, 2])"), "children[0].frames", "first frame 3 is after last frame 2"),
@@ -278,39 +275,33 @@ TEST(MovieLoad, RejectsMalformedMoviesNamingFileSymbolAndField) {
       badA(symbolA(R"("shapes": [{"x": 1}])"), "shapes[0].type", "missing"),
       badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "fill": "#000"}])"), "shapes[0].h",
            "missing"),
-      badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": -5, "h": 1, "fill": "#000"}])"),
-           "shapes[0].w", "must not be negative, got -5"),
+      badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": -5, "h": 1, "fill": "#000"}])"), "shapes[0].w",
+           "must not be negative, got -5"),
       badA(symbolA(R"("shapes": [{"type": "ellipse", "cx": 0, "cy": 0, "rx": 0, "ry": 1, "fill": "#000"}])"),
            "shapes[0].rx", "must be more than 0, got 0"),
       badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "h": 5}])"), "shapes[0]",
            "needs a fill or a stroke"),
-      badA(symbolA(R"("shapes": [{"type": "polygon", "points": [0, 0, 1, 1, 2], "fill": "#000"}])"),
-           "shapes[0].points", "5 numbers do not make x, y pairs"),
-      badA(symbolA(R"("shapes": [{"type": "polygon", "points": [0, 0, 1, 1], "fill": "#000"}])"),
-           "shapes[0].points", "a polygon needs at least 3 points, got 2"),
+      badA(symbolA(R"("shapes": [{"type": "polygon", "points": [0, 0, 1, 1, 2], "fill": "#000"}])"), "shapes[0].points",
+           "5 numbers do not make x, y pairs"),
+      badA(symbolA(R"("shapes": [{"type": "polygon", "points": [0, 0, 1, 1], "fill": "#000"}])"), "shapes[0].points",
+           "a polygon needs at least 3 points, got 2"),
       badA(symbolA(R"("shapes": [{"type": "polyline", "points": [0, 0], "stroke": {}}])"), "shapes[0].points",
            "a polyline needs at least 2 points, got 1"),
       badA(symbolA(R"("shapes": [{"type": "polyline", "points": [0, 0, 1, "a"], "stroke": {}}])"),
            "shapes[0].points[3]", "expected a number, got \"a\""),
-      badA(symbolA(R"("shapes": [{"type": "polyline", "points": [0, 0, 1, 1]}])"), "shapes[0].stroke",
-           "missing"),
-      badA(symbolA(
-               R"("shapes": [{"type": "polyline", "points": [0, 0, 1, 1], "fill": "#000", "stroke": {}}])"),
+      badA(symbolA(R"("shapes": [{"type": "polyline", "points": [0, 0, 1, 1]}])"), "shapes[0].stroke", "missing"),
+      badA(symbolA(R"("shapes": [{"type": "polyline", "points": [0, 0, 1, 1], "fill": "#000", "stroke": {}}])"),
            "shapes[0].fill", "unknown field"),
-      badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "h": 5, "fill": "#12"}])"),
-           "shapes[0].fill", "bad colour \"#12\", expected #rgb, #rrggbb or #rrggbbaa"),
-      badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "h": 5, "fill": "red"}])"),
-           "shapes[0].fill", "bad colour \"red\", expected #rgb, #rrggbb or #rrggbbaa"),
-      badA(
-          symbolA(
-              R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "h": 5, "stroke": {"color": "#ggg"}}])"),
-          "shapes[0].stroke.color", "bad colour \"#ggg\", expected #rgb, #rrggbb or #rrggbbaa"),
+      badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "h": 5, "fill": "#12"}])"), "shapes[0].fill",
+           "bad colour \"#12\", expected #rgb, #rrggbb or #rrggbbaa"),
+      badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "h": 5, "fill": "red"}])"), "shapes[0].fill",
+           "bad colour \"red\", expected #rgb, #rrggbb or #rrggbbaa"),
+      badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "h": 5, "stroke": {"color": "#ggg"}}])"),
+           "shapes[0].stroke.color", "bad colour \"#ggg\", expected #rgb, #rrggbb or #rrggbbaa"),
       badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "h": 5, "stroke": {"width": 0}}])"),
            "shapes[0].stroke.width", "must be more than 0, got 0"),
-      badA(
-          symbolA(
-              R"("shapes": [{"type": "text", "x": 0, "y": 0, "w": 5, "h": 5, "text": "a", "align": "middle"}])"),
-          "shapes[0].align", "expected \"left\", \"center\" or \"right\", got \"middle\""),
+      badA(symbolA(R"("shapes": [{"type": "text", "x": 0, "y": 0, "w": 5, "h": 5, "text": "a", "align": "middle"}])"),
+           "shapes[0].align", "expected \"left\", \"center\" or \"right\", got \"middle\""),
       badA(symbolA(R"("frames": 2, "shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "h": 5, "fill": "#000",
               "frames": [0, 2]}])"),
            "shapes[0].frames[0]", "0 is outside 1..2"),
@@ -349,8 +340,7 @@ TEST(MovieLoad, RejectsMalformedMoviesNamingFileSymbolAndField) {
        "b.json: sound \"A\": class: already defined in a.json"},
       {{{"a.json", R"({"sounds": [{"class": "A", "duration": 1}]})"}, {"b.json", symbolA("")}},
        "b.json: symbol \"A\": class: already defined as a sound in a.json"},
-      {{{"a.json", symbolA("")},
-        {"b.json", R"({"symbols": [{"class": "B", "children": [{"symbol": "C"}]}]})"}},
+      {{{"a.json", symbolA("")}, {"b.json", R"({"symbols": [{"class": "B", "children": [{"symbol": "C"}]}]})"}},
        "b.json: symbol \"B\": children[0].symbol: unknown symbol \"C\""},
       {{{"a.json", R"({"document": "A", "symbols": [{"class": "A"}]})"}, {"b.json", R"({"document": "A"})"}},
        "b.json: document: already declared in a.json"},
@@ -374,9 +364,7 @@ TEST(MovieLoad, ReadsTheFolderInNameOrderAndOnlyItsJsonFiles) {
   const auto folder = std::filesystem::path(::testing::TempDir()) / "movie_test_folder";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  const auto write = [&](const std::string& name, const std::string& text) {
-    std::ofstream(folder / name) << text;
-  };
+  const auto write = [&](const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; };
   write("b.json", R"({"symbols": [{"class": "B", "children": [{"symbol": "A"}]}]})");
   write("a.json", R"({"document": "B", "symbols": [{"class": "A"}]})");
   write("notes.txt", "not a movie {");
@@ -389,9 +377,7 @@ TEST(MovieLoad, ReadsTheFolderInNameOrderAndOnlyItsJsonFiles) {
   try {
     static_cast<void>(Library::loadDirectory(folder));
     ADD_FAILURE() << "loaded two documents";
-  } catch (const LoadError& error) {
-    EXPECT_STREQ(error.what(), "a.json: document: already declared in 0.json");
-  }
+  } catch (const LoadError& error) { EXPECT_STREQ(error.what(), "a.json: document: already declared in 0.json"); }
   std::filesystem::remove_all(folder);
 }
 
@@ -399,9 +385,7 @@ TEST(MovieLoad, AMissingFolderIsNamed) {
   try {
     static_cast<void>(Library::loadDirectory("/nonexistent/movie"));
     ADD_FAILURE() << "loaded a missing folder";
-  } catch (const LoadError& error) {
-    EXPECT_STREQ(error.what(), "/nonexistent/movie: no such movie folder");
-  }
+  } catch (const LoadError& error) { EXPECT_STREQ(error.what(), "/nonexistent/movie: no such movie folder"); }
 }
 
 TEST(MovieTimeline, PlacementIsInterpolatedBetweenKeys) {
@@ -420,8 +404,7 @@ TEST(MovieTimeline, PlacementIsInterpolatedBetweenKeys) {
       {9, {100, 40, 2, 1, -170, 0}},
       {12, {100, 40, 2, 1, -170, 0}},  // after the last key
   };
-  for (const auto& [frame, expected] : cases)
-    EXPECT_EQ(child.placementAt(frame), expected) << "frame " << frame;
+  for (const auto& [frame, expected] : cases) EXPECT_EQ(child.placementAt(frame), expected) << "frame " << frame;
 
   movie::TimelineChild still;
   still.keys = {{1, {5, 6, 1, 1, 0, 1}}};
@@ -494,18 +477,16 @@ TEST(MovieShapes, ContainsTestsFilledAreasAndStrokeBands) {
 TEST(MovieShapes, AnEllipseOutlineIsABandAlongTheCurve) {
   // Off the axes the band follows the curve's normal, for a round and a long ellipse.
   for (const auto& [rx, ry] : {std::pair(10.0, 10.0), std::pair(40.0, 8.0)}) {
-    const auto library =
-        Library::loadTexts({{"e.json", symbolA(R"("shapes": [{"type": "ellipse", "cx": 0, "cy": 0,
-        "rx": )" + std::to_string(rx) + R"(, "ry": )" +
-                                               std::to_string(ry) + R"(, "stroke": {"width": 2}}])")}});
+    const auto library = Library::loadTexts({{"e.json", symbolA(R"("shapes": [{"type": "ellipse", "cx": 0, "cy": 0,
+        "rx": )" + std::to_string(rx) + R"(, "ry": )" + std::to_string(ry) +
+                                                                R"(, "stroke": {"width": 2}}])")}});
     const Shape& ring = library->symbol("A")->shapes[0];
     for (double angle = 0.1; angle < 6.3; angle += 0.7) {
       const double px = rx * std::cos(angle), py = ry * std::sin(angle);
       const double nx = ry * std::cos(angle), ny = rx * std::sin(angle), n = std::hypot(nx, ny);
       for (const double offset : {-0.95, 0.0, 0.95})
         EXPECT_TRUE(ring.contains(px + offset * nx / n, py + offset * ny / n));
-      for (const double offset : {-1.05, 1.05})
-        EXPECT_FALSE(ring.contains(px + offset * nx / n, py + offset * ny / n));
+      for (const double offset : {-1.05, 1.05}) EXPECT_FALSE(ring.contains(px + offset * nx / n, py + offset * ny / n));
     }
   }
 }

@@ -1,8 +1,6 @@
 // navigateToURL: only web addresses with a host are opened, each once, through the run's opener;
 // the browser opener hands the address to xdg-open as one argument, with no shell in between.
 
-#include "flash/net/NavigateToURL.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +11,7 @@
 
 #include "Fixture.h"
 #include "TempDir.h"
+#include "flash/net/NavigateToURL.h"
 #include "flash/net/URLRequest.h"
 
 namespace {
@@ -36,17 +35,17 @@ TEST_F(NavigateTest, WebAddressesAreRecordedAndHandedToTheOpener) {
   setOpener([&](const std::string& url) { opened.push_back(url); });
   navigateToURL(create<URLRequest>("http://127.0.0.1:8080/a#b"), "_self");
 
-  EXPECT_EQ(openedLinks(), (std::vector<std::string>{"https://example.com/parents?lang=lt", "http://127.0.0.1:8080/a#b"}));
+  EXPECT_EQ(openedLinks(),
+            (std::vector<std::string>{"https://example.com/parents?lang=lt", "http://127.0.0.1:8080/a#b"}));
   EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1:8080/a#b"}));
 }
 
 TEST_F(NavigateTest, AnythingElseThrowsAndOpensNothing) {
   bool opened = false;
   setOpener([&](const std::string&) { opened = true; });
-  for (const std::string& url :
-       {""s, "javascript:alert(1)"s, "file:///etc/passwd"s, "-x"s, "--help"s, "mailto:a@b.c"s, "www.example.com"s,
-        "http://"s, "http:///x"s, "http://a b/"s, "http://a/\nb"s, "http://a/\x1b[2J"s, "http://a:x/"s,
-        " http://a/"s}) {
+  for (const std::string& url : {""s, "javascript:alert(1)"s, "file:///etc/passwd"s, "-x"s, "--help"s, "mailto:a@b.c"s,
+                                 "www.example.com"s, "http://"s, "http:///x"s, "http://a b/"s, "http://a/\nb"s,
+                                 "http://a/\x1b[2J"s, "http://a:x/"s, " http://a/"s}) {
     SCOPED_TRACE(url);
     try {
       open(url);

@@ -2,6 +2,8 @@
 // addresses as security errors, the size cap, redirects, timeouts while the game keeps running, and a
 // run that ends with transfers in flight.
 
+#include "flash/net/Network.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "Fixture.h"
 #include "WebFixture.h"
 #include "flash/events/Event.h"
-#include "flash/net/Network.h"
 #include "flash/net/URLLoader.h"
 #include "flash/net/URLRequest.h"
 
@@ -91,7 +92,9 @@ class NetworkTest : public vantor_test::PlayerTest {
     vantor_test::tickUntil(player, [&] { return !log.empty(); });
   }
 
-  static std::string streamError(const std::string& url) { return "ioError 2032 Error #2032: Stream Error. URL: " + url; }
+  static std::string streamError(const std::string& url) {
+    return "ioError 2032 Error #2032: Stream Error. URL: " + url;
+  }
 
   vantor_test::LoopbackServer web;
   std::shared_ptr<URLLoader> loader;
@@ -171,13 +174,13 @@ TEST_F(NetworkTest, AnOptionLikeAddressIsOnlyEverAnAssetName) {
 }
 
 TEST_F(NetworkTest, WebAddressesAreCheckedForAHost) {
-  for (const std::string& url : {"http://example.com"s, "HTTPS://Example.com:8443/a?b#c"s, "http://[::1]:80/"s,
-                                "http://user:pw@host/"s}) {
+  for (const std::string& url :
+       {"http://example.com"s, "HTTPS://Example.com:8443/a?b#c"s, "http://[::1]:80/"s, "http://user:pw@host/"s}) {
     SCOPED_TRACE(url);
     EXPECT_TRUE(flash::net::isWebAddress(url));
   }
-  for (const std::string& url : {"http://[::1/"s, "http://[::1]x/"s, "https//host/"s, " http://host/"s,
-                                "http://host/\n"s, "http://host/\0"s}) {
+  for (const std::string& url :
+       {"http://[::1/"s, "http://[::1]x/"s, "https//host/"s, " http://host/"s, "http://host/\n"s, "http://host/\0"s}) {
     SCOPED_TRACE(url);
     EXPECT_FALSE(flash::net::isWebAddress(url));
   }

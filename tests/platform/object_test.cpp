@@ -23,8 +23,10 @@ class WithScore : public Object {
     return name == "score" ? Value(score) : Object::getProperty(name);
   }
   void setProperty(std::string_view name, const Value& value) override {
-    if (name == "score") score = value.toNumber();
-    else Object::setProperty(name, value);
+    if (name == "score")
+      score = value.toNumber();
+    else
+      Object::setProperty(name, value);
   }
   double score = 0;
 };

@@ -149,9 +149,8 @@ TEST_F(OwnershipTest, RunningTimerKeepsItselfAndItsListenersOwnerUntilItStops) {
     auto owner = create<Owner>(log);
     timer->addEventListener(flash::events::TimerEvent::TIMER, owner.get(), &Owner::on);
     if (c.stopAfterFirst) {
-      timer->addEventListener(flash::events::TimerEvent::TIMER, [](Event& e) {
-        flash::as<flash::utils::Timer>(e.currentTarget())->stop();
-      });
+      timer->addEventListener(flash::events::TimerEvent::TIMER,
+                              [](Event& e) { flash::as<flash::utils::Timer>(e.currentTarget())->stop(); });
     }
     timer->start();
     const std::weak_ptr<flash::utils::Timer> timerWatch = timer;
@@ -195,7 +194,8 @@ TEST_F(OwnershipTest, DispatchKeepsEveryObjectOnItsPathAlive) {
     root.reset();  // the last reference to the root, the root the last owner of mid
     log.push_back("dropped");
   });
-  leafRaw->addEventListener(PING, [&](Event& e) { log.push_back("then " + flash::as<Sprite>(e.currentTarget())->name()); });
+  leafRaw->addEventListener(PING,
+                            [&](Event& e) { log.push_back("then " + flash::as<Sprite>(e.currentTarget())->name()); });
   midRaw->addEventListener(PING, [&](Event&) { log.push_back(rootWatch.expired() ? "mid, root gone" : "mid"); });
   rootWatch.lock()->addEventListener(PING, logs("root"));
 

@@ -166,13 +166,25 @@ TEST_F(RendererTest, AlphaVisibilityAndColourTransformsCombineDownTheTree) {
   const std::vector<Case> cases = {
       {"plain", [](DisplayObject&, DisplayObject&) {}, kRed},
       {"half alpha over white", [](DisplayObject&, DisplayObject& s) { s.setAlpha(0.5); }, 0xffff8080},
-      {"alphas multiply", [](DisplayObject& p, DisplayObject& s) { p.setAlpha(0.5); s.setAlpha(0.5); }, 0xffffbfbf},
+      {"alphas multiply",
+       [](DisplayObject& p, DisplayObject& s) {
+         p.setAlpha(0.5);
+         s.setAlpha(0.5);
+       },
+       0xffffbfbf},
       {"alpha 0", [](DisplayObject&, DisplayObject& s) { s.setAlpha(0); }, kWhite},
       {"hidden child", [](DisplayObject&, DisplayObject& s) { s.setVisible(false); }, kWhite},
       {"hidden parent", [](DisplayObject& p, DisplayObject&) { p.setVisible(false); }, kWhite},
-      {"tint", [](DisplayObject&, DisplayObject& s) { s.setColorTransform({0, 0, 0, 1, 0, 0, 255, 0}); }, kBlue},
+      {"tint",
+       [](DisplayObject&, DisplayObject& s) {
+         s.setColorTransform({0, 0, 0, 1, 0, 0, 255, 0});
+       },
+       kBlue},
       {"the parent's tint reaches the child",
-       [](DisplayObject& p, DisplayObject&) { p.setColorTransform({0, 0, 0, 1, 0, 0, 255, 0}); }, kBlue},
+       [](DisplayObject& p, DisplayObject&) {
+         p.setColorTransform({0, 0, 0, 1, 0, 0, 255, 0});
+       },
+       kBlue},
       // the child's transform first, then the parent's: red → 0x800000 → 0x8000ff
       {"child's, then parent's",
        [](DisplayObject& p, DisplayObject& s) {
@@ -214,9 +226,11 @@ TEST_F(RendererTest, TextIsWrittenInItsBoxByItsAlignmentAndColour) {
   ASSERT_GT(bottom.size(), 50u);
   for (const auto& [x, y] : top) EXPECT_LT(x, 50) << "left-aligned ink at " << x << "," << y;
   for (const auto& [x, y] : bottom) EXPECT_GE(x, 50) << "right-aligned ink at " << x << "," << y;
-  EXPECT_TRUE(std::any_of(top.begin(), top.end(), [&](auto p) { return near(renderer.pixel(p.first, p.second), 0xff000000); }))
-      << "text is black by default";
-  EXPECT_TRUE(std::any_of(bottom.begin(), bottom.end(), [&](auto p) { return near(renderer.pixel(p.first, p.second), kRed); }));
+  EXPECT_TRUE(std::any_of(top.begin(), top.end(), [&](auto p) {
+    return near(renderer.pixel(p.first, p.second), 0xff000000);
+  })) << "text is black by default";
+  EXPECT_TRUE(
+      std::any_of(bottom.begin(), bottom.end(), [&](auto p) { return near(renderer.pixel(p.first, p.second), kRed); }));
   // a line too long for its box is made to fit it
   EXPECT_GT(inked(0, 60, 40, 90).size(), 50u);
   EXPECT_TRUE(inked(41, 60, 100, 90).empty());
@@ -227,7 +241,8 @@ TEST_F(RendererTest, ATextFieldWritesItsCurrentText) {
   auto field = std::static_pointer_cast<flash::text::TextField>(place("t.Field", 0, 0));
   auto blue = [&] {
     const auto ink = inked(0, 0, 100, 40);
-    return std::count_if(ink.begin(), ink.end(), [&](auto p) { return near(renderer.pixel(p.first, p.second), kBlue); });
+    return std::count_if(ink.begin(), ink.end(),
+                         [&](auto p) { return near(renderer.pixel(p.first, p.second), kBlue); });
   };
   EXPECT_GT(blue(), 20);
   field->setText("");
@@ -286,9 +301,7 @@ TEST(RendererLifeTest, BitmapDataDrawNeedsALiveRenderer) {
   auto square = flash::create<flash::display::Shape>();
   {
     player::Renderer renderer(4, 4);
-    {
-      player::Renderer second(4, 4);
-    }
+    { player::Renderer second(4, 4); }
     EXPECT_NO_THROW(target.draw(*square)) << "while one renderer remains";
   }
   EXPECT_THROW(target.draw(*square), flash::errors::IllegalOperationError);

@@ -2,8 +2,8 @@
 // until the service starts, never a key, and never an error for the game.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -55,7 +55,10 @@ TEST_F(ServicesTest, FlurryHoldsEventsUntilTheSessionAndDropsThemAfterIt) {
   flurry.startSession();
   run->setNow(30);
   flurry.startTimedEvent("owl");
-  flurry.logEvent("play", {{"game", "owl"}, {"level", 2}, {"sound", false}, {"none", flash::undefined},
+  flurry.logEvent("play", {{"game", "owl"},
+                           {"level", 2},
+                           {"sound", false},
+                           {"none", flash::undefined},
                            {"items", flash::Array::of({1, "two"})}});
   flurry.stopTimedEvent("owl");
   flurry.logError("E1", "something broke");
@@ -65,21 +68,22 @@ TEST_F(ServicesTest, FlurryHoldsEventsUntilTheSessionAndDropsThemAfterIt) {
   flurry.logError("E2", "late");
   flurry.stopSession();
 
-  EXPECT_EQ(lines("analytics.jsonl"), std::vector<json>({
-      json::parse(R"({"time": 10, "operation": "setAppVersion", "version": "1.2", "session": "none"})"),
-      json::parse(R"({"time": 10, "operation": "setSendEventsOnPause", "send": true, "session": "none"})"),
-      json::parse(R"({"time": 10, "operation": "logEvent", "name": "launch", "properties": {"screen": "home"},
+  EXPECT_EQ(lines("analytics.jsonl"),
+            std::vector<json>({
+                json::parse(R"({"time": 10, "operation": "setAppVersion", "version": "1.2", "session": "none"})"),
+                json::parse(R"({"time": 10, "operation": "setSendEventsOnPause", "send": true, "session": "none"})"),
+                json::parse(R"({"time": 10, "operation": "logEvent", "name": "launch", "properties": {"screen": "home"},
                       "session": "none"})"),
-      json::parse(R"({"time": 20, "operation": "startSession", "session": "started"})"),
-      json::parse(R"({"time": 30, "operation": "startTimedEvent", "name": "owl", "session": "started"})"),
-      json::parse(R"({"time": 30, "operation": "logEvent", "name": "play",
+                json::parse(R"({"time": 20, "operation": "startSession", "session": "started"})"),
+                json::parse(R"({"time": 30, "operation": "startTimedEvent", "name": "owl", "session": "started"})"),
+                json::parse(R"({"time": 30, "operation": "logEvent", "name": "play",
                       "properties": {"game": "owl", "level": 2, "sound": false, "items": [1, "two"]},
                       "session": "started"})"),
-      json::parse(R"({"time": 30, "operation": "stopTimedEvent", "name": "owl", "session": "started"})"),
-      json::parse(R"({"time": 30, "operation": "logError", "name": "E1", "message": "something broke",
+                json::parse(R"({"time": 30, "operation": "stopTimedEvent", "name": "owl", "session": "started"})"),
+                json::parse(R"({"time": 30, "operation": "logError", "name": "E1", "message": "something broke",
                       "session": "started"})"),
-      json::parse(R"({"time": 40, "operation": "stopSession", "session": "stopped"})"),
-  }));
+                json::parse(R"({"time": 40, "operation": "stopSession", "session": "stopped"})"),
+            }));
   EXPECT_TRUE(lines("backend.jsonl").empty());
 }
 
@@ -117,12 +121,16 @@ TEST_F(ServicesTest, FloxHoldsEventsUntilInit) {
   run->setNow(25);
   Flox::logEvent("later");
 
-  EXPECT_EQ(lines("backend.jsonl"), std::vector<json>({
-      json::parse(R"({"time": 5, "operation": "logEvent", "name": "early", "properties": {"n": 1}, "session": "none"})"),
-      json::parse(R"({"time": 5, "operation": "logError", "name": "E0", "message": "before", "session": "none"})"),
-      json::parse(R"({"time": 15, "operation": "init", "version": "1.2", "session": "started"})"),
-      json::parse(R"({"time": 25, "operation": "logEvent", "name": "later", "properties": {}, "session": "started"})"),
-  }));
+  EXPECT_EQ(
+      lines("backend.jsonl"),
+      std::vector<json>({
+          json::parse(
+              R"({"time": 5, "operation": "logEvent", "name": "early", "properties": {"n": 1}, "session": "none"})"),
+          json::parse(R"({"time": 5, "operation": "logError", "name": "E0", "message": "before", "session": "none"})"),
+          json::parse(R"({"time": 15, "operation": "init", "version": "1.2", "session": "started"})"),
+          json::parse(
+              R"({"time": 25, "operation": "logEvent", "name": "later", "properties": {}, "session": "started"})"),
+      }));
   EXPECT_TRUE(lines("analytics.jsonl").empty());
 }
 

@@ -1,13 +1,11 @@
 // SharedObject: one object per name and path per run, kept as JSON under the data folder, written
 // atomically, and never reaching outside that folder.
 
-#include "flash/net/SharedObject.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "flash/Array.h"
 #include "flash/Runtime.h"
 #include "flash/display/Sprite.h"
+#include "flash/net/SharedObject.h"
 
 namespace {
 
@@ -114,8 +113,8 @@ TEST_F(SharedObjectTest, OneObjectPerNameAndPathInARun) {
 }
 
 TEST_F(SharedObjectTest, NamesAndPathsThatCouldLeaveTheDataFolderAreRefused) {
-  for (std::string_view name : {"", "a b", "a~", "a%", "a&", "a\\b", "a;", "a:b", "a\"", "a'", "a,", "a<", "a>",
-                                "a?", "a#", "a/b", "../x", "a\tb"})
+  for (std::string_view name : {"", "a b", "a~", "a%", "a&", "a\\b", "a;", "a:b", "a\"", "a'", "a,", "a<", "a>", "a?",
+                                "a#", "a/b", "../x", "a\tb"})
     EXPECT_EQ(getLocalError(name, "/"), 2134) << "name " << name;
   EXPECT_EQ(getLocalError("a\0b"s, "/"), 2134);
   for (std::string_view path : {"games", "/..", "/games/../..", "/games/..", "/a\\b", "..", "/a/../../.."})

@@ -1,6 +1,8 @@
 // Sounds of the movie, their channels and the run's recording audio engine, on the virtual clock
 // (tick N of the run at (N - 1) / 30 s).
 
+#include "flash/media/Sound.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,17 +12,16 @@
 
 #include "TempDir.h"
 #include "flash/Runtime.h"
+#include "flash/display/Classes.h"
 #include "flash/display/Sprite.h"
 #include "flash/display/Stage.h"
 #include "flash/errors/Error.h"
 #include "flash/events/Event.h"
 #include "flash/events/InputEvents.h"
 #include "flash/media/Audio.h"
-#include "flash/media/Sound.h"
 #include "flash/media/SoundChannel.h"
 #include "flash/media/SoundMixer.h"
 #include "flash/media/SoundTransform.h"
-#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
@@ -114,14 +115,14 @@ TEST_F(SoundTest, ChannelsEndAfterTheirPlaysAndCompleteOnce) {
     uint64_t completesIn;  // ticks after the start
   };
   const Case cases[] = {
-      {0, 0, 1000, 30},        // plays once
-      {0, 1, 1000, 30},        // once too
-      {0, -3, 1000, 30},       // a negative count plays once
-      {0, 3, 3000, 90},        // three times
-      {400, 0, 600, 18},       // the rest of the sound
-      {400, 3, 1800, 54},      // the rest of the sound, three times
-      {1000, 2, 0, 1},         // nothing left to play: ends at once, completes in the next tick
-      {-50, 0, 1000, 30},      // before the beginning: from the beginning
+      {0, 0, 1000, 30},    // plays once
+      {0, 1, 1000, 30},    // once too
+      {0, -3, 1000, 30},   // a negative count plays once
+      {0, 3, 3000, 90},    // three times
+      {400, 0, 600, 18},   // the rest of the sound
+      {400, 3, 1800, 54},  // the rest of the sound, three times
+      {1000, 2, 0, 1},     // nothing left to play: ends at once, completes in the next tick
+      {-50, 0, 1000, 30},  // before the beginning: from the beginning
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "startTime " << c.startTime << " loops " << c.loops);
@@ -189,8 +190,8 @@ TEST_F(SoundTest, StoppingAfterTheEndCancelsTheCompletion) {
 // The recording is in time order: channels that end in the same tick are recorded in the order they
 // ended, and before whatever happens after their end in that tick.
 TEST_F(SoundTest, TheRecordingIsInTimeOrder) {
-  const auto click = Sound::ofClass("Click")->play();         // ends at 100 ms
-  const auto camera = Sound::ofClass("Camera")->play(420);    // ends at 80 ms
+  const auto click = Sound::ofClass("Click")->play();       // ends at 100 ms
+  const auto camera = Sound::ofClass("Camera")->play(420);  // ends at 80 ms
   std::vector<std::string> completed;
   const auto logs = [&](std::string name) { return [&, name](flash::events::Event&) { completed.push_back(name); }; };
   click->addEventListener(flash::events::Event::SOUND_COMPLETE, logs("click"));
@@ -257,9 +258,7 @@ TEST_F(SoundTest, TheSoundTransformIsACopy) {
   try {
     channel->setSoundTransform(nullptr);
     FAIL() << "no error";
-  } catch (const flash::errors::TypeError& e) {
-    EXPECT_EQ(e.errorID, 1009);
-  }
+  } catch (const flash::errors::TypeError& e) { EXPECT_EQ(e.errorID, 1009); }
 }
 
 TEST_F(SoundTest, StopAllStopsEveryChannel) {
@@ -272,8 +271,8 @@ TEST_F(SoundTest, StopAllStopsEveryChannel) {
   player->run(60);
   EXPECT_TRUE(completions.empty());
   EXPECT_TRUE(audio().playing().empty());
-  EXPECT_EQ(recording(), (std::vector<std::string>{"start Tune 1 0", "start Camera 2 0", "stop Tune 1 100",
-                                                   "stop Camera 2 100"}));
+  EXPECT_EQ(recording(),
+            (std::vector<std::string>{"start Tune 1 0", "start Camera 2 0", "stop Tune 1 100", "stop Camera 2 100"}));
 }
 
 // A new run starts silent, with an empty recording and the mixer's mode back to its default; a
@@ -309,9 +308,12 @@ TEST_F(SoundTest, TheLogFileHasALinePerEntry) {
   channel->setSoundTransform(flash::create<SoundTransform>(0.25));
   player->run(10);
   EXPECT_EQ(dir.read("run/sounds.jsonl"),
-            R"({"time":0.0,"sound":"Click","channel":1,"event":"start","volume":0.5,"startTime":20.0,"loops":2})" "\n"
-            R"({"time":0.0,"sound":"Click","channel":1,"event":"volume","volume":0.25})" "\n"
-            R"({"time":160.0,"sound":"Click","channel":1,"event":"end","volume":0.25})" "\n");
+            R"({"time":0.0,"sound":"Click","channel":1,"event":"start","volume":0.5,"startTime":20.0,"loops":2})"
+            "\n"
+            R"({"time":0.0,"sound":"Click","channel":1,"event":"volume","volume":0.25})"
+            "\n"
+            R"({"time":160.0,"sound":"Click","channel":1,"event":"end","volume":0.25})"
+            "\n");
 }
 
 }  // namespace

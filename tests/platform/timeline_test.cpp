@@ -118,9 +118,7 @@ TEST_F(TimelineTest, AnUnknownLabelIsTheRuntimesArgumentError) {
         c->gotoAndStop(std::string_view("nowhere"));
       }
       FAIL() << "no error";
-    } catch (const flash::errors::ArgumentError& e) {
-      EXPECT_EQ(e.errorID, 2109);
-    }
+    } catch (const flash::errors::ArgumentError& e) { EXPECT_EQ(e.errorID, 2109); }
     EXPECT_EQ(c->currentFrame(), 3);
   }
 }
@@ -479,8 +477,8 @@ TEST_F(PlacementTest, ATimelineChildIsInPlaceBeforeItsBodyAndHearsAddedAfterItsO
 
 TEST_F(PlacementTest, TheDocumentIsOnTheStageBeforeItsBodyAndHearsAddedAndAddedToStageAfterIt) {
   auto doc = std::dynamic_pointer_cast<MovieClip>(player->start("test.Nest"));
-  EXPECT_EQ(log, (Strings{"added first", "Nest body: in stage at 0, on the stage", "added Nest",
-                          "addedToStage Nest", "addedToStage first"}));
+  EXPECT_EQ(log, (Strings{"added first", "Nest body: in stage at 0, on the stage", "added Nest", "addedToStage Nest",
+                          "addedToStage first"}));
   EXPECT_TRUE(stage().getProperty("name").isNull());
 }
 
@@ -570,7 +568,12 @@ TEST_F(TimelineTest, IsPlayingOfAClipMadeByCodeReadsFalseUntilItIsToldToPlay) {
       {"play", [](MovieClip& m) { m.play(); }, true},
       {"gotoAndPlay", [](MovieClip& m) { m.gotoAndPlay(4); }, true},
       {"gotoAndStop", [](MovieClip& m) { m.gotoAndStop(4); }, false},
-      {"stop, then play", [](MovieClip& m) { m.stop(); m.play(); }, true},
+      {"stop, then play",
+       [](MovieClip& m) {
+         m.stop();
+         m.play();
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -68,10 +68,12 @@ TEST_F(TimersTest, ZeroTimeoutSetDuringATickWaitsForALaterTick) {
     } else if (c.setIn == std::string("timeout")) {
       setTimeout(later, 0);
     } else {
-      interval = setInterval([&] {
-        clearInterval(interval);
-        later();
-      }, 0);
+      interval = setInterval(
+          [&] {
+            clearInterval(interval);
+            later();
+          },
+          0);
     }
     log.clear();
     player.tick();
@@ -167,10 +169,12 @@ TEST_F(TimersTest, IntervalRepeatsUntilCleared) {
   std::vector<double> calls;
   uint32_t id = 0;
   const double start = runtime().now();
-  id = setInterval([&] {
-    calls.push_back(runtime().now());
-    if (calls.size() == 4) clearInterval(id);
-  }, 90);
+  id = setInterval(
+      [&] {
+        calls.push_back(runtime().now());
+        if (calls.size() == 4) clearInterval(id);
+      },
+      90);
   runFor(1000);
   ASSERT_EQ(calls.size(), 4u);
   for (size_t i = 0; i < calls.size(); ++i) {
@@ -262,21 +266,31 @@ TEST_P(TimerListenerTest, CountsBeforeTheListenersAndDecidesCompletionAfterThem)
   EXPECT_EQ(log, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timer, TimerListenerTest,
-    ::testing::Values(
-        InListenerCase{"Untouched", 0, nullptr,
-                       {"timer 1 running", "timer 2 running", "timer 3 running", "timerComplete 3 stopped"}},
-        InListenerCase{"RaisedRepeatCountKeepsItRunning", 3, [](flash::utils::Timer& timer) { timer.setRepeatCount(4); },
-                       {"timer 1 running", "timer 2 running", "timer 3 running", "timer 4 running",
-                        "timerComplete 4 stopped"}},
-        InListenerCase{"LoweredRepeatCountCompletesItAtOnce", 1, [](flash::utils::Timer& timer) { timer.setRepeatCount(1); },
-                       {"timer 1 running", "timerComplete 1 stopped"}},
-        InListenerCase{"StoppedOnTheLastCountStillCompletes", 3, [](flash::utils::Timer& timer) { timer.stop(); },
-                       {"timer 1 running", "timer 2 running", "timer 3 running", "timerComplete 3 stopped"}},
-        InListenerCase{"StoppedEarlierDoesNotComplete", 2, [](flash::utils::Timer& timer) { timer.stop(); },
-                       {"timer 1 running", "timer 2 running"}}),
-    [](const ::testing::TestParamInfo<InListenerCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Timer, TimerListenerTest,
+                         ::testing::Values(InListenerCase{"Untouched",
+                                                          0,
+                                                          nullptr,
+                                                          {"timer 1 running", "timer 2 running", "timer 3 running",
+                                                           "timerComplete 3 stopped"}},
+                                           InListenerCase{"RaisedRepeatCountKeepsItRunning",
+                                                          3,
+                                                          [](flash::utils::Timer& timer) { timer.setRepeatCount(4); },
+                                                          {"timer 1 running", "timer 2 running", "timer 3 running",
+                                                           "timer 4 running", "timerComplete 4 stopped"}},
+                                           InListenerCase{"LoweredRepeatCountCompletesItAtOnce",
+                                                          1,
+                                                          [](flash::utils::Timer& timer) { timer.setRepeatCount(1); },
+                                                          {"timer 1 running", "timerComplete 1 stopped"}},
+                                           InListenerCase{"StoppedOnTheLastCountStillCompletes",
+                                                          3,
+                                                          [](flash::utils::Timer& timer) { timer.stop(); },
+                                                          {"timer 1 running", "timer 2 running", "timer 3 running",
+                                                           "timerComplete 3 stopped"}},
+                                           InListenerCase{"StoppedEarlierDoesNotComplete",
+                                                          2,
+                                                          [](flash::utils::Timer& timer) { timer.stop(); },
+                                                          {"timer 1 running", "timer 2 running"}}),
+                         [](const ::testing::TestParamInfo<InListenerCase>& c) { return std::string(c.param.name); });
 
 TEST_F(TimersTest, RepeatCountAtOrBelowTheCountFromOutsideStopsWithoutCompleting) {
   auto timer = create<flash::utils::Timer>(50, 10);
@@ -295,7 +309,8 @@ TEST_F(TimersTest, RepeatCountAtOrBelowTheCountFromOutsideStopsWithoutCompleting
 
 TEST_F(TimersTest, OnlyResetClearsTheCountAndACompletedTimerStartedAgainCompletesAfterOneCall) {
   auto timer = create<flash::utils::Timer>(50, 2);
-  timer->addEventListener(TimerEvent::TIMER, [&](Event&) { log.push_back("timer " + std::to_string(timer->currentCount())); });
+  timer->addEventListener(TimerEvent::TIMER,
+                          [&](Event&) { log.push_back("timer " + std::to_string(timer->currentCount())); });
   timer->addEventListener(TimerEvent::TIMER_COMPLETE, [&](Event&) {
     log.push_back("timerComplete");
     timer->setRepeatCount(5);  // restarts nothing
@@ -371,9 +386,11 @@ TEST_F(TimersTest, EachCallbackRunsAtItsOwnDueTimeInDueOrderAndChainsKeepTheirRh
   calls.clear();
   const int32_t from = getTimer();
   int count = 0;
-  const uint32_t id = setInterval([&] {
-    if (++count <= 3) calls.push_back(getTimer() - from);
-  }, 10);
+  const uint32_t id = setInterval(
+      [&] {
+        if (++count <= 3) calls.push_back(getTimer() - from);
+      },
+      10);
   player.tick();
   clearInterval(id);
   EXPECT_EQ(calls, (std::vector<int32_t>{10, 20, 30}));

@@ -94,8 +94,8 @@ double quintOut(double p) { return std::pow(p - 1, 5) + 1; }
 // --- the life of a tween, through each facade ------------------------------------------------------
 
 using Start = std::function<std::shared_ptr<tween::Tween>(const std::shared_ptr<Recorder>&, EndValues, double duration,
-                                                           double delay, std::function<void()> update,
-                                                           std::function<void()> done)>;
+                                                          double delay, std::function<void()> update,
+                                                          std::function<void()> done)>;
 struct Facade {
   const char* name;
   double (*defaultEase)(double);
@@ -134,8 +134,9 @@ TEST_P(TweenLifeTest, DelayStartValuesEaseEndAndCompletion) {
   sprite->level = 3;
   std::vector<size_t> updates;  // the writes made in the tick when each update ran
   std::vector<double> completions;
-  facade.start(sprite, {{"x", 100}, {"level", 20}}, 0.5, 0.25, [&] { updates.push_back(sprite->writes.size()); },
-               [&] { completions.push_back(seconds()); });
+  facade.start(
+      sprite, {{"x", 100}, {"level", 20}}, 0.5, 0.25, [&] { updates.push_back(sprite->writes.size()); },
+      [&] { completions.push_back(seconds()); });
 
   while (seconds() < 1.0) {
     updates.clear();
@@ -198,7 +199,10 @@ TEST_F(TweenTest, UseFramesCountsTicks) {
     sprite->setX(0);
     int done = 0;
     TweenLite::to(sprite, 4,
-                  {.to = {{"x", 100}}, .delay = c.delay, .ease = easing::Linear::easeNone, .useFrames = true,
+                  {.to = {{"x", 100}},
+                   .delay = c.delay,
+                   .ease = easing::Linear::easeNone,
+                   .useFrames = true,
                    .onComplete = counts(done)});
     for (size_t i = 0; i < c.xByTick.size(); ++i) {
       tick();
@@ -324,9 +328,8 @@ TEST_F(TweenTest, KillTweensOfStopsOnlyThatTargetsGreensockTweens) {
 TEST_F(TweenTest, KillTweensOfWithCompleteEndsThemAtOnce) {
   sprite->setX(0);
   sprite->level = 8;
-  TweenLite::to(sprite, 1, {.to = {{"x", 100}}, .onComplete = [&] {
-                               log.push_back("x " + flash::numberToString(sprite->x()));
-                             }});
+  TweenLite::to(sprite, 1,
+                {.to = {{"x", 100}}, .onComplete = [&] { log.push_back("x " + flash::numberToString(sprite->x())); }});
   TweenLite::to(sprite, 1, {.to = {{"level", 50}}, .delay = 2, .onComplete = [&] { log.push_back("level"); }});
   for (int i = 0; i < 5; ++i) tick();
 
@@ -449,7 +452,9 @@ class TweenPluginTest : public TweenTest {
 TEST_F(TweenPluginTest, PluginReadsTheStartAndWritesEachEasedValueItsOwnWay) {
   sprite->shade = 0.5;
   TweenLite::to(sprite, 4 * frame,
-                {.to = {{"shade", flash::null}, {"x", 10}}, .delay = frame / 2, .ease = easing::Linear::easeNone,
+                {.to = {{"shade", flash::null}, {"x", 10}},
+                 .delay = frame / 2,
+                 .ease = easing::Linear::easeNone,
                  .onComplete = [&] { log.push_back("complete"); }});
   sprite->shade = 0.8;  // read when the tween starts
   runUntil(1);
@@ -542,9 +547,7 @@ TEST_F(TweenTest, NullTargetIsError1009) {
   try {
     TweenLite::to(std::shared_ptr<flash::display::Sprite>(), 1, {.to = {{"x", 1}}});
     FAIL() << "no error";
-  } catch (const flash::errors::TypeError& e) {
-    EXPECT_EQ(e.errorID, 1009);
-  }
+  } catch (const flash::errors::TypeError& e) { EXPECT_EQ(e.errorID, 1009); }
 }
 
 TEST_F(TweenTest, QualifiedClassNames) {

@@ -1,8 +1,6 @@
 // URLLoader: answers come on a later tick, relative addresses stay inside the assets folder, and a
 // loader keeps itself alive until its answer.
 
-#include "flash/net/URLLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "Fixture.h"
 #include "TempDir.h"
 #include "flash/events/Event.h"
+#include "flash/net/URLLoader.h"
 #include "flash/net/URLRequest.h"
 
 namespace {
@@ -90,9 +89,9 @@ TEST_F(URLLoaderTest, RelativeAddressesInsideTheAssetsLoad) {
 
 TEST_F(URLLoaderTest, AddressesThatCouldLeaveTheAssetsAreRefused) {
   const std::string secret = (dir.path() / "secret.txt").string();
-  for (const std::string& url : {secret, "../secret.txt"s, "movie/../../secret.txt"s, "movie/.."s,
-                                 "movie\\main.json"s, "setup.xml\0.png"s, "file://" + secret, "ftp://host/x"s,
-                                 "javascript:alert(1)"s, "C:secret.txt"s}) {
+  for (const std::string& url :
+       {secret, "../secret.txt"s, "movie/../../secret.txt"s, "movie/.."s, "movie\\main.json"s, "setup.xml\0.png"s,
+        "file://" + secret, "ftp://host/x"s, "javascript:alert(1)"s, "C:secret.txt"s}) {
     SCOPED_TRACE(url);
     log.clear();
     load(url);
@@ -170,9 +169,7 @@ TEST_F(URLLoaderTest, ANullRequestIsRefusedAtOnce) {
   try {
     loader->load(nullptr);
     FAIL() << "no error";
-  } catch (const flash::errors::TypeError& error) {
-    EXPECT_EQ(error.errorID, 2007);
-  }
+  } catch (const flash::errors::TypeError& error) { EXPECT_EQ(error.errorID, 2007); }
 }
 
 }  // namespace

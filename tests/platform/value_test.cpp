@@ -38,8 +38,8 @@ TEST(NumberToString, PrintsAsTheRuntimeDoes) {
       {0.1 + 0.2, "0.30000000000000004"},
       {0.5, "0.5"},
       {1.0 / 3, "0.3333333333333333"},
-      {9007199254740992.0, "9007199254740992"},   // 2^53
-      {9007199254740994.0, "9007199254740994"},   // 2^53 + 2, past the exact whole numbers
+      {9007199254740992.0, "9007199254740992"},  // 2^53
+      {9007199254740994.0, "9007199254740994"},  // 2^53 + 2, past the exact whole numbers
       {-9007199254740992.0, "-9007199254740992"},
       {4294967296.0, "4294967296"},
       {1e20, "100000000000000000000"},
@@ -99,8 +99,9 @@ TEST(StringToNumber, ReadsAsTheRuntimeDoes) {
 }
 
 TEST(StringToNumber, TextThatDoesNotReadWholeIsNaN) {
-  for (const char* text : {"abc", "12px", "1 2", "1,5", ".", "-", "+", "e5", "1e", "1e+", "--1", "+-1", "0x",
-                           "0xG", "0x1.8", "infinity", "inf", "nan", "NaN", "Infinityx", "1.2.3", "true"})
+  for (const char* text :
+       {"abc", "12px", "1 2", "1,5",   ".",        "-",   "+",   "e5",  "1e",        "1e+",   "--1",
+        "+-1", "0x",   "0xG", "0x1.8", "infinity", "inf", "nan", "NaN", "Infinityx", "1.2.3", "true"})
     EXPECT_TRUE(std::isnan(stringToNumber(text))) << '"' << text << '"';
 }
 
@@ -121,17 +122,17 @@ TEST(ToInt32, WrapsModulo2To32) {
       {-1.9, -1, 4294967295u},
       {-1, -1, 4294967295u},
       {2147483647, 2147483647, 2147483647u},
-      {2147483648.0, -2147483647 - 1, 2147483648u},           // 2^31
-      {-2147483648.0, -2147483647 - 1, 2147483648u},          // -2^31
-      {-2147483649.0, 2147483647, 2147483647u},               // -2^31 - 1
+      {2147483648.0, -2147483647 - 1, 2147483648u},   // 2^31
+      {-2147483648.0, -2147483647 - 1, 2147483648u},  // -2^31
+      {-2147483649.0, 2147483647, 2147483647u},       // -2^31 - 1
       {4294967295.0, -1, 4294967295u},
-      {4294967296.0, 0, 0},                                   // 2^32
+      {4294967296.0, 0, 0},  // 2^32
       {4294967296.5, 0, 0},
       {4294967297.0, 1, 1},
       {-4294967297.0, -1, 4294967295u},
       {1e20, 1661992960, 1661992960u},
       {-1e20, -1661992960, 2632974336u},
-      {9007199254740993.0, 0, 0},                             // rounds to 2^53
+      {9007199254740993.0, 0, 0},  // rounds to 2^53
       {kNaN, 0, 0},
       {kInf, 0, 0},
       {-kInf, 0, 0},
@@ -166,11 +167,10 @@ TEST(Value, Truthiness) {
     Value value;
     bool truthy;
   } cases[] = {
-      {undefined, false}, {null, false},       {false, false},  {true, true},
-      {0, false},         {-0.0, false},       {kNaN, false},   {1, true},
-      {-0.5, true},       {kInf, true},        {"", false},     {"0", true},
-      {"false", true},    {" ", true},         {Array::of({}), true},
-      {std::make_shared<Texty>(""), true},
+      {undefined, false}, {null, false}, {false, false},        {true, true},
+      {0, false},         {-0.0, false}, {kNaN, false},         {1, true},
+      {-0.5, true},       {kInf, true},  {"", false},           {"0", true},
+      {"false", true},    {" ", true},   {Array::of({}), true}, {std::make_shared<Texty>(""), true},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value.toBoolean(), c.truthy) << '"' << c.value.toString() << '"';
 }
@@ -180,15 +180,9 @@ TEST(Value, ToNumber) {
     Value value;
     double number;
   } cases[] = {
-      {null, 0},
-      {true, 1},
-      {false, 0},
-      {2.5, 2.5},
-      {" 12 ", 12},
-      {"", 0},
-      {Array::of({}), 0},
-      {Array::of({7}), 7},
-      {std::make_shared<Texty>("0x10"), 16},
+      {null, 0},          {true, 1},           {false, 0},
+      {2.5, 2.5},         {" 12 ", 12},        {"", 0},
+      {Array::of({}), 0}, {Array::of({7}), 7}, {std::make_shared<Texty>("0x10"), 16},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value.toNumber(), c.number) << '"' << c.value.toString() << '"';
   for (const Value& v : {Value(undefined), Value("x"), Value(Array::of({1, 2})), Value(std::make_shared<Object>())})

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "flash/Object.h"
+#include "flash/display/Classes.h"
 #include "flash/display/Sprite.h"
 #include "flash/media/Audio.h"
 #include "flash/media/Sound.h"
 #include "flash/media/SoundChannel.h"
 #include "flash/media/SoundTransform.h"
-#include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 #include "tween/TweenMax.h"
@@ -34,7 +34,7 @@ class VolumePluginTest : public ::testing::Test {
   VolumePluginTest() {
     VolumePlugin::activate();
     flash::display::ClassRegistry::instance().add("vantor_test.Document",
-                                         [] { return std::make_shared<flash::display::Sprite>(); });
+                                                  [] { return std::make_shared<flash::display::Sprite>(); });
     player.start("vantor_test.Document");
     channel = Sound::ofClass("Music")->play(0, 0, flash::create<SoundTransform>(0.8, -0.5));
   }

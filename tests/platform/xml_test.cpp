@@ -38,8 +38,7 @@ TEST(XMLTest, ReadsElementsTextAndAttributes) {
   EXPECT_EQ(setup->childText("item"), "Owl") << "the first of that name";
   EXPECT_EQ(setup->text(), "") << "only child elements, no text of its own";
   EXPECT_EQ(namesOf(setup->children("item")), (std::vector<std::string>{"item:owl", "item:tree"}));
-  EXPECT_EQ(namesOf(setup->children()),
-            (std::vector<std::string>{"version:", "item:owl", "empty:", "item:tree"}));
+  EXPECT_EQ(namesOf(setup->children()), (std::vector<std::string>{"version:", "item:owl", "empty:", "item:tree"}));
   EXPECT_TRUE(setup->children("missing").empty());
 }
 

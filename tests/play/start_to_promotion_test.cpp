@@ -46,7 +46,8 @@ TEST_F(PlayTest, FromTheIntroThroughEveryScreenAndBack) {
       "600 tap Main.Navigator.More.exitButt\n"
       "620 deactivate\n"
       "630 activate\n"
-      "640 dump " + dump + "\n";
+      "640 dump " +
+      dump + "\n";
   ASSERT_EQ(play(script, 645), 0) << err.str();
 
   // The screens, in order, through the real input path.

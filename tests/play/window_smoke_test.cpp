@@ -47,8 +47,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::pair<st
 
 int waitFor(pid_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -131,21 +130,26 @@ TEST(WindowSmoke, TheStartScreensPlayButtonAnswersAClickInTheWindow) {
 
   // The start screen is up once the intro is over (about 140 frames).
   auto shot = [&](const char* name) { return (dir.path() / name).string(); };
-  const fs::path script = dir.write("script.txt",
-                                    "200 screenshot " + shot("start.png") + "\n"
-                                    "200 tap Main.Navigator.Home.playBut\n"
-                                    "260 screenshot " + shot("tree.png") + "\n"
-                                    "261 resize 800 600\n"
-                                    "270 screenshot " + shot("resized.png") + "\n"
-                                    "271 deactivate\n"
-                                    "275 activate\n");
-  const pid_t vantor = spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--screen", "640x480",
-                              "--data-dir", (dir.path() / "data").string(), "--trace", (dir.path() / "trace.txt").string()},
-                             {{"DISPLAY", display.name()},
-                              {"SDL_AUDIODRIVER", "dummy"},
-                              {"VANTOR_INPUT_SCRIPT", script.string()},
-                              {"ASAN_OPTIONS", withoutLeakChecks()}},
-                             dir.path() / "errors.txt");
+  const fs::path script = dir.write("script.txt", "200 screenshot " + shot("start.png") +
+                                                      "\n"
+                                                      "200 tap Main.Navigator.Home.playBut\n"
+                                                      "260 screenshot " +
+                                                      shot("tree.png") +
+                                                      "\n"
+                                                      "261 resize 800 600\n"
+                                                      "270 screenshot " +
+                                                      shot("resized.png") +
+                                                      "\n"
+                                                      "271 deactivate\n"
+                                                      "275 activate\n");
+  const pid_t vantor =
+      spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--screen", "640x480", "--data-dir",
+             (dir.path() / "data").string(), "--trace", (dir.path() / "trace.txt").string()},
+            {{"DISPLAY", display.name()},
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"VANTOR_INPUT_SCRIPT", script.string()},
+             {"ASAN_OPTIONS", withoutLeakChecks()}},
+            dir.path() / "errors.txt");
   ASSERT_EQ(waitFor(vantor), 0) << dir.read("errors.txt");
 
   const auto trace = lines(dir.read("trace.txt"));

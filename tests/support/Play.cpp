@@ -40,8 +40,8 @@ int PlayFixture::play(const std::string& script, int frames, uint64_t seed) {
 }
 
 size_t PlayFixture::at(const std::string& line, size_t from) const {
-  const auto found = std::find(trace.begin() + static_cast<std::ptrdiff_t>(std::min(from, trace.size())),
-                               trace.end(), line);
+  const auto found =
+      std::find(trace.begin() + static_cast<std::ptrdiff_t>(std::min(from, trace.size())), trace.end(), line);
   return static_cast<size_t>(found - trace.begin());
 }
 

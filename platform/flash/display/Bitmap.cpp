@@ -73,7 +73,8 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
     for (int32_t x = s.x0; x < s.x1; ++x) {
       const int32_t tx = x + dx;
       if (tx < 0 || tx >= width_) continue;
-      uint32_t src = source.pixels_[static_cast<size_t>(y) * static_cast<size_t>(source.width_) + static_cast<size_t>(x)];
+      uint32_t src =
+          source.pixels_[static_cast<size_t>(y) * static_cast<size_t>(source.width_) + static_cast<size_t>(x)];
       uint32_t& dst = pixels_[static_cast<size_t>(ty) * static_cast<size_t>(width_) + static_cast<size_t>(tx)];
       if (!source.transparent_) src |= 0xff000000;
       dst = mergeAlpha ? over(src, dst) : src;

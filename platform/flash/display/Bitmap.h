@@ -38,9 +38,9 @@ class BitmapData : public Object {
   void draw(const DisplayObject& source, const geom::Matrix* matrix = nullptr,
             const geom::ColorTransform* colorTransform = nullptr, const geom::Rectangle* clipRect = nullptr,
             bool smoothing = false);
-  using DrawFunction = std::function<void(BitmapData& target, const DisplayObject& source, const geom::Matrix& matrix,
-                                          const geom::ColorTransform* colorTransform,
-                                          const geom::Rectangle* clipRect, bool smoothing)>;
+  using DrawFunction =
+      std::function<void(BitmapData& target, const DisplayObject& source, const geom::Matrix& matrix,
+                         const geom::ColorTransform* colorTransform, const geom::Rectangle* clipRect, bool smoothing)>;
   // The renderer installs how drawing is done.
   static void setDrawFunction(DrawFunction draw);
 

@@ -1,7 +1,6 @@
 #include "flash/display/Classes.h"
 
 #include "flash/Runtime.h"
-
 #include "flash/display/MovieClip.h"
 #include "flash/display/SimpleButton.h"
 #include "flash/display/Sprite.h"
@@ -57,8 +56,8 @@ std::shared_ptr<DisplayObject> makeInstance(const movie::Symbol& symbol) {
   return object;
 }
 
-std::shared_ptr<DisplayObject> instantiate(
-    const movie::Symbol& symbol, const std::function<void(DisplayObject&)>& prepare) {
+std::shared_ptr<DisplayObject> instantiate(const movie::Symbol& symbol,
+                                           const std::function<void(DisplayObject&)>& prepare) {
   auto object = makeInstance(symbol);
   if (prepare) prepare(*object);
   object->construct();

@@ -48,7 +48,7 @@ std::string canonicalClassName(std::string_view name);
 [[nodiscard]] std::shared_ptr<DisplayObject> makeInstance(const movie::Symbol& symbol);
 
 // makeInstance, then `prepare`, then the construct() chain.
-[[nodiscard]] std::shared_ptr<DisplayObject> instantiate(
-    const movie::Symbol& symbol, const std::function<void(DisplayObject&)>& prepare = {});
+[[nodiscard]] std::shared_ptr<DisplayObject> instantiate(const movie::Symbol& symbol,
+                                                         const std::function<void(DisplayObject&)>& prepare = {});
 
 }  // namespace flash::display

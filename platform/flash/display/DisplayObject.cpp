@@ -1,8 +1,8 @@
 #include "flash/display/DisplayObject.h"
 
 #include <cmath>
-#include <numbers>
 #include <limits>
+#include <numbers>
 
 #include "flash/Runtime.h"
 #include "flash/display/DisplayObjectContainer.h"
@@ -96,10 +96,22 @@ Ref<LoaderInfo> DisplayObject::loaderInfo() const {
   return rt ? Ref<LoaderInfo>(rt->loaderInfo()) : nullptr;
 }
 
-void DisplayObject::setX(double v) { x_ = v; touchTransform(); }
-void DisplayObject::setY(double v) { y_ = v; touchTransform(); }
-void DisplayObject::setScaleX(double v) { scaleX_ = v; touchTransform(); }
-void DisplayObject::setScaleY(double v) { scaleY_ = v; touchTransform(); }
+void DisplayObject::setX(double v) {
+  x_ = v;
+  touchTransform();
+}
+void DisplayObject::setY(double v) {
+  y_ = v;
+  touchTransform();
+}
+void DisplayObject::setScaleX(double v) {
+  scaleX_ = v;
+  touchTransform();
+}
+void DisplayObject::setScaleY(double v) {
+  scaleY_ = v;
+  touchTransform();
+}
 
 namespace {
 double wrapRotation(double degrees) {
@@ -136,8 +148,8 @@ geom::Matrix DisplayObject::matrix() const {
     // rotation turns the x axis; skew_ turns the y axis further.
     const double ry = rotation_ / kDegrees;
     const double rx = (rotation_ + skew_) / kDegrees;
-    matrix_.setTo(scaleX_ * std::cos(ry), scaleX_ * std::sin(ry), -scaleY_ * std::sin(rx), scaleY_ * std::cos(rx),
-                  x_, y_);
+    matrix_.setTo(scaleX_ * std::cos(ry), scaleX_ * std::sin(ry), -scaleY_ * std::sin(rx), scaleY_ * std::cos(rx), x_,
+                  y_);
     matrixValid_ = true;
   }
   return matrix_;
@@ -169,9 +181,7 @@ void DisplayObject::setColorTransform(const geom::ColorTransform& c) {
   color_->alphaMultiplier = 1;
 }
 
-geom::Point DisplayObject::localToGlobal(const geom::Point& p) const {
-  return concatenatedMatrix().transformPoint(p);
-}
+geom::Point DisplayObject::localToGlobal(const geom::Point& p) const { return concatenatedMatrix().transformPoint(p); }
 
 geom::Point DisplayObject::globalToLocal(const geom::Point& p) const {
   return concatenatedMatrix().inverted().transformPoint(p);

@@ -142,7 +142,10 @@ class DisplayObject : public events::EventDispatcher {
  private:
   friend class DisplayObjectContainer;
   friend class Transform;
-  void touchTransform() { placedByCode_ = true; matrixValid_ = false; }
+  void touchTransform() {
+    placedByCode_ = true;
+    matrixValid_ = false;
+  }
 
   std::string name_;
   DisplayObjectContainer* parent_ = nullptr;

@@ -22,12 +22,8 @@ struct Size {
   uint32_t width = 0, height = 0;
 };
 
-uint32_t bigEndian16(std::string_view b, size_t at) {
-  return uint32_t(uint8_t(b[at])) << 8 | uint8_t(b[at + 1]);
-}
-uint32_t littleEndian16(std::string_view b, size_t at) {
-  return uint32_t(uint8_t(b[at + 1])) << 8 | uint8_t(b[at]);
-}
+uint32_t bigEndian16(std::string_view b, size_t at) { return uint32_t(uint8_t(b[at])) << 8 | uint8_t(b[at + 1]); }
+uint32_t littleEndian16(std::string_view b, size_t at) { return uint32_t(uint8_t(b[at + 1])) << 8 | uint8_t(b[at]); }
 
 std::optional<Format> formatOf(std::string_view bytes) {
   if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return Format::Png;
@@ -106,14 +102,14 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 std::shared_ptr<BitmapData> decode(std::string_view bytes) {
   const std::optional<Format> format = formatOf(bytes);
   if (!format) return nullptr;
-  const std::optional<Size> declared = *format == Format::Png    ? pngSize(bytes)
+  const std::optional<Size> declared = *format == Format::Png   ? pngSize(bytes)
                                        : *format == Format::Gif ? gifSize(bytes)
                                                                 : jpegSize(bytes);
   if (!declared || !fitsABitmap(*declared)) return nullptr;
 
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!source) return nullptr;
-  Surface decoded(*format == Format::Png    ? IMG_LoadPNG_RW(source)
+  Surface decoded(*format == Format::Png   ? IMG_LoadPNG_RW(source)
                   : *format == Format::Gif ? IMG_LoadGIF_RW(source)
                                            : IMG_LoadJPG_RW(source));
   SDL_RWclose(source);

@@ -58,7 +58,7 @@ class Loader : public DisplayObjectContainer {
   void fail(const std::string& text, int32_t id);
 
   std::shared_ptr<ContentLoaderInfo> info_ = create<ContentLoaderInfo>();
-  uint64_t latest_ = 0;   // the number of the latest load() or close(); answers of older loads are dropped
+  uint64_t latest_ = 0;    // the number of the latest load() or close(); answers of older loads are dropped
   uint64_t transfer_ = 0;  // the web transfer of the pending load, 0 when there is none
 };
 

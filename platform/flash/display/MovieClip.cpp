@@ -4,8 +4,8 @@
 
 #include "flash/Runtime.h"
 #include "flash/display/Art.h"
-#include "flash/errors/Error.h"
 #include "flash/display/Classes.h"
+#include "flash/errors/Error.h"
 
 namespace flash::display {
 

@@ -71,7 +71,10 @@ class LoaderInfo : public events::EventDispatcher {
   LoaderInfo() : uncaughtErrorEvents_(create<events::EventDispatcher>()) {}
   uint32_t bytesLoaded() const { return bytesLoaded_; }
   uint32_t bytesTotal() const { return bytesTotal_; }
-  void setBytes(uint32_t loaded, uint32_t total) { bytesLoaded_ = loaded; bytesTotal_ = total; }
+  void setBytes(uint32_t loaded, uint32_t total) {
+    bytesLoaded_ = loaded;
+    bytesTotal_ = total;
+  }
   double frameRate() const { return frameRate_; }
   void setFrameRate(double v) { frameRate_ = v; }
   const std::shared_ptr<events::EventDispatcher>& uncaughtErrorEvents() const { return uncaughtErrorEvents_; }

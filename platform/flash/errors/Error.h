@@ -28,12 +28,12 @@ class Error : public Object, public std::exception {
   int32_t errorID;
 };
 
-#define FLASH_ERROR_CLASS(NAME)                                                               \
-  class NAME : public Error {                                                                 \
-    FLASH_CLASS(#NAME)                                                                        \
-   public:                                                                                    \
-    using Error::Error;                                                                       \
-    std::shared_ptr<Error> clone() const override { return std::make_shared<NAME>(*this); }   \
+#define FLASH_ERROR_CLASS(NAME)                                                             \
+  class NAME : public Error {                                                               \
+    FLASH_CLASS(#NAME)                                                                      \
+   public:                                                                                  \
+    using Error::Error;                                                                     \
+    std::shared_ptr<Error> clone() const override { return std::make_shared<NAME>(*this); } \
   };
 
 FLASH_ERROR_CLASS(TypeError)
@@ -62,19 +62,19 @@ struct Thrown : std::exception {
 
 // The runtime's errors by number, with their messages ("Error #1009: Cannot access a property or
 // method of a null object reference.").
-TypeError nullReference();                                     // 1009
-TypeError coercionFailed(std::string_view value, std::string_view toClass);  // 1034
-ArgumentError childNotFound();                                 // 2025
-RangeError indexOutOfBounds();                                 // 2006
-TypeError nullChild();                                         // 2007
-ArgumentError addSelfAsChild();                                // 2024
-ArgumentError addAncestorAsChild();                            // 2150
+TypeError nullReference();                                                    // 1009
+TypeError coercionFailed(std::string_view value, std::string_view toClass);   // 1034
+ArgumentError childNotFound();                                                // 2025
+RangeError indexOutOfBounds();                                                // 2006
+TypeError nullChild();                                                        // 2007
+ArgumentError addSelfAsChild();                                               // 2024
+ArgumentError addAncestorAsChild();                                           // 2150
 ArgumentError labelNotFound(std::string_view label, std::string_view scene);  // 2109
-ReferenceError definitionNotFound(std::string_view name);      // 1065
-ArgumentError invalidArgument(std::string_view parameter);     // 2004
-IOError unhandledError(std::string_view what, std::string_view text);  // 2044
-EOFError endOfFile();                                          // 2030
-Error sharedObjectNotFlushed();                                // 2130
-Error sharedObjectNotCreated();                                // 2134
+ReferenceError definitionNotFound(std::string_view name);                     // 1065
+ArgumentError invalidArgument(std::string_view parameter);                    // 2004
+IOError unhandledError(std::string_view what, std::string_view text);         // 2044
+EOFError endOfFile();                                                         // 2030
+Error sharedObjectNotFlushed();                                               // 2130
+Error sharedObjectNotCreated();                                               // 2134
 
 }  // namespace flash::errors

@@ -47,7 +47,9 @@ class Event : public Object {
 
   void stopPropagation() { stopped_ = true; }
   void stopImmediatePropagation() { stopped_ = stoppedImmediately_ = true; }
-  void preventDefault() { if (cancelable_) defaultPrevented_ = true; }
+  void preventDefault() {
+    if (cancelable_) defaultPrevented_ = true;
+  }
   bool isDefaultPrevented() const { return defaultPrevented_; }
 
   // A new event of the same class with the same values; re-dispatching an event dispatches a clone.
@@ -97,7 +99,8 @@ class ErrorEvent : public TextEvent {
 
  public:
   static constexpr const char* ERROR = "error";
-  ErrorEvent(std::string type, bool bubbles = false, bool cancelable = false, std::string eventText = "", int32_t id = 0)
+  ErrorEvent(std::string type, bool bubbles = false, bool cancelable = false, std::string eventText = "",
+             int32_t id = 0)
       : TextEvent(std::move(type), bubbles, cancelable, std::move(eventText)), errorID(id) {}
   std::shared_ptr<Event> clone() const override {
     return create<ErrorEvent>(type(), bubbles(), cancelable(), text, errorID);
@@ -115,7 +118,8 @@ class IOErrorEvent : public ErrorEvent {
 
  public:
   static constexpr const char* IO_ERROR = "ioError";
-  IOErrorEvent(std::string type, bool bubbles = false, bool cancelable = false, std::string eventText = "", int32_t id = 0)
+  IOErrorEvent(std::string type, bool bubbles = false, bool cancelable = false, std::string eventText = "",
+               int32_t id = 0)
       : ErrorEvent(std::move(type), bubbles, cancelable, std::move(eventText), id) {}
   std::shared_ptr<Event> clone() const override {
     return create<IOErrorEvent>(type(), bubbles(), cancelable(), text, errorID);

@@ -21,9 +21,7 @@ void callGuarded(F&& f) {
   } else {
     try {
       f();
-    } catch (...) {
-      Runtime::traceCurrentException();
-    }
+    } catch (...) { Runtime::traceCurrentException(); }
   }
 }
 
@@ -141,8 +139,9 @@ bool EventDispatcher::dispatchEvent(std::shared_ptr<Event> event) {
   std::vector<std::shared_ptr<EventDispatcher>> path;
   propagationPath(path);
   const std::string type = event->type();
-  const bool heard = hasEventListener(type) ||
-                     std::any_of(path.begin(), path.end(), [&](const auto& node) { return node->hasEventListener(type); });
+  const bool heard = hasEventListener(type) || std::any_of(path.begin(), path.end(), [&](const auto& node) {
+                       return node->hasEventListener(type);
+                     });
   if (!heard) {
     // Nobody listens: the event is left as it was (the next dispatch delivers this same object).
     if (dynamic_cast<ErrorEvent*>(event.get()) && !dynamic_cast<UncaughtErrorEvent*>(event.get())) {

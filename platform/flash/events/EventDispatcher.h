@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,13 +21,13 @@ namespace flash::events {
 struct Listener {
   using Invoke = void (*)(const Listener&, Object& owner, Event& event);
 
-  Invoke invoke = nullptr;                    // calls `method` on the owner (method listeners)
-  Object* owner = nullptr;                    // identity; null for function listeners
-  std::weak_ptr<Object> weakOwner;            // how the owner is reached
-  std::shared_ptr<Object> strongOwner;        // set when the listener keeps its owner alive
+  Invoke invoke = nullptr;              // calls `method` on the owner (method listeners)
+  Object* owner = nullptr;              // identity; null for function listeners
+  std::weak_ptr<Object> weakOwner;      // how the owner is reached
+  std::shared_ptr<Object> strongOwner;  // set when the listener keeps its owner alive
   alignas(std::max_align_t) unsigned char method[2 * sizeof(void*)] = {};
   std::shared_ptr<const std::function<void(Event&)>> function;  // function listeners
-  uint64_t id = 0;                            // function listeners' identity
+  uint64_t id = 0;                                              // function listeners' identity
   int32_t priority = 0;
 };
 

@@ -18,13 +18,13 @@ class MouseEvent : public Event {
   static constexpr const char* ROLL_OUT = "rollOut";
   static constexpr const char* ROLL_OVER = "rollOver";
 
-  explicit MouseEvent(std::string type, bool bubbles = true, bool cancelable = false, double x = 0,
-                      double y = 0, bool down = false)
+  explicit MouseEvent(std::string type, bool bubbles = true, bool cancelable = false, double x = 0, double y = 0,
+                      bool down = false)
       : Event(std::move(type), bubbles, cancelable), localX(x), localY(y), buttonDown(down) {}
   std::shared_ptr<Event> clone() const override;
   std::string toString() const override {
-    return formatToString("MouseEvent", {"type", "bubbles", "cancelable", "eventPhase", "localX", "localY",
-                                         "stageX", "stageY", "buttonDown"});
+    return formatToString("MouseEvent", {"type", "bubbles", "cancelable", "eventPhase", "localX", "localY", "stageX",
+                                         "stageY", "buttonDown"});
   }
   Value getProperty(std::string_view name) const override;
   // The display is updated after the event anyway.
@@ -49,8 +49,11 @@ class TouchEvent : public Event {
 
   explicit TouchEvent(std::string type, bool bubbles = true, bool cancelable = false, int32_t pointID = 0,
                       bool primary = false, double x = 0, double y = 0)
-      : Event(std::move(type), bubbles, cancelable), touchPointID(pointID), isPrimaryTouchPoint(primary),
-        localX(x), localY(y) {}
+      : Event(std::move(type), bubbles, cancelable),
+        touchPointID(pointID),
+        isPrimaryTouchPoint(primary),
+        localX(x),
+        localY(y) {}
   std::shared_ptr<Event> clone() const override;
   std::string toString() const override {
     return formatToString("TouchEvent", {"type", "bubbles", "cancelable", "eventPhase", "touchPointID",

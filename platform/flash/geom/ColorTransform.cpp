@@ -49,9 +49,8 @@ bool ColorTransform::isIdentity() const { return equals(ColorTransform()); }
 
 bool ColorTransform::equals(const ColorTransform& o) const {
   return redMultiplier == o.redMultiplier && greenMultiplier == o.greenMultiplier &&
-         blueMultiplier == o.blueMultiplier && alphaMultiplier == o.alphaMultiplier &&
-         redOffset == o.redOffset && greenOffset == o.greenOffset && blueOffset == o.blueOffset &&
-         alphaOffset == o.alphaOffset;
+         blueMultiplier == o.blueMultiplier && alphaMultiplier == o.alphaMultiplier && redOffset == o.redOffset &&
+         greenOffset == o.greenOffset && blueOffset == o.blueOffset && alphaOffset == o.alphaOffset;
 }
 
 std::string ColorTransform::toString() const {

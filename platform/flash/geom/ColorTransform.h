@@ -13,10 +13,16 @@ class ColorTransform : public Object {
 
  public:
   ColorTransform() = default;
-  ColorTransform(double rm, double gm, double bm, double am = 1, double ro = 0, double go = 0,
-                 double bo = 0, double ao = 0)
-      : redMultiplier(rm), greenMultiplier(gm), blueMultiplier(bm), alphaMultiplier(am),
-        redOffset(ro), greenOffset(go), blueOffset(bo), alphaOffset(ao) {}
+  ColorTransform(double rm, double gm, double bm, double am = 1, double ro = 0, double go = 0, double bo = 0,
+                 double ao = 0)
+      : redMultiplier(rm),
+        greenMultiplier(gm),
+        blueMultiplier(bm),
+        alphaMultiplier(am),
+        redOffset(ro),
+        greenOffset(go),
+        blueOffset(bo),
+        alphaOffset(ao) {}
 
   // The runtime's `color`: reading gives the offsets as 0xRRGGBB; writing sets the offsets from it
   // and the three colour multipliers to 0.

@@ -8,8 +8,8 @@
 namespace flash::geom {
 
 void Matrix::concat(const Matrix& m) {
-  setTo(a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d,
-        tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty);
+  setTo(a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx,
+        tx * m.b + ty * m.d + m.ty);
 }
 
 void Matrix::invert() {
@@ -34,8 +34,8 @@ void Matrix::scale(double sx, double sy) {
 void Matrix::rotate(double radians) {
   const double cos = std::cos(radians);
   const double sin = std::sin(radians);
-  setTo(a * cos - b * sin, a * sin + b * cos, c * cos - d * sin, c * sin + d * cos,
-        tx * cos - ty * sin, tx * sin + ty * cos);
+  setTo(a * cos - b * sin, a * sin + b * cos, c * cos - d * sin, c * sin + d * cos, tx * cos - ty * sin,
+        tx * sin + ty * cos);
 }
 
 // The runtime builds the box as identity, rotate, scale, translate: a point is turned first and

@@ -27,8 +27,15 @@ class Matrix : public Object {
   // Inverts in place; a singular matrix becomes the runtime's degenerate inverse (all zero but the
   // translation negated), never NaN.
   void invert();
-  Matrix inverted() const { Matrix m = *this; m.invert(); return m; }
-  void translate(double dx, double dy) { tx += dx; ty += dy; }
+  Matrix inverted() const {
+    Matrix m = *this;
+    m.invert();
+    return m;
+  }
+  void translate(double dx, double dy) {
+    tx += dx;
+    ty += dy;
+  }
   void scale(double sx, double sy);
   void rotate(double radians);
   // As the runtime's createBox: identity, then rotate, scale and translate in that order.

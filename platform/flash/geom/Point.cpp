@@ -26,8 +26,6 @@ void Point::normalize(double thickness) {
   }
 }
 
-std::string Point::toString() const {
-  return "(x=" + numberToString(x) + ", y=" + numberToString(y) + ")";
-}
+std::string Point::toString() const { return "(x=" + numberToString(x) + ", y=" + numberToString(y) + ")"; }
 
 }  // namespace flash::geom

@@ -21,7 +21,10 @@ class Point : public Object {
   Point add(const Point& o) const { return {x + o.x, y + o.y}; }
   Point subtract(const Point& o) const { return {x - o.x, y - o.y}; }
   void normalize(double thickness);
-  void offset(double dx, double dy) { x += dx; y += dy; }
+  void offset(double dx, double dy) {
+    x += dx;
+    y += dy;
+  }
   bool equals(const Point& o) const { return x == o.x && y == o.y; }
   std::string toString() const override;  // "(x=1, y=2)"
 

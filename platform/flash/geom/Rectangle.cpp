@@ -4,9 +4,7 @@
 
 namespace flash::geom {
 
-bool Rectangle::contains(double px, double py) const {
-  return px >= x && px < right() && py >= y && py < bottom();
-}
+bool Rectangle::contains(double px, double py) const { return px >= x && px < right() && py >= y && py < bottom(); }
 
 // Rectangles that only share an edge do not meet.
 bool Rectangle::intersects(const Rectangle& o) const {

@@ -26,7 +26,10 @@ class Rectangle : public Object {
   Rectangle intersection(const Rectangle& o) const;  // empty (all zero) when they do not meet
   // The smallest rectangle holding both; an empty rectangle contributes nothing.
   Rectangle unionWith(const Rectangle& o) const;
-  void offset(double dx, double dy) { x += dx; y += dy; }
+  void offset(double dx, double dy) {
+    x += dx;
+    y += dy;
+  }
   void inflate(double dx, double dy);
   void setEmpty() { x = y = width = height = 0; }
   bool equals(const Rectangle& o) const;

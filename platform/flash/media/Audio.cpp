@@ -138,8 +138,8 @@ void Audio::release(SoundChannel& channel, double now) {
 }
 
 void Audio::append(const SoundChannel& channel, Entry::Kind kind, double time) {
-  entries_.push_back({time, channel.sound_->className, channel.id_, kind, channel.volume_, channel.startTime_,
-                      channel.loops_});
+  entries_.push_back(
+      {time, channel.sound_->className, channel.id_, kind, channel.volume_, channel.startTime_, channel.loops_});
   if (log_.is_open()) write(entries_.back());
 }
 

@@ -45,9 +45,9 @@ class Audio {
     std::string sound;  // the sound's class name
     uint64_t channel;   // the channel's id
     enum Kind { Start, Volume, Stop, End } kind;
-    double volume;      // the channel's volume after the event
-    double startTime;   // the channel's start time in the sound, ms
-    int32_t loops;      // as the channel was played
+    double volume;     // the channel's volume after the event
+    double startTime;  // the channel's start time in the sound, ms
+    int32_t loops;     // as the channel was played
   };
   const std::vector<Entry>& entries() const { return entries_; }
   // The channels sounding now, in the order they started.

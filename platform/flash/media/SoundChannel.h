@@ -36,11 +36,11 @@ class SoundChannel : public events::EventDispatcher {
   void stop();
 
   // --- what the audio output mixes (for channels a sound played) ---------------------------
-  uint64_t id() const { return id_; }                      // the channel's number in its run, from 1
-  const movie::Sound& sound() const { return *sound_; }    // the movie's record of the sound
-  double startedAt() const { return startedAt_; }          // run clock, ms
-  double endsAt() const { return endsAt_; }                // run clock, ms, when it goes quiet by itself
-  double startTime() const { return startTime_; }          // ms into the sound where each play begins
+  uint64_t id() const { return id_; }                    // the channel's number in its run, from 1
+  const movie::Sound& sound() const { return *sound_; }  // the movie's record of the sound
+  double startedAt() const { return startedAt_; }        // run clock, ms
+  double endsAt() const { return endsAt_; }              // run clock, ms, when it goes quiet by itself
+  double startTime() const { return startTime_; }        // ms into the sound where each play begins
   int32_t loops() const { return loops_; }
   double volume() const { return volume_; }
   double pan() const { return pan_; }

@@ -15,18 +15,12 @@ using Json = nlohmann::ordered_json;
 // `path` holds the objects being converted, so an object inside itself is not followed.
 std::optional<Json> convert(const Value& value, std::vector<const Object*>& path) {
   switch (value.kind()) {
-    case Value::Kind::Undefined:
-      return std::nullopt;
-    case Value::Kind::Null:
-      return Json(nullptr);
-    case Value::Kind::Boolean:
-      return Json(value.boolean());
-    case Value::Kind::Number:
-      return std::isfinite(value.number()) ? Json(value.number()) : Json(nullptr);
-    case Value::Kind::String:
-      return Json(value.string());
-    case Value::Kind::Object:
-      break;
+    case Value::Kind::Undefined: return std::nullopt;
+    case Value::Kind::Null: return Json(nullptr);
+    case Value::Kind::Boolean: return Json(value.boolean());
+    case Value::Kind::Number: return std::isfinite(value.number()) ? Json(value.number()) : Json(nullptr);
+    case Value::Kind::String: return Json(value.string());
+    case Value::Kind::Object: break;
   }
   const Object& object = *value.object();
   const auto* array = dynamic_cast<const Array*>(&object);
@@ -57,14 +51,11 @@ std::optional<Json> toJson(const Value& value) {
 
 Value fromJson(const Json& json) {
   switch (json.type()) {
-    case Json::value_t::boolean:
-      return json.get<bool>();
+    case Json::value_t::boolean: return json.get<bool>();
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-      return json.get<double>();
-    case Json::value_t::string:
-      return json.get<std::string>();
+    case Json::value_t::number_float: return json.get<double>();
+    case Json::value_t::string: return json.get<std::string>();
     case Json::value_t::array: {
       auto array = create<Array>();
       for (const Json& element : json) array->push(fromJson(element));
@@ -75,8 +66,7 @@ Value fromJson(const Json& json) {
       for (const auto& [name, property] : json.items()) record->setProperty(name, fromJson(property));
       return record;
     }
-    default:
-      return null;
+    default: return null;
   }
 }
 

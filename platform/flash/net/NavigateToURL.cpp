@@ -67,8 +67,7 @@ void openInBrowser(const std::string& url) {
     return;
   }
   std::thread([child] {
-    while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {
-    }
+    while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {}
   }).detach();
 }
 

@@ -43,7 +43,7 @@ void answerLater(std::function<void()> fn);
 
 class Network {
  public:
-  static constexpr size_t kDocumentCap = 256 * 1024;       // a text for URLLoader
+  static constexpr size_t kDocumentCap = 256 * 1024;      // a text for URLLoader
   static constexpr size_t kPictureCap = 8 * 1024 * 1024;  // a picture for Loader
 
   // The web client of the current run.

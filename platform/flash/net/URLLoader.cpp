@@ -39,8 +39,7 @@ void URLLoader::deliver(uint64_t load, const std::string& url) {
       dispatchEvent(create<SecurityErrorEvent>(SecurityErrorEvent::SECURITY_ERROR, false, false,
                                                "Error #2048: Security sandbox violation: " + url, 2048));
       return;
-    case Access::Web:
-      break;
+    case Access::Web: break;
     case Access::AssetFile:
       if (auto text = readFile(Runtime::current().assetsDir / url)) {
         bytesLoaded = bytesTotal = static_cast<uint32_t>(text->size());
@@ -50,8 +49,8 @@ void URLLoader::deliver(uint64_t load, const std::string& url) {
       }
       break;
   }
-  dispatchEvent(create<IOErrorEvent>(IOErrorEvent::IO_ERROR, false, false, "Error #2032: Stream Error. URL: " + url,
-                                     2032));
+  dispatchEvent(
+      create<IOErrorEvent>(IOErrorEvent::IO_ERROR, false, false, "Error #2032: Stream Error. URL: " + url, 2032));
 }
 
 }  // namespace flash::net

@@ -8,9 +8,9 @@
 
 #include "flash/Array.h"
 #include "flash/XML.h"
+#include "flash/display/Classes.h"
 #include "flash/utils/DescribeType.h"
 #include "flash/utils/Utils.h"
-#include "flash/display/Classes.h"
 
 namespace flash::utils {
 
@@ -56,9 +56,7 @@ class Amf3Writer {
       case Value::Kind::Null: return byte(kNull);
       case Value::Kind::Boolean: return byte(v.boolean() ? kTrue : kFalse);
       case Value::Kind::Number: return number(v.number());
-      case Value::Kind::String:
-        byte(kString);
-        return string(v.string());
+      case Value::Kind::String: byte(kString); return string(v.string());
       case Value::Kind::Object: return object(*v.object());
     }
   }
@@ -185,7 +183,7 @@ class Amf3Reader {
       }
       case kDouble: {
         uint64_t bits = 0;
-        for (const uint8_t* p = in_.read(8), *end = p + 8; p != end; ++p) bits = bits << 8 | *p;
+        for (const uint8_t *p = in_.read(8), *end = p + 8; p != end; ++p) bits = bits << 8 | *p;
         return std::bit_cast<double>(bits);
       }
       case kString: return string();
@@ -327,10 +325,14 @@ std::string ByteArray::readUTFBytes(uint32_t length) {
   for (uint32_t i = 0; i < length;) {
     const uint8_t lead = p[i];
     uint32_t size = 0, code = 0, least = 0;
-    if (lead < 0x80) size = 1, code = lead;
-    else if ((lead & 0xE0) == 0xC0) size = 2, code = lead & 0x1F, least = 0x80;
-    else if ((lead & 0xF0) == 0xE0) size = 3, code = lead & 0x0F, least = 0x800;
-    else if ((lead & 0xF8) == 0xF0) size = 4, code = lead & 0x07, least = 0x10000;
+    if (lead < 0x80)
+      size = 1, code = lead;
+    else if ((lead & 0xE0) == 0xC0)
+      size = 2, code = lead & 0x1F, least = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+      size = 3, code = lead & 0x0F, least = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+      size = 4, code = lead & 0x07, least = 0x10000;
     bool wellFormed = size > 0 && size <= length - i;
     for (uint32_t k = 1; wellFormed && k < size; ++k) {
       wellFormed = (p[i + k] & 0xC0) == 0x80;

@@ -3,10 +3,10 @@
 #include <map>
 
 #include "flash/Array.h"
+#include "flash/display/Classes.h"
 #include "flash/geom/Point.h"
 #include "flash/geom/Rectangle.h"
 #include "flash/utils/Utils.h"
-#include "flash/display/Classes.h"
 
 namespace flash::utils {
 
@@ -36,21 +36,31 @@ Types builtInTypes() {
   const auto add = [&types](std::string_view name, TypeInfo info) { enter(types, name, std::move(info)); };
   // {base, isDynamic, isFinal, fields}
   add("Object", {"", true, false, {}});
-  add("Array", {"Object", true, false,
-                {{Kind::Accessor, "length", "uint", Access::ReadWrite,
+  add("Array", {"Object",
+                true,
+                false,
+                {{Kind::Accessor,
+                  "length",
+                  "uint",
+                  Access::ReadWrite,
                   [](const Object& o) { return Value(static_cast<const Array&>(o).length()); },
-                  [](Object& o, const Value& v) { static_cast<Array&>(o).setLength(v.toUint32()); }, {}}}});
+                  [](Object& o, const Value& v) { static_cast<Array&>(o).setLength(v.toUint32()); },
+                  {}}}});
   add("String", {"Object", false, true, {{Kind::Accessor, "length", "int", Access::ReadOnly, {}, {}, {}}}});
   add("Boolean", {"Object", false, true, {}});
   add("int", {"Object", false, true, {}});
   add("Number", {"Object", false, true, {}});
   add("XML", {"Object", true, true, {}});
   using geom::Point, geom::Rectangle;
-  add(Point::qualifiedName, {"Object", false, false,
+  add(Point::qualifiedName, {"Object",
+                             false,
+                             false,
                              {variable("x", "Number", &Point::x), variable("y", "Number", &Point::y),
                               readOnly("length", "Number", &Point::length)}});
   add(Rectangle::qualifiedName,
-      {"Object", false, false,
+      {"Object",
+       false,
+       false,
        {variable("x", "Number", &Rectangle::x), variable("y", "Number", &Rectangle::y),
         variable("width", "Number", &Rectangle::width), variable("height", "Number", &Rectangle::height),
         readOnly("left", "Number", &Rectangle::left), readOnly("top", "Number", &Rectangle::top),
@@ -116,8 +126,10 @@ Value readField(const Object& object, std::string_view name) {
 
 void writeField(Object& object, std::string_view name, const Value& value) {
   const FieldInfo* field = findField(object.className(), name);
-  if (field && field->set) field->set(object, value);
-  else object.setProperty(name, value);
+  if (field && field->set)
+    field->set(object, value);
+  else
+    object.setProperty(name, value);
 }
 
 std::shared_ptr<XML> describeType(const Value& value) {

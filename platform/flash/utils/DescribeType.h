@@ -45,28 +45,43 @@ struct TypeInfo {
 namespace detail {
 template <class M>
 M fromValue(const Value& v) {
-  if constexpr (std::is_same_v<M, bool>) return v.toBoolean();
-  else if constexpr (std::is_same_v<M, int32_t>) return v.toInt32();
-  else if constexpr (std::is_same_v<M, uint32_t>) return v.toUint32();
-  else if constexpr (std::is_same_v<M, std::string>) return v.toString();
-  else if constexpr (std::is_same_v<M, Value>) return v;
-  else return static_cast<M>(v.toNumber());
+  if constexpr (std::is_same_v<M, bool>)
+    return v.toBoolean();
+  else if constexpr (std::is_same_v<M, int32_t>)
+    return v.toInt32();
+  else if constexpr (std::is_same_v<M, uint32_t>)
+    return v.toUint32();
+  else if constexpr (std::is_same_v<M, std::string>)
+    return v.toString();
+  else if constexpr (std::is_same_v<M, Value>)
+    return v;
+  else
+    return static_cast<M>(v.toNumber());
 }
 }  // namespace detail
 
 // A variable held in a data member of T.
 template <class T, class M>
 FieldInfo variable(std::string name, std::string type, M T::*member) {
-  return {FieldInfo::Kind::Variable, std::move(name), std::move(type), FieldInfo::Access::ReadWrite,
+  return {FieldInfo::Kind::Variable,
+          std::move(name),
+          std::move(type),
+          FieldInfo::Access::ReadWrite,
           [member](const Object& o) { return Value(static_cast<const T&>(o).*member); },
-          [member](Object& o, const Value& v) { static_cast<T&>(o).*member = detail::fromValue<M>(v); }, {}};
+          [member](Object& o, const Value& v) { static_cast<T&>(o).*member = detail::fromValue<M>(v); },
+          {}};
 }
 
 // A read-only accessor served by a const method of T.
 template <class T, class R>
 FieldInfo readOnly(std::string name, std::string type, R (T::*getter)() const) {
-  return {FieldInfo::Kind::Accessor, std::move(name), std::move(type), FieldInfo::Access::ReadOnly,
-          [getter](const Object& o) { return Value((static_cast<const T&>(o).*getter)()); }, {}, {}};
+  return {FieldInfo::Kind::Accessor,
+          std::move(name),
+          std::move(type),
+          FieldInfo::Access::ReadOnly,
+          [getter](const Object& o) { return Value((static_cast<const T&>(o).*getter)()); },
+          {},
+          {}};
 }
 
 // Registers the fields of the class of that qualified name ("a.b.C" or "a.b::C"), replacing an

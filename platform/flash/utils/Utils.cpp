@@ -50,7 +50,8 @@ std::string getQualifiedClassName(const Value& value) {
 
 namespace {
 double checkedDelay(double ms) {
-  if (!(ms >= 0) || std::isinf(ms)) throw errors::RangeError("Error #2066: The Timer delay specified is out of range.", 2066);
+  if (!(ms >= 0) || std::isinf(ms))
+    throw errors::RangeError("Error #2066: The Timer delay specified is out of range.", 2066);
   return ms;
 }
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "flash/Object.h"
-#include "flash/events/EventDispatcher.h"
 #include "flash/display/Classes.h"
+#include "flash/events/EventDispatcher.h"
 
 namespace flash::utils {
 
@@ -24,7 +24,8 @@ int32_t getTimer();
 // A class found by name: it makes instances with no constructor arguments.
 class Class {
  public:
-  Class(std::string name, const flash::display::ClassRegistry::Factory& factory) : name_(std::move(name)), factory_(&factory) {}
+  Class(std::string name, const flash::display::ClassRegistry::Factory& factory)
+      : name_(std::move(name)), factory_(&factory) {}
   const std::string& name() const { return name_; }
   std::shared_ptr<Object> create() const {
     auto object = (*factory_)();

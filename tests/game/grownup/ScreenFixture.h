@@ -18,6 +18,7 @@
 #include "flash/Runtime.h"
 #include "flash/Trace.h"
 #include "flash/Value.h"
+#include "flash/display/Classes.h"
 #include "flash/display/Sprite.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
@@ -25,7 +26,6 @@
 #include "flash/geom/Rectangle.h"
 #include "game/GameFixture.h"
 #include "main_mobile_fla/Classes.h"
-#include "flash/display/Classes.h"
 #include "player/Player.h"
 
 namespace grownup_test {
@@ -36,7 +36,7 @@ class ScreenTest : public ::testing::Test {
     main_mobile_fla::registerClasses();
     com::brimwick::vantor::view::grownup::registerClasses();
     flash::display::ClassRegistry::instance().add("grownup_test.Document",
-                                         [] { return std::make_shared<flash::display::Sprite>(); });
+                                                  [] { return std::make_shared<flash::display::Sprite>(); });
     flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("grownup_test.Document"));
     player.runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(

@@ -3,17 +3,18 @@
 // screen go, the exit acts on the press, the five links read their address at the click and go
 // through the guarded opener. Also the spare parents' web screen.
 
+#include "com/brimwick/vantor/view/grownup/Grownup.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "com/brimwick/vantor/Constants.h"
 #include "com/brimwick/vantor/view/grownup/ForParentsWeb.h"
-#include "com/brimwick/vantor/view/grownup/Grownup.h"
 #include "flash/display/MovieClip.h"
 #include "flash/display/SimpleButton.h"
-#include "flash/net/NavigateToURL.h"
 #include "flash/events/InputEvents.h"
+#include "flash/net/NavigateToURL.h"
 #include "game/grownup/ScreenFixture.h"
 
 namespace {
@@ -173,8 +174,10 @@ class GrownupLinkTest : public GrownupTest {
     std::string* address;
   };
   std::vector<Link> links() {
-    return {{"FcButt", &Constants::BRIM_FACEBOOK}, {"NpButt", &Constants::BRIM_NEWSLETTER},
-            {"RtButt", &Constants::RATE},          {"videoBut", &Constants::VIDEO_URL},
+    return {{"FcButt", &Constants::BRIM_FACEBOOK},
+            {"NpButt", &Constants::BRIM_NEWSLETTER},
+            {"RtButt", &Constants::RATE},
+            {"videoBut", &Constants::VIDEO_URL},
             {"brimBut", &Constants::BRIM_WEB}};
   }
   Point buttonAt(const std::string& name) {

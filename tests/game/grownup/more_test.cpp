@@ -3,6 +3,8 @@
 // missing one, one that never comes and a malformed one show no picture and open nothing; an
 // oversized picture is not shown; the link buttons and the exit work meanwhile.
 
+#include "com/brimwick/vantor/view/grownup/More.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "com/brimwick/vantor/Constants.h"
-#include "com/brimwick/vantor/view/grownup/More.h"
 #include "flash/display/Loader.h"
 #include "flash/errors/Error.h"
 #include "flash/net/NavigateToURL.h"
@@ -59,9 +60,8 @@ class MoreTest : public grownup_test::ScreenTest {
     return "<promo><itunes_url>" + store + "</itunes_url><image>" + image + "</image></promo>";
   }
   void serve(const std::string& path, const std::string& body) {
-    web.server.Get(path, [body](const httplib::Request&, httplib::Response& response) {
-      response.set_content(body, "text/xml");
-    });
+    web.server.Get(
+        path, [body](const httplib::Request&, httplib::Response& response) { response.set_content(body, "text/xml"); });
   }
 
   // The promotion screen for the document at the path, shown as the navigator shows it.
@@ -111,8 +111,7 @@ TEST_F(MoreTest, DocumentsThatFailOrNameOtherThanWebAddressesShowNoPictureAndOpe
     std::vector<std::string> traced;  // after "Loded", before the error line
   };
   const std::string picture = web.url("/picture.png");
-  for (const Case& c : {Case{"/missing.xml", {}},
-                        Case{"/javascript-picture.xml", {"javascript:alert(1)", kStore}},
+  for (const Case& c : {Case{"/missing.xml", {}}, Case{"/javascript-picture.xml", {"javascript:alert(1)", kStore}},
                         Case{"/file-picture.xml", {"file:///etc/passwd", kStore}},
                         Case{"/spaced-picture.xml", {"http://127.0.0.1/a picture.png", kStore}},
                         Case{"/javascript-store.xml", {picture, "javascript:alert(1)"}},

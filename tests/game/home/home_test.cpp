@@ -3,11 +3,13 @@
 // Play button's press feedback and click, the other buttons' events, the read-out, and the gate's
 // two targets with the link they open.
 
+#include "com/brimwick/vantor/view/home/Home.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +19,10 @@
 #include "com/brimwick/vantor/StageProxy.h"
 #include "com/brimwick/vantor/view/Navigator.h"
 #include "com/brimwick/vantor/view/home/Classes.h"
-#include "com/brimwick/vantor/view/home/Home.h"
 #include "com/brimwick/vantor/view/home/KidLock.h"
 #include "flash/Runtime.h"
 #include "flash/Trace.h"
+#include "flash/display/Classes.h"
 #include "flash/display/MovieClip.h"
 #include "flash/display/SimpleButton.h"
 #include "flash/display/Sprite.h"
@@ -30,7 +32,6 @@
 #include "flash/net/NavigateToURL.h"
 #include "flash/text/TextField.h"
 #include "game/GameFixture.h"
-#include "flash/display/Classes.h"
 #include "player/Player.h"
 #include "services/Flox.h"
 
@@ -55,7 +56,8 @@ class HomeArtTest : public ::testing::Test {
  protected:
   HomeArtTest() {
     com::brimwick::vantor::view::home::registerClasses();
-    flash::display::ClassRegistry::instance().add("vantor_test.HomeDocument", [] { return std::make_shared<Sprite>(); });
+    flash::display::ClassRegistry::instance().add("vantor_test.HomeDocument",
+                                                  [] { return std::make_shared<Sprite>(); });
     player.start("vantor_test.HomeDocument");
   }
   player::Player player{mainMovie(), {1212, 767}};
@@ -109,7 +111,8 @@ class HomeTest : public ::testing::Test {
  protected:
   HomeTest() {
     com::brimwick::vantor::view::home::registerClasses();
-    flash::display::ClassRegistry::instance().add("vantor_test.HomeDocument", [] { return std::make_shared<Sprite>(); });
+    flash::display::ClassRegistry::instance().add("vantor_test.HomeDocument",
+                                                  [] { return std::make_shared<Sprite>(); });
     flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
     document = std::static_pointer_cast<Sprite>(player.start("vantor_test.HomeDocument"));
     player.runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/GameFixture.h"
-#include "support/Support.h"
 #include "movie/Movie.h"
+#include "support/Support.h"
 
 namespace {
 
@@ -39,10 +39,11 @@ TEST(TreeMovieTest, ExitButtonHasItsPlayAndHiddenLooks) {
 }
 
 TEST(TreeMovieTest, ControlsHoldTheArrowsAndSixPageDots) {
-  EXPECT_TRUE(vantor_test::keepsContract(*mainMovie(), {.className = "com.brimwick.vantor.view.tree.Controlls",
-                                                         .children = {{"upArrow", "com.brimwick.vantor.view.tree.UpArrow"},
-                                                                      {"downArrow", "com.brimwick.vantor.view.tree.DownArrow"},
-                                                                      {"burbulai", "main_mobile_fla:burbuliukai_73"}}}));
+  EXPECT_TRUE(
+      vantor_test::keepsContract(*mainMovie(), {.className = "com.brimwick.vantor.view.tree.Controlls",
+                                                .children = {{"upArrow", "com.brimwick.vantor.view.tree.UpArrow"},
+                                                             {"downArrow", "com.brimwick.vantor.view.tree.DownArrow"},
+                                                             {"burbulai", "main_mobile_fla:burbuliukai_73"}}}));
   EXPECT_EQ(symbol("main_mobile_fla:burbuliukai_73").frames, 6);
 }
 

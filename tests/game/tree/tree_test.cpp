@@ -3,6 +3,8 @@
 // drag, the arrows, a play from its start tap to its end, leaving the tree, the tree music and what
 // the tree reports to the back end.
 
+#include "com/brimwick/vantor/view/tree/Tree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +21,9 @@
 #include "com/brimwick/vantor/view/minigame/PlaceholderGame.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "com/brimwick/vantor/view/tree/Controlls.h"
-#include "com/brimwick/vantor/view/tree/Tree.h"
 #include "com/brimwick/vantor/view/tree/TreePart.h"
 #include "flash/Trace.h"
+#include "flash/display/Classes.h"
 #include "flash/display/Sprite.h"
 #include "flash/display/Stage.h"
 #include "flash/events/InputEvents.h"
@@ -32,7 +34,6 @@
 #include "game/GameFixture.h"
 #include "lt/qo/lib/sound/SoundManager.h"
 #include "main_mobile_fla/Classes.h"
-#include "flash/display/Classes.h"
 #include "player/Player.h"
 #include "services/Flox.h"
 #include "services/Flurry.h"
@@ -68,7 +69,7 @@ class TreeTest : public ::testing::Test {
       flash::display::ClassRegistry::instance().add(name, PlaceholderGame::standIn(name));
     }
     flash::display::ClassRegistry::instance().add("vantor_test.TreeDocument",
-                                         [] { return std::make_shared<flash::display::Sprite>(); });
+                                                  [] { return std::make_shared<flash::display::Sprite>(); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("vantor_test.TreeDocument"));
     player.runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(
         flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR, [this](Event&) { ++uncaught; });
@@ -125,10 +126,9 @@ class TreeTest : public ::testing::Test {
   bool stageListens(const char* type) { return player.stage().hasEventListener(type); }
 
   static int starts(std::string_view sound) {
-    return static_cast<int>(std::count_if(Audio::current().entries().begin(), Audio::current().entries().end(),
-                                          [&](const Audio::Entry& e) {
-                                            return e.kind == Audio::Entry::Start && e.sound == sound;
-                                          }));
+    return static_cast<int>(
+        std::count_if(Audio::current().entries().begin(), Audio::current().entries().end(),
+                      [&](const Audio::Entry& e) { return e.kind == Audio::Entry::Start && e.sound == sound; }));
   }
   static bool sounding(std::string_view sound) {
     const auto channels = Audio::current().playing();
@@ -148,9 +148,8 @@ class TreeTest : public ::testing::Test {
   }
   int timedEventStops() const {
     const auto lines = named("analytics.jsonl");
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const nlohmann::json& line) {
-      return line["operation"] == "stopTimedEvent";
-    }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [](const nlohmann::json& line) { return line["operation"] == "stopTimedEvent"; }));
   }
 
   // Browsing: unlocked, controls shown, no exit button, the page in view at rest and its game ready.
@@ -202,9 +201,8 @@ TEST_F(TreeTest, APageShowsWithinTheBandAndIsDeactivatedBeyondIt) {
     double y;  // of the owl's page
     bool visible, activated;
   } cases[] = {
-      {-767, -1, 766, true, true},       {-767, 0, 767, false, false},
-      {-767, -1533, -766, true, true},   {-767, -1534, -767, false, false},
-      {0, -767.9, 0, true, true},  // -0.9 is truncated to 0: at rest in view
+      {-767, -1, 766, true, true},       {-767, 0, 767, false, false}, {-767, -1533, -766, true, true},
+      {-767, -1534, -767, false, false}, {0, -767.9, 0, true, true},  // -0.9 is truncated to 0: at rest in view
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);

@@ -1,8 +1,6 @@
 // The list helpers: random picks on a seeded run, removals by identity, equality and property
 // value, searches, reordering in place and property paths.
 
-#include "com/brimwick/vantor/utils/ArrayUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "com/brimwick/vantor/utils/ArrayUtil.h"
 #include "flash/Array.h"
 #include "flash/Object.h"
 #include "flash/errors/Error.h"
@@ -83,9 +82,7 @@ TEST_F(ArrayUtilTest, ANullListThrowsTheNullReferenceError) {
     try {
       operation();
       ADD_FAILURE() << "nothing thrown";
-    } catch (const flash::errors::TypeError& error) {
-      EXPECT_EQ(error.errorID, 1009);
-    }
+    } catch (const flash::errors::TypeError& error) { EXPECT_EQ(error.errorID, 1009); }
   }
   // An empty list never looks at the elements to remove.
   EXPECT_EQ(ArrayUtil::removeElements(list({}), none), 0);
@@ -266,10 +263,7 @@ TEST_F(ArrayUtilTest, PropertySearchesCompareLooselyAndSkipMissingEntries) {
     Texts all;
   } cases[] = {
       {1, "<one>", {"<one>", "<a>"}},  // the number 1 finds the text "1"
-      {"1", "<one>", {"<one>", "<a>"}},
-      {2, "<b>", {"<b>"}},
-      {true, "<one>", {"<one>", "<a>"}},
-      {4, "null", {}},
+      {"1", "<one>", {"<one>", "<a>"}}, {2, "<b>", {"<b>"}}, {true, "<one>", {"<one>", "<a>"}}, {4, "null", {}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(describe(row.value));
@@ -310,20 +304,17 @@ TEST_F(ArrayUtilTest, SwapAndMoveChangeTheListInPlace) {
     uint32_t first, second;
     Texts expected;
   } cases[] = {
-      {"swap", 1, 1, {"\"a\"", "\"b\"", "\"c\"", "\"d\""}},
-      {"swap", 0, 3, {"\"d\"", "\"b\"", "\"c\"", "\"a\""}},
-      {"swap", 2, 1, {"\"a\"", "\"c\"", "\"b\"", "\"d\""}},
-      {"move", 0, 2, {"\"b\"", "\"c\"", "\"a\"", "\"d\""}},
-      {"move", 3, 1, {"\"a\"", "\"d\"", "\"b\"", "\"c\""}},
-      {"move", 0, 3, {"\"b\"", "\"c\"", "\"d\"", "\"a\""}},
-      {"move", 3, 0, {"\"d\"", "\"a\"", "\"b\"", "\"c\""}},
-      {"move", 2, 2, {"\"a\"", "\"b\"", "\"c\"", "\"d\""}},
+      {"swap", 1, 1, {"\"a\"", "\"b\"", "\"c\"", "\"d\""}}, {"swap", 0, 3, {"\"d\"", "\"b\"", "\"c\"", "\"a\""}},
+      {"swap", 2, 1, {"\"a\"", "\"c\"", "\"b\"", "\"d\""}}, {"move", 0, 2, {"\"b\"", "\"c\"", "\"a\"", "\"d\""}},
+      {"move", 3, 1, {"\"a\"", "\"d\"", "\"b\"", "\"c\""}}, {"move", 0, 3, {"\"b\"", "\"c\"", "\"d\"", "\"a\""}},
+      {"move", 3, 0, {"\"d\"", "\"a\"", "\"b\"", "\"c\""}}, {"move", 2, 2, {"\"a\"", "\"b\"", "\"c\"", "\"d\""}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(testing::Message() << row.operation << " " << row.first << " " << row.second);
     const List source = list({"a", "b", "c", "d"});
-    const List result = std::string(row.operation) == "swap" ? ArrayUtil::swapElements(source, row.first, row.second)
-                                                           : ArrayUtil::changeElementIndex(source, row.first, row.second);
+    const List result = std::string(row.operation) == "swap"
+                            ? ArrayUtil::swapElements(source, row.first, row.second)
+                            : ArrayUtil::changeElementIndex(source, row.first, row.second);
     EXPECT_EQ(result, source);
     EXPECT_EQ(describe(source), row.expected);
   }

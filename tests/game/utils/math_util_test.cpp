@@ -36,7 +36,7 @@ TEST(MathUtil, NormalizeLetsTheUpperBoundWinAndPassesNaNFromAnyArgument) {
   struct Case {
     double value, low, high, expected;
   } cases[] = {
-      {5, 0, 10, 5},    {-1, 0, 10, 0},  {11, 0, 10, 10},     {5, 10, 0, 0},     {-inf, 0, 10, 0},
+      {5, 0, 10, 5},     {-1, 0, 10, 0},    {11, 0, 10, 10},  {5, 10, 0, 0},       {-inf, 0, 10, 0},
       {nan, 0, 10, nan}, {5, nan, 10, nan}, {5, 0, nan, nan}, {-5, nan, nan, nan},
   };
   for (const Case& c : cases) {
@@ -107,8 +107,8 @@ TEST(MathUtils, RangeToPercentClampsOnlyTheEndsItIsAskedTo) {
     bool clampLow, clampHigh;
     double expected;
   } cases[] = {
-      {5, false, false, 0.5},  {15, false, false, 1.5}, {15, false, true, 1}, {15, true, false, 1.5},
-      {-5, false, false, -0.5}, {-5, true, false, 0},   {-5, false, true, -0.5}, {0, true, true, 0},
+      {5, false, false, 0.5},   {15, false, false, 1.5}, {15, false, true, 1},    {15, true, false, 1.5},
+      {-5, false, false, -0.5}, {-5, true, false, 0},    {-5, false, true, -0.5}, {0, true, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " clamp " << c.clampLow << c.clampHigh);
@@ -129,22 +129,19 @@ TEST(MathUtils, MapRoundsOnlyWhatItInterpolates) {
     bool round, clampLow, clampHigh;
     double expected;
   } cases[] = {
-      {5, 0, 3, true, true, true, 2},          // 1.5 rounds up
-      {5, 0, 3, false, true, true, 1.5},
-      {-1, 0, 3, true, true, true, 0},
-      {11, 0, 3, true, true, true, 3},
-      {-1, 0, 3, false, false, false, -0.3},   // no clamping: extrapolated
-      {11, 0, 3, true, true, false, 3},        // 3.3 rounds down
-      {-5, 0, 3, true, false, true, -1},       // -1.5 rounds up
-      {-1, 0.4, 3.6, true, true, true, 0.4},   // a clamped end is returned as it is
-      {11, 0.4, 3.6, true, true, true, 3.6},
-      {10, 0.4, 3.6, true, true, true, 4},     // the end reached by interpolation is rounded
+      {5, 0, 3, true, true, true, 2},  // 1.5 rounds up
+      {5, 0, 3, false, true, true, 1.5},     {-1, 0, 3, true, true, true, 0},     {11, 0, 3, true, true, true, 3},
+      {-1, 0, 3, false, false, false, -0.3},                                       // no clamping: extrapolated
+      {11, 0, 3, true, true, false, 3},                                            // 3.3 rounds down
+      {-5, 0, 3, true, false, true, -1},                                           // -1.5 rounds up
+      {-1, 0.4, 3.6, true, true, true, 0.4},                                       // a clamped end is returned as it is
+      {11, 0.4, 3.6, true, true, true, 3.6}, {10, 0.4, 3.6, true, true, true, 4},  // the end reached by interpolation
+                                                                                   // is rounded
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " -> " << c.low2 << ".." << c.high2 << " round " << c.round
                                     << " clamp " << c.clampLow << c.clampHigh);
-    EXPECT_DOUBLE_EQ(MathUtils::map(c.value, 0, 10, c.low2, c.high2, c.round, c.clampLow, c.clampHigh),
-                     c.expected);
+    EXPECT_DOUBLE_EQ(MathUtils::map(c.value, 0, 10, c.low2, c.high2, c.round, c.clampLow, c.clampHigh), c.expected);
   }
 }
 
@@ -152,7 +149,8 @@ TEST(MathUtils, RoundToDecimalsRoundsHalvesUpAlsoBelowZero) {
   struct Case {
     double value, decimals, expected;
   } cases[] = {
-      {1.25, 1, 1.3}, {-1.25, 1, -1.2}, {-2.5, 0, -2}, {2.5, 0, 3}, {-2.51, 0, -3}, {1234.5, -2, 1200}, {0.125, 2, 0.13},
+      {1.25, 1, 1.3}, {-1.25, 1, -1.2},   {-2.5, 0, -2},    {2.5, 0, 3},
+      {-2.51, 0, -3}, {1234.5, -2, 1200}, {0.125, 2, 0.13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
@@ -251,10 +249,14 @@ TEST_F(RandomTest, ARandomArgumentOfAnyKindComesBackAsItIs) {
   bool seen[3] = {};
   for (int i = 0; i < 300; ++i) {
     const flash::Value picked = MathUtil::getRandomArgument(flash::null, "1", object);
-    if (picked.isNull()) seen[0] = true;
-    else if (picked.isString() && picked.string() == "1") seen[1] = true;
-    else if (picked.isObject() && picked.object() == object) seen[2] = true;
-    else FAIL() << "not one of the arguments: " << picked.toString();
+    if (picked.isNull())
+      seen[0] = true;
+    else if (picked.isString() && picked.string() == "1")
+      seen[1] = true;
+    else if (picked.isObject() && picked.object() == object)
+      seen[2] = true;
+    else
+      FAIL() << "not one of the arguments: " << picked.toString();
   }
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }

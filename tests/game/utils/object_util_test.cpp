@@ -1,11 +1,10 @@
-#include "com/brimwick/vantor/utils/ObjectUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "com/brimwick/vantor/utils/ObjectUtil.h"
 #include "flash/Array.h"
 #include "flash/Runtime.h"
 #include "flash/XML.h"
@@ -39,9 +38,15 @@ TEST_F(ObjectUtilTest, GetClassNameGivesTheShortName) {
     Value value;
     const char* name;
   } cases[] = {
-      {null, "null"},          {flash::undefined, "void"}, {5, "int"},
-      {5.5, "Number"},         {"5", "String"},            {false, "Boolean"},
-      {record({}), "Object"},  {Array::of({}), "Array"},   {flash::create<flash::geom::Point>(), "Point"},
+      {null, "null"},
+      {flash::undefined, "void"},
+      {5, "int"},
+      {5.5, "Number"},
+      {"5", "String"},
+      {false, "Boolean"},
+      {record({}), "Object"},
+      {Array::of({}), "Array"},
+      {flash::create<flash::geom::Point>(), "Point"},
   };
   for (const auto& c : cases) EXPECT_EQ(ObjectUtil::getClassName(c.value), c.name) << c.value.toString();
 }
@@ -100,9 +105,23 @@ class Gadget : public flash::Object {
 };
 const bool declared = flash::utils::declareType(
     Gadget::qualifiedName,
-    {"Object", false, false,
-     {{flash::utils::FieldInfo::Kind::Accessor, "prototype", "Object", flash::utils::FieldInfo::Access::ReadOnly, {}, {}, {}},
-      {flash::utils::FieldInfo::Kind::Accessor, "secret", "String", flash::utils::FieldInfo::Access::WriteOnly, {}, {}, {}},
+    {"Object",
+     false,
+     false,
+     {{flash::utils::FieldInfo::Kind::Accessor,
+       "prototype",
+       "Object",
+       flash::utils::FieldInfo::Access::ReadOnly,
+       {},
+       {},
+       {}},
+      {flash::utils::FieldInfo::Kind::Accessor,
+       "secret",
+       "String",
+       flash::utils::FieldInfo::Access::WriteOnly,
+       {},
+       {},
+       {}},
       {flash::utils::FieldInfo::Kind::Accessor, "shown", "int", flash::utils::FieldInfo::Access::ReadOnly, {}, {}, {}},
       flash::utils::variable("label", "String", &Gadget::label),
       {flash::utils::FieldInfo::Kind::Constant, "ID", "int", flash::utils::FieldInfo::Access::ReadOnly, {}, {}, {}}}});
@@ -136,9 +155,7 @@ TEST_F(ObjectUtilTest, DescriptionCacheStoresTheFirstAndCopiesItAfter) {
   try {
     ObjectUtil::getObjectDescription("text");
     ADD_FAILURE() << "no error";
-  } catch (const flash::errors::TypeError& e) {
-    EXPECT_EQ(e.errorID, 1034);
-  }
+  } catch (const flash::errors::TypeError& e) { EXPECT_EQ(e.errorID, 1034); }
 }
 
 TEST_F(ObjectUtilTest, DescriptionCacheStartsEmptyInEveryRun) {
@@ -176,9 +193,7 @@ TEST_F(ObjectUtilTest, HasPropertyTestsTheRecordsOwnProperties) {
   const auto errorOf = [](const Value& value) {
     try {
       ObjectUtil::hasProperty(value, "a");
-    } catch (const flash::errors::TypeError& e) {
-      return e.errorID;
-    }
+    } catch (const flash::errors::TypeError& e) { return e.errorID; }
     return 0;
   };
   EXPECT_EQ(errorOf(null), 1009);
@@ -192,7 +207,8 @@ TEST_F(ObjectUtilTest, AreObjectsEqualComparesStructureAndContents) {
     Value b;
     bool equal;
   } cases[] = {
-      {"two records alike", record({{"a", 1}, {"b", Array::of({"x"})}}), record({{"a", 1}, {"b", Array::of({"x"})}}), true},
+      {"two records alike", record({{"a", 1}, {"b", Array::of({"x"})}}), record({{"a", 1}, {"b", Array::of({"x"})}}),
+       true},
       {"records differing in a value", record({{"a", 1}}), record({{"a", 2}}), false},
       {"records differing in a name", record({{"a", 1}}), record({{"b", 1}}), false},
       {"lists in another order", Array::of({1, 2}), Array::of({2, 1}), false},

@@ -15,8 +15,8 @@
 #include "flash/geom/Rectangle.h"
 #include "flash/media/SoundMixer.h"
 #include "flash/net/URLRequest.h"
-#include "services/Flox.h"
 #include "lt/qo/lib/sound/SoundManager.h"
+#include "services/Flox.h"
 #include "services/Flurry.h"
 
 namespace com::brimwick::vantor {
@@ -50,8 +50,8 @@ void Main::construct() {
   addFrameScript(4, &Main::frame5);
   stop();
   addEventListener(Event::ADDED_TO_STAGE, this, &Main::init, false, 0, true);
-  flash::Runtime::current().loaderInfo()->uncaughtErrorEvents()->addEventListener(
-      UncaughtErrorEvent::UNCAUGHT_ERROR, this, &Main::handleGlobalErrors);
+  flash::Runtime::current().loaderInfo()->uncaughtErrorEvents()->addEventListener(UncaughtErrorEvent::UNCAUGHT_ERROR,
+                                                                                  this, &Main::handleGlobalErrors);
   // The build counter does its work as it is made.
   [[maybe_unused]] const auto buildCounter = flash::create<AutoVersion>(1, 0, 0);
   flash::media::SoundMixer::audioPlaybackMode = flash::media::AudioPlaybackMode::AMBIENT;

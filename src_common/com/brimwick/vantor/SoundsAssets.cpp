@@ -14,9 +14,7 @@ const bool registered = flash::Runtime::perRun(&SoundsAssets::restoreStatics, So
 constexpr int PIN_TONES = 21;
 
 // The movie's class of a registered sound.
-std::string_view soundClass(std::string_view name) {
-  return name == SoundsAssets::MUZIC_KURMIS ? "KurmisMZK" : name;
-}
+std::string_view soundClass(std::string_view name) { return name == SoundsAssets::MUZIC_KURMIS ? "KurmisMZK" : name; }
 
 }  // namespace
 
@@ -26,6 +24,7 @@ void SoundsAssets::restoreStatics() { pinSounds.clear(); }
 
 void SoundsAssets::initManager() {
   // "Aaaaaa3" is here twice (also as the hedgehog's cry): the later registration stands.
+  // clang-format off
   static constexpr std::string_view effects[] = {
     SOUND_MAGICWAND, SOUND_HEY, SOUND_BITEFOOD, SOUND_WEBPIN, SOUND_SPIDERDOWN, SOUND_FLYBIZZ, SOUND_DROPPIN,
     SOUND_DROPPLIUPT, SOUND_PLUNKSNASOUND, SOUND_ROPEWHOOSHSPIN, SOUND_AAAAAAAA1, SOUND_AAAAAAAA2,
@@ -48,10 +47,10 @@ void SoundsAssets::initManager() {
     SOUND_Eziukas_Nusoka_nuoKelmo, SOUND_Eziukas_Paima_Gele, SOUND_Eziukas_Rodo_iDebeseli, SOUND_Eziukas_Valgo,
     SOUND_Gele_Uoga_01, SOUND_Gele_Uoga_02, SOUND_Zuikis_Wiau
   };
+  // clang-format on
   static constexpr std::string_view music[] = {
-    MUZIC_VOVERESMUZ, MUZIC_VORASMUZ, MUZIC_VORASMUZGAME, MUZIC_VORASMUZGALAS, MUZIC_PELEDA, MUZIC_KIRMELE,
-    MUZIC_KURMIS, MUZIC_EZYS, MUZIC_Paukstukai, MUZIC_TEVAMS
-  };
+      MUZIC_VOVERESMUZ, MUZIC_VORASMUZ, MUZIC_VORASMUZGAME, MUZIC_VORASMUZGALAS, MUZIC_PELEDA,
+      MUZIC_KIRMELE,    MUZIC_KURMIS,   MUZIC_EZYS,         MUZIC_Paukstukai,    MUZIC_TEVAMS};
   const auto mixer = lt::qo::lib::sound::SoundManager::getInstance();
   for (const std::string_view name : effects) mixer->addSfx(flash::media::Sound::ofClass(soundClass(name)), name);
   for (const std::string_view name : music) mixer->addMusic(flash::media::Sound::ofClass(soundClass(name)), name);

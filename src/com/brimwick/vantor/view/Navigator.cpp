@@ -31,9 +31,7 @@ void playMusic(std::string_view name) {
   SoundManager::getInstance()->playMusic(name, 0, std::numeric_limits<int32_t>::max(), 1);
 }
 
-void logPage(std::string_view page) {
-  services::Flurry::getInstance().logEvent("PageOpen", {{"page", page}});
-}
+void logPage(std::string_view page) { services::Flurry::getInstance().logEvent("PageOpen", {{"page", page}}); }
 
 }  // namespace
 

@@ -20,7 +20,7 @@ class Tree;
 namespace com::brimwick::vantor::view::grownup {
 class Grownup;
 class More;
-}
+}  // namespace com::brimwick::vantor::view::grownup
 
 namespace com::brimwick::vantor::view {
 

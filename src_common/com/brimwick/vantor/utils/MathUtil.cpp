@@ -22,9 +22,7 @@ int32_t MathUtil::getRandomIntInRange(int32_t low, int32_t high) {
 
 bool MathUtil::getRandomBoolean() { return flash::Math::random() >= 0.5; }
 
-double MathUtil::getRandomNumberInRange(double low, double high) {
-  return low + (high - low) * flash::Math::random();
-}
+double MathUtil::getRandomNumberInRange(double low, double high) { return low + (high - low) * flash::Math::random(); }
 
 flash::Value MathUtil::pickRandom(std::span<const flash::Value> values) {
   if (values.empty()) return flash::undefined;

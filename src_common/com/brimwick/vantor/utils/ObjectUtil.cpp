@@ -40,8 +40,7 @@ bool isIndexOf(const flash::Array& array, const std::string& name) {
   return index < array.length();
 }
 
-std::string line(std::string_view indent, const std::string& name, std::string_view className,
-                 std::string_view value) {
+std::string line(std::string_view indent, const std::string& name, std::string_view className, std::string_view value) {
   std::string text(indent);
   text.append(name).append(" : ").append(className).append(" = ").append(value).append("\n");
   return text;

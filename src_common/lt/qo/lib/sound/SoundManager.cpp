@@ -15,7 +15,6 @@ namespace lt::qo::lib::sound {
 
 namespace {
 
-
 // The camera's click: taking a photo silences the music.
 constexpr std::string_view CAMERA = "Camera";
 
@@ -77,11 +76,9 @@ void SoundManager::play(std::string_view name, int32_t startTime, double delay, 
   const auto effect = sfx_.sounds.find(name);
   flash::trace("SOUNDPLAY::", name, effect != sfx_.sounds.end() ? flash::Value(effect->second) : flash::undefined);
   if (delay != 0) {
-    flash::Runtime::current().setTimeout(
-        [mixer = self<SoundManager>(), name = std::string(name), startTime, loops, volume] {
-          mixer->play(name, startTime, 0, loops, volume);
-        },
-        delay);
+    flash::Runtime::current().setTimeout([mixer = self<SoundManager>(), name = std::string(name), startTime, loops,
+                                          volume] { mixer->play(name, startTime, 0, loops, volume); },
+                                         delay);
     return;
   }
   if (music_.sounds.contains(name))
@@ -202,18 +199,15 @@ void SoundManager::muteAll() {
 
 // --- fades ----------------------------------------------------------------------------------------
 
-void SoundManager::fadeMusic(std::string_view name, double volume, double duration, bool useFrames,
-                             bool stopWhenDone) {
+void SoundManager::fadeMusic(std::string_view name, double volume, double duration, bool useFrames, bool stopWhenDone) {
   fadeIn(&SoundManager::music_, name, volume, duration, useFrames, stopWhenDone);
 }
 
-void SoundManager::fadeSfx(std::string_view name, double volume, double duration, bool useFrames,
-                           bool stopWhenDone) {
+void SoundManager::fadeSfx(std::string_view name, double volume, double duration, bool useFrames, bool stopWhenDone) {
   fadeIn(&SoundManager::sfx_, name, volume, duration, useFrames, stopWhenDone);
 }
 
-void SoundManager::fadeVoice(std::string_view name, double volume, double duration, bool useFrames,
-                             bool stopWhenDone) {
+void SoundManager::fadeVoice(std::string_view name, double volume, double duration, bool useFrames, bool stopWhenDone) {
   fadeIn(&SoundManager::voice_, name, volume, duration, useFrames, stopWhenDone);
 }
 

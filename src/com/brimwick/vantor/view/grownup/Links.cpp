@@ -12,9 +12,7 @@ void openLink(const std::string& address) {
   const auto request = flash::create<flash::net::URLRequest>(address);
   try {
     flash::net::navigateToURL(request, "_blank");
-  } catch (const flash::errors::Error&) {
-    flash::trace("Error occurred!");
-  }
+  } catch (const flash::errors::Error&) { flash::trace("Error occurred!"); }
 }
 
 }  // namespace com::brimwick::vantor::view::grownup

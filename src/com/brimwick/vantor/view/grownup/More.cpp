@@ -49,9 +49,7 @@ void More::tryLoadMusic() {
   loader->addEventListener(SecurityErrorEvent::SECURITY_ERROR, this, &More::responseListener);
   try {
     loader->load(request);
-  } catch (const flash::errors::Error&) {
-    flash::trace("Error occurred!");
-  }
+  } catch (const flash::errors::Error&) { flash::trace("Error occurred!"); }
 }
 
 void More::responseListener(Event&) { flash::trace("-*-----Error"); }
@@ -68,8 +66,7 @@ void More::onXmlLoad(Event& e) {
   // The document comes over plain HTTP: an address in it that is not a plain web address spoils it.
   // A missing store address only makes the picture open nothing.
   const bool hasImage = !document->children("image").empty();
-  if ((hasImage && !flash::net::isWebAddress(image)) ||
-      (!storeUrl.empty() && !flash::net::isWebAddress(storeUrl))) {
+  if ((hasImage && !flash::net::isWebAddress(image)) || (!storeUrl.empty() && !flash::net::isWebAddress(storeUrl))) {
     flash::trace("-*-----Error");
     return;
   }

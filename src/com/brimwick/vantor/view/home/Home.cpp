@@ -59,13 +59,9 @@ void Home::onAdded(Event&) {
                        flash::Value(StageProxy::realHeight).toString());
 }
 
-void Home::butUp(MouseEvent&) {
-  TweenLite::to(playBut.get(), 0.2, {.to = {{"scaleX", 1}, {"scaleY", 1}}});
-}
+void Home::butUp(MouseEvent&) { TweenLite::to(playBut.get(), 0.2, {.to = {{"scaleX", 1}, {"scaleY", 1}}}); }
 
-void Home::butDown(MouseEvent& e) {
-  TweenLite::to(e.currentTarget(), 0.2, {.to = {{"scaleX", 1.3}, {"scaleY", 1.3}}});
-}
+void Home::butDown(MouseEvent& e) { TweenLite::to(e.currentTarget(), 0.2, {.to = {{"scaleX", 1.3}, {"scaleY", 1.3}}}); }
 
 void Home::stageUpdate() {
   const double larger = StageProxy::realWidth > StageProxy::realHeight ? StageProxy::realWidth : StageProxy::realHeight;

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "com/brimwick/vantor/view/iScreen.h"
 #include "com/brimwick/vantor/view/home/KidLock.h"
+#include "com/brimwick/vantor/view/iScreen.h"
 #include "flash/display/Child.h"
 #include "flash/display/MovieClip.h"
 #include "flash/display/SimpleButton.h"

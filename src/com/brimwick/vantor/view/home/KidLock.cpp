@@ -25,9 +25,7 @@ void KidLock::truonMouseSownH(MouseEvent&) {
   auto request = flash::create<flash::net::URLRequest>(Constants::BRIM_FACEBOOK);
   try {
     flash::net::navigateToURL(request, "_blank");
-  } catch (const flash::errors::Error&) {
-    flash::trace("Error occurred!");
-  }
+  } catch (const flash::errors::Error&) { flash::trace("Error occurred!"); }
 }
 
 void KidLock::badonMouseDownH(MouseEvent&) { setVisible(false); }

@@ -58,15 +58,15 @@ void Tree::init() {
                                  .onComplete = flash::weakly(this, [](Tree& tree) { tree.scrollEnded(); })});
 
   // The games of the pages, top to bottom; only the owl waits on its page from the start.
-  const std::array<const char*, Constants::PARTS_COUNT> games = {
-      MiniGame::BUTTERFLY_GAME, MiniGame::OWL_GAME,      MiniGame::SPIDER_GAME,
-      MiniGame::SQUIRREL_GAME,  MiniGame::HEDGEHOG_GAME, MiniGame::MAZE_GAME};
+  const std::array<const char*, Constants::PARTS_COUNT> games = {MiniGame::BUTTERFLY_GAME, MiniGame::OWL_GAME,
+                                                                 MiniGame::SPIDER_GAME,    MiniGame::SQUIRREL_GAME,
+                                                                 MiniGame::HEDGEHOG_GAME,  MiniGame::MAZE_GAME};
   for (size_t i = 0; i < parts.size(); ++i) parts[i]->init(games[i], i == 1);
 
   exitButt = flash::create<ExitButton>();
   addChild(exitButt);
-  exitButt->addEventListener(MouseEvent::MOUSE_DOWN, this,
-                             static_cast<void (Tree::*)(MouseEvent&)>(&Tree::exitHandler), false, 0, true);
+  exitButt->addEventListener(MouseEvent::MOUSE_DOWN, this, static_cast<void (Tree::*)(MouseEvent&)>(&Tree::exitHandler),
+                             false, 0, true);
   exitButt->setVisible(false);
   exitButt->gotoAndStop(2);
 
@@ -252,10 +252,11 @@ void Tree::setFirstpartY(double value) {
 
 void Tree::scrollTo(double target) {
   if (scrollTween) scrollTween->kill();
-  scrollTween = com::greensock::TweenLite::to(
-      self<Tree>(), Constants::SCROLL_TIME,
-      {.to = {{"firstpartY", target}}, .ease = com::greensock::easing::Quad::easeOut,
-       .onComplete = flash::weakly(this, [](Tree& tree) { tree.activatePart(); })});
+  scrollTween =
+      com::greensock::TweenLite::to(self<Tree>(), Constants::SCROLL_TIME,
+                                    {.to = {{"firstpartY", target}},
+                                     .ease = com::greensock::easing::Quad::easeOut,
+                                     .onComplete = flash::weakly(this, [](Tree& tree) { tree.activatePart(); })});
 }
 
 flash::Value Tree::getProperty(std::string_view name) const {

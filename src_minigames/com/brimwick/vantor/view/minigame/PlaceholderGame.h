@@ -6,10 +6,10 @@
 
 #include "com/brimwick/vantor/view/minigame/MiniGame.h"
 #include "flash/display/Child.h"
+#include "flash/display/Classes.h"
 #include "flash/display/MovieClip.h"
 #include "flash/events/InputEvents.h"
 #include "flash/text/TextField.h"
-#include "flash/display/Classes.h"
 
 namespace com::brimwick::vantor::view::minigame {
 
