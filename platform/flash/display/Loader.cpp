@@ -1,7 +1,5 @@
 #include "flash/display/Loader.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -92,42 +90,28 @@ bool fitsABitmap(const Size& size) {
          uint64_t(size.width) * size.height <= kMaxPixels;
 }
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+PictureDecoder& decoder() {
+  static PictureDecoder installed = nullptr;
+  return installed;
+}
 
 // The picture as straight-alpha ARGB pixels, or null when the bytes are not a PNG, JPEG or GIF picture
-// that fits a bitmap.
+// that fits a bitmap: the size its header declares is checked before the decoder sees it.
 std::shared_ptr<BitmapData> decode(std::string_view bytes) {
   const std::optional<Format> format = formatOf(bytes);
-  if (!format) return nullptr;
+  if (!format || !decoder()) return nullptr;
   const std::optional<Size> declared = *format == Format::Png   ? pngSize(bytes)
                                        : *format == Format::Gif ? gifSize(bytes)
                                                                 : jpegSize(bytes);
   if (!declared || !fitsABitmap(*declared)) return nullptr;
-
-  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!source) return nullptr;
-  Surface decoded(*format == Format::Png   ? IMG_LoadPNG_RW(source)
-                  : *format == Format::Gif ? IMG_LoadGIF_RW(source)
-                                           : IMG_LoadJPG_RW(source));
-  SDL_RWclose(source);
-  if (!decoded) return nullptr;
-  // A colour key becomes alpha; a picture without alpha comes out opaque.
-  const Surface argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb || !fitsABitmap(Size{uint32_t(argb->w), uint32_t(argb->h)})) return nullptr;
-
-  auto picture = create<BitmapData>(argb->w, argb->h, true, 0);
-  if (SDL_LockSurface(argb.get()) != 0) return nullptr;
-  const auto* row = static_cast<const uint8_t*>(argb->pixels);
-  for (int y = 0; y < argb->h; ++y, row += argb->pitch)
-    std::memcpy(picture->pixels().data() + size_t(y) * size_t(argb->w), row, size_t(argb->w) * sizeof(uint32_t));
-  SDL_UnlockSurface(argb.get());
+  auto picture = decoder()(bytes);
+  if (!picture || !fitsABitmap(Size{uint32_t(picture->width()), uint32_t(picture->height())})) return nullptr;
   return picture;
 }
 
 }  // namespace
+
+void setPictureDecoder(PictureDecoder decode) { decoder() = decode; }
 
 void Loader::load(const std::shared_ptr<net::URLRequest>& request) {
   if (!request) throw errors::TypeError("Error #2007: Parameter request must be non-null.", 2007);

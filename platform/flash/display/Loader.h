@@ -14,12 +14,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "flash/display/DisplayObjectContainer.h"
 #include "flash/display/Stage.h"
 #include "flash/net/URLRequest.h"
 
 namespace flash::display {
+
+class BitmapData;
+
+// Turns the bytes of a PNG, JPEG or GIF picture, whose declared size was checked, into straight-alpha
+// ARGB pixels (null when they do not decode). The player installs the one its libraries provide;
+// without one no picture loads.
+using PictureDecoder = std::shared_ptr<BitmapData> (*)(std::string_view bytes);
+void setPictureDecoder(PictureDecoder decode);
 
 // The contentLoaderInfo of a Loader: the byte counts and the loaded content.
 class ContentLoaderInfo : public LoaderInfo {

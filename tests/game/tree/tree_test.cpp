@@ -482,4 +482,26 @@ TEST_F(TreeTest, ATreeLetGoTakesItsPagesAndGamesWithIt) {
   EXPECT_TRUE(weakGame.expired());
 }
 
+// A game that has been written, under the owl's name.
+class Written : public MiniGame {
+  FLASH_CLASS("com.brimwick.vantor.view.minigame.owl.OwlGame")
+};
+
+TEST(StandInTest, AGamesClassIsNeverReplacedByTheStandInWhicheverIsRegisteredFirst) {
+  for (const bool gameFirst : {true, false}) {
+    SCOPED_TRACE(gameFirst ? "the game first" : "the tree first");
+    player::Player run(nullptr, {});
+    auto& registry = flash::display::ClassRegistry::instance();
+    if (gameFirst) registry.add<Written>();
+    com::brimwick::vantor::view::tree::registerClasses();
+    if (!gameFirst) registry.add<Written>();
+    const auto* owl = registry.find(MiniGame::OWL_GAME);
+    ASSERT_NE(owl, nullptr);
+    EXPECT_NE(dynamic_cast<Written*>((*owl)().get()), nullptr);
+    const auto* butterfly = registry.find(MiniGame::BUTTERFLY_GAME);
+    ASSERT_NE(butterfly, nullptr);
+    EXPECT_NE(dynamic_cast<PlaceholderGame*>((*butterfly)().get()), nullptr) << "a stand-in where no game is";
+  }
+}
+
 }  // namespace
