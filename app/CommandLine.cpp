@@ -8,8 +8,6 @@
 namespace vantor {
 namespace {
 
-constexpr int kMaxScreenSide = 16384;
-
 // A whole number in the type's range, written with digits only (and a '-' for signed types).
 template <class Int>
 std::optional<Int> parseWhole(std::string_view text) {

@@ -10,6 +10,9 @@
 
 namespace vantor {
 
+// The largest side of the stage, for --screen and a script's resize.
+constexpr int kMaxScreenSide = 16384;
+
 struct Options {
   std::optional<std::filesystem::path> assets{};      // --assets DIR (default: assets beside the executable)
   std::optional<std::filesystem::path> dataDir{};     // --data-dir DIR (default: $XDG_DATA_HOME/vantor)

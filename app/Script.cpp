@@ -6,6 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "CommandLine.h"
+
 namespace vantor {
 namespace {
 
@@ -126,9 +128,9 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
     case Op::Resize:
       line.width = args.whole("W");
       line.height = args.whole("H");
-      if (line.width < 1 || line.height < 1)
-        args.fail("width and height must be positive, got " + std::to_string(line.width) + " " +
-                  std::to_string(line.height));
+      if (line.width < 1 || line.width > kMaxScreenSide || line.height < 1 || line.height > kMaxScreenSide)
+        args.fail("bad size '" + std::to_string(line.width) + " " + std::to_string(line.height) +
+                  "': expected W H, each from 1 to " + std::to_string(kMaxScreenSide) + " (e.g. 1024 768)");
       break;
     case Op::Deactivate:
     case Op::Activate: break;

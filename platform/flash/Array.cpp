@@ -1,6 +1,9 @@
 #include "flash/Array.h"
 
 #include <algorithm>
+#include <string>
+
+#include "flash/errors/Error.h"
 
 namespace flash {
 
@@ -12,10 +15,28 @@ size_t clampIndex(int32_t index, size_t length) {
   return static_cast<size_t>(std::clamp<int64_t>(position, 0, static_cast<int64_t>(length)));
 }
 
+// Our arrays are dense: growing one far past its end would fill memory with undefined.
+constexpr size_t kMaxGrowth = 1'000'000;
+
 }  // namespace
 
+void Array::grow(size_t length) {
+  if (length <= elements_.size()) return;
+  if (length - elements_.size() > kMaxGrowth) {
+    throw errors::RangeError("Error #1125: The index " + std::to_string(length - 1) + " is out of range " +
+                                 std::to_string(elements_.size()) + ".",
+                             1125);
+  }
+  elements_.resize(length);
+}
+
+void Array::setLength(uint32_t n) {
+  if (n < elements_.size()) return elements_.resize(n);
+  grow(n);
+}
+
 void Array::setAt(uint32_t i, Value v) {
-  if (i >= elements_.size()) elements_.resize(size_t{i} + 1);
+  grow(size_t{i} + 1);
   elements_[i] = std::move(v);
 }
 

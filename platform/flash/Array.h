@@ -22,10 +22,12 @@ class Array : public Object {
   static std::shared_ptr<Array> of(std::initializer_list<Value> values) { return create<Array>(values); }
 
   uint32_t length() const { return static_cast<uint32_t>(elements_.size()); }
-  // Setting the length truncates or pads with undefined.
-  void setLength(uint32_t n) { elements_.resize(n); }
+  // Setting the length truncates or pads with undefined; padding more than a million elements is
+  // RangeError 1125.
+  void setLength(uint32_t n);
 
-  // Reading past the end gives undefined; writing past the end pads with undefined.
+  // Reading past the end gives undefined; writing past the end pads with undefined (more than a
+  // million elements past the end is RangeError 1125).
   Value at(uint32_t i) const { return i < elements_.size() ? elements_[i] : Value(); }
   void setAt(uint32_t i, Value v);
 
@@ -52,6 +54,7 @@ class Array : public Object {
   const std::vector<Value>& elements() const { return elements_; }
 
  private:
+  void grow(size_t length);
   std::vector<Value> elements_;
 };
 

@@ -299,12 +299,15 @@ void Renderer::resize(int32_t width, int32_t height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (surface_ && width == width_ && height == height_) return;
-  if (cr_) cairo_destroy(cr_);
-  if (surface_) cairo_surface_destroy(surface_);
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+  // The new buffer first: one that cannot be made leaves the renderer drawing into the old.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
     throw std::runtime_error("cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " buffer");
   }
+  if (cr_) cairo_destroy(cr_);
+  if (surface_) cairo_surface_destroy(surface_);
+  surface_ = surface;
   cr_ = cairo_create(surface_);
   width_ = width;
   height_ = height;

@@ -38,11 +38,25 @@ void EventLog::write(const LogLine& line) noexcept {
   }
 }
 
-void EventLog::hold(LogLine line) { held_.push_back(std::move(line)); }
+void EventLog::hold(LogLine line) {
+  if (held_.size() == kHeldLines) {
+    held_.pop_front();
+    ++droppedHeld_;
+  }
+  held_.push_back(std::move(line));
+}
 
 void EventLog::release() noexcept {
-  for (const LogLine& line : held_) write(line);
-  held_.clear();
+  if (droppedHeld_ > 0) {
+    try {
+      LogLine note = line("heldLinesDropped");
+      note["count"] = droppedHeld_;
+      note["session"] = "started";  // lines are released as the service starts
+      write(note);
+    } catch (...) {}
+  }
+  for (const LogLine& held : held_) write(held);
+  drop();
 }
 
 }  // namespace services

@@ -2,8 +2,13 @@
 // The log the services write: one JSON object a line, appended to a file in the run's data folder.
 // A line is {"time": <the run's clock, ms>, "operation": ..., then the operation's own fields, then
 // "session": <the service's state>}. Lines can be held back until the service starts, then written
-// in order with their original times, or dropped.
+// in order with their original times, or dropped. At most kHeldLines are held: past that the oldest
+// go, and the release writes first one line that says how many went
+// ({"time", "operation": "heldLinesDropped", "count"}).
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -30,14 +35,19 @@ class EventLog {
   // Appends the line to the file. Nothing escapes: without a run or a data folder, or when the file
   // cannot be written, the line is lost.
   void write(const LogLine& line) noexcept;
+  static constexpr size_t kHeldLines = 1000;
   // Keeps the line until release() writes it or drop() forgets it.
   void hold(LogLine line);
   void release() noexcept;
-  void drop() { held_.clear(); }
+  void drop() {
+    held_.clear();
+    droppedHeld_ = 0;
+  }
 
  private:
   std::string fileName_;
-  std::vector<LogLine> held_;
+  std::deque<LogLine> held_;
+  uint64_t droppedHeld_ = 0;  // held lines let go to keep within kHeldLines
 };
 
 }  // namespace services

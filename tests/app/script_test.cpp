@@ -133,21 +133,25 @@ INSTANTIATE_TEST_SUITE_P(Points, ScriptBad,
 
 INSTANTIATE_TEST_SUITE_P(
     DragAndResize, ScriptBad,
-    testing::Values(BadCase{"1 drag", "1: drag: missing start point (X Y or PATH)"},
-                    BadCase{"1 drag 1 2", "1: drag: missing end point (X Y or PATH)"},
-                    BadCase{"1 drag 1 2 3", "1: drag: missing Y of the end point"},
-                    BadCase{"1 drag 1 2 3 4", "1: drag: missing N (steps)"},
-                    BadCase{"1 drag Main.a Main.b", "1: drag: missing N (steps)"},
-                    BadCase{"1 drag 1 2 3 4 5 6", "1: drag: extra argument '6'"},
-                    BadCase{"1 drag 1 2 3 x 5", "1: drag: bad number 'x' for Y of the end point"},
-                    BadCase{"1 drag 1 2 3 4 0", "1: drag: steps must be at least 1, got 0"},
-                    BadCase{"1 drag 1 2 3 4 -2", "1: drag: steps must be at least 1, got -2"},
-                    BadCase{"1 drag 1 2 3 4 2.5", "1: drag: bad number '2.5' for N (steps): expected a whole number"},
-                    BadCase{"1 resize 800", "1: resize: missing H"},
-                    BadCase{"1 resize 800 600 1", "1: resize: extra argument '1'"},
-                    BadCase{"1 resize 0 600", "1: resize: width and height must be positive, got 0 600"},
-                    BadCase{"1 resize 800 -1", "1: resize: width and height must be positive, got 800 -1"},
-                    BadCase{"1 resize w 600", "1: resize: bad number 'w' for W: expected a whole number"}));
+    testing::Values(
+        BadCase{"1 drag", "1: drag: missing start point (X Y or PATH)"},
+        BadCase{"1 drag 1 2", "1: drag: missing end point (X Y or PATH)"},
+        BadCase{"1 drag 1 2 3", "1: drag: missing Y of the end point"},
+        BadCase{"1 drag 1 2 3 4", "1: drag: missing N (steps)"},
+        BadCase{"1 drag Main.a Main.b", "1: drag: missing N (steps)"},
+        BadCase{"1 drag 1 2 3 4 5 6", "1: drag: extra argument '6'"},
+        BadCase{"1 drag 1 2 3 x 5", "1: drag: bad number 'x' for Y of the end point"},
+        BadCase{"1 drag 1 2 3 4 0", "1: drag: steps must be at least 1, got 0"},
+        BadCase{"1 drag 1 2 3 4 -2", "1: drag: steps must be at least 1, got -2"},
+        BadCase{"1 drag 1 2 3 4 2.5", "1: drag: bad number '2.5' for N (steps): expected a whole number"},
+        BadCase{"1 resize 800", "1: resize: missing H"}, BadCase{"1 resize 800 600 1", "1: resize: extra argument '1'"},
+        BadCase{"1 resize 0 600", "1: resize: bad size '0 600': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
+        BadCase{"1 resize 800 -1", "1: resize: bad size '800 -1': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
+        BadCase{"1 resize 40000 10",
+                "1: resize: bad size '40000 10': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
+        BadCase{"1 resize 10 16385",
+                "1: resize: bad size '10 16385': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
+        BadCase{"1 resize w 600", "1: resize: bad number 'w' for W: expected a whole number"}));
 
 }  // namespace
 }  // namespace vantor

@@ -196,6 +196,7 @@ TEST_F(ReadinessTest, AMalformedSetupArrivingLastIsReportedAndTheGameStartsWithB
   auto error = uncaught[0].as<flash::errors::Error>();
   ASSERT_TRUE(error);
   EXPECT_EQ(error->errorID, 1090);
+  EXPECT_TRUE(traced("setup.xml cannot be read, the built-in settings stay: " + error->toString()));
   EXPECT_EQ(Constants::RATE, "");
   EXPECT_EQ(Constants::FULL_VERSION, "https://apps.example.com/us/app/brim-vantor/id000000000?ls=1&mt=8");
   EXPECT_FALSE(traced("-------------"));

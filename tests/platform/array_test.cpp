@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "flash/errors/Error.h"
+
 namespace flash {
 namespace {
 
@@ -17,6 +21,35 @@ TEST(Array, ReadingAndWritingPastTheEnd) {
   EXPECT_EQ(text(array), "1,2,,,x");
   array.setAt(0, 9);
   EXPECT_EQ(text(array), "9,2,,,x");
+}
+
+TEST(Array, GrowingMoreThanAMillionPastTheEndIsARangeError) {
+  struct Case {
+    const char* name;
+    std::function<void(Array&)> grow;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"a write a million past the end", [](Array& a) { a.setAt(2 + 999'999, 1); }, true},
+      {"a write one further", [](Array& a) { a.setAt(2 + 1'000'000, 1); }, false},
+      {"a write at the largest index", [](Array& a) { a.setAt(4'294'967'294u, 1); }, false},
+      {"a length a million longer", [](Array& a) { a.setLength(2 + 1'000'000); }, true},
+      {"a length of four billion", [](Array& a) { a.setLength(4'000'000'000u); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Array array{1, 2};
+    if (c.allowed) {
+      c.grow(array);
+      EXPECT_GT(array.length(), 1'000'000u);
+      continue;
+    }
+    try {
+      c.grow(array);
+      ADD_FAILURE() << "no error";
+    } catch (const errors::RangeError& e) { EXPECT_EQ(e.errorID, 1125); }
+    EXPECT_EQ(text(array), "1,2") << "unchanged";
+  }
 }
 
 TEST(Array, SetLengthTruncatesOrPads) {

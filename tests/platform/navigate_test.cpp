@@ -109,11 +109,14 @@ TEST_F(BrowserTest, TheAddressReachesXdgOpenAsOneArgumentWithNoShell) {
   EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
-TEST_F(BrowserTest, AMissingXdgOpenIsTraced) {
+TEST_F(BrowserTest, AMissingXdgOpenIsTracedAndTheLinkFailsAsARefusedOneDoes) {
   setenv("PATH", (bin.path() / "empty").c_str(), 1);
-  openInBrowser("https://example.com/");
+  flash::net::setOpener(&openInBrowser);
+  EXPECT_THROW(flash::net::navigateToURL(flash::create<flash::net::URLRequest>("https://example.com/")),
+               flash::errors::Error);
   ASSERT_EQ(traces.size(), 1u);
   EXPECT_TRUE(traces[0].starts_with("navigateToURL: cannot start xdg-open: ")) << traces[0];
+  EXPECT_TRUE(flash::net::openedLinks().empty()) << "what was not opened is not kept";
 }
 
 }  // namespace

@@ -333,4 +333,14 @@ TEST_F(RendererTest, ResizingChangesTheBufferAndPngsHoldIt) {
   EXPECT_THROW(renderer.writePng("/nonexistent-folder/shot.png"), std::runtime_error);
 }
 
+TEST_F(RendererTest, ABufferThatCannotBeMadeLeavesTheRendererDrawingIntoTheOld) {
+  place("t.Square", 0, 0);
+  EXPECT_THROW(renderer.resize(40000, 10), std::runtime_error);
+  EXPECT_EQ(renderer.width(), 100);
+  EXPECT_EQ(renderer.height(), 100);
+  EXPECT_TRUE(near(at(5, 5), kRed));
+  renderer.resize(30, 20);
+  EXPECT_TRUE(near(at(5, 5), kRed));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -132,6 +133,32 @@ TEST_F(ServicesTest, FloxHoldsEventsUntilInit) {
               R"({"time": 25, "operation": "logEvent", "name": "later", "properties": {}, "session": "started"})"),
       }));
   EXPECT_TRUE(lines("analytics.jsonl").empty());
+}
+
+TEST_F(ServicesTest, AtMostAThousandLinesAreHeldAndTheStartSaysHowManyWent) {
+  struct Case {
+    const char* file;
+    std::function<void(int)> log;
+    std::function<void()> start;
+  };
+  const Case cases[] = {
+      {"backend.jsonl", [](int i) { Flox::logEvent("e" + std::to_string(i)); },
+       [] { Flox::init("game-id", "game-key", "1.2"); }},
+      {"analytics.jsonl", [](int i) { Flurry::getInstance().logEvent("e" + std::to_string(i)); },
+       [] { Flurry::getInstance().startSession(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (int i = 0; i < 1005; ++i) c.log(i);
+    run->setNow(40);
+    c.start();
+    const auto written = lines(c.file);
+    ASSERT_EQ(written.size(), 1 + 1000 + 1u);
+    EXPECT_EQ(written[0],
+              json::parse(R"({"time": 40, "operation": "heldLinesDropped", "count": 5, "session": "started"})"));
+    EXPECT_EQ(written[1]["name"], "e5") << "the oldest went";
+    EXPECT_EQ(written[1000]["name"], "e1004");
+  }
 }
 
 TEST_F(ServicesTest, KeysAreNeverWritten) {

@@ -48,8 +48,8 @@ void navigateToURL(const std::shared_ptr<URLRequest>& request, std::string_view)
   if (!isWebAddress(url))
     throw errors::Error("Security sandbox violation: navigateToURL may not open \"" + printable(url) + "\"");
   Links& run = links();
+  if (run.opener) run.opener(url);  // a link that cannot be opened throws, and is not kept
   run.opened.push_back(url);
-  if (run.opener) run.opener(url);
 }
 
 void setOpener(Opener opener) { links().opener = std::move(opener); }
@@ -63,8 +63,9 @@ void openInBrowser(const std::string& url) {
   char* const arguments[] = {program, address.data(), nullptr};
   pid_t child = 0;
   if (const int error = posix_spawnp(&child, program, nullptr, nullptr, arguments, environ); error != 0) {
-    traceLine(std::string("navigateToURL: cannot start xdg-open: ") + std::strerror(error));
-    return;
+    const std::string why = std::string("navigateToURL: cannot start xdg-open: ") + std::strerror(error);
+    traceLine(why);
+    throw errors::Error(why);
   }
   std::thread([child] {
     while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {}

@@ -20,7 +20,8 @@
 namespace flash::net {
 
 // Opens the request's address. Throws flash::errors::Error (a security sandbox violation) for a null
-// request, an empty address or one that may not be opened; nothing is opened then. The window name
+// request, an empty address or one that may not be opened, and whatever the opener throws when it
+// cannot open it; nothing is opened or kept then. The window name
 // is accepted and has no effect: the browser decides where the page opens.
 void navigateToURL(const std::shared_ptr<URLRequest>& request, std::string_view window = "_blank");
 
@@ -32,7 +33,7 @@ const std::vector<std::string>& openedLinks();
 
 // The browser opener: starts `xdg-open <url>` (the address is one argument, no shell) and reaps it
 // on a thread of its own, so nothing waits for the browser. When xdg-open cannot be started, it
-// traces why.
+// traces why and throws flash::errors::Error, as navigateToURL does for a link it may not open.
 void openInBrowser(const std::string& url);
 
 }  // namespace flash::net

@@ -1,10 +1,21 @@
 #include "flash/utils/Utils.h"
 
 #include <cmath>
+#include <map>
 
+#include "flash/Array.h"
 #include "flash/Runtime.h"
+#include "flash/display/MovieClip.h"
+#include "flash/display/SimpleButton.h"
+#include "flash/display/Sprite.h"
 #include "flash/errors/Error.h"
 #include "flash/events/Event.h"
+#include "flash/geom/ColorTransform.h"
+#include "flash/geom/Matrix.h"
+#include "flash/geom/Point.h"
+#include "flash/geom/Rectangle.h"
+#include "flash/text/TextField.h"
+#include "flash/utils/ByteArray.h"
 
 namespace flash::utils {
 
@@ -14,10 +25,58 @@ void clearTimeout(uint32_t id) { Runtime::current().clearTimer(id); }
 void clearInterval(uint32_t id) { Runtime::current().clearTimer(id); }
 int32_t getTimer() { return static_cast<int32_t>(std::floor(Runtime::current().now())); }
 
+namespace {
+
+using Factory = flash::display::ClassRegistry::Factory;
+
+template <class T>
+Factory maker() {
+  return [] { return std::make_shared<T>(); };
+}
+
+// The runtime's own classes by their names in the registry's form; a value kind makes no object.
+const std::map<std::string, Factory, std::less<>>& builtInClasses() {
+  static const std::map<std::string, Factory, std::less<>> classes = {
+      {"int", nullptr},
+      {"uint", nullptr},
+      {"Number", nullptr},
+      {"String", nullptr},
+      {"Boolean", nullptr},
+      {"Object", maker<Object>()},
+      {"Array", maker<Array>()},
+      {"flash.display.DisplayObject", maker<display::DisplayObject>()},
+      {"flash.display.Sprite", maker<display::Sprite>()},
+      {"flash.display.MovieClip", maker<display::MovieClip>()},
+      {"flash.display.Shape", maker<display::Shape>()},
+      {"flash.display.SimpleButton", maker<display::SimpleButton>()},
+      {"flash.text.TextField", maker<text::TextField>()},
+      {"flash.geom.Point", maker<geom::Point>()},
+      {"flash.geom.Rectangle", maker<geom::Rectangle>()},
+      {"flash.geom.Matrix", maker<geom::Matrix>()},
+      {"flash.geom.ColorTransform", maker<geom::ColorTransform>()},
+      {"flash.events.EventDispatcher", maker<events::EventDispatcher>()},
+      {"flash.utils.ByteArray", maker<ByteArray>()},
+  };
+  return classes;
+}
+
+}  // namespace
+
+std::shared_ptr<Object> Class::create() const {
+  if (!factory_ || !*factory_)
+    throw errors::TypeError("Error #1007: Instantiation attempted on a non-constructor.", 1007);
+  auto object = (*factory_)();
+  object->construct();
+  return object;
+}
+
 Class getDefinitionByName(std::string_view name) {
-  const auto* factory = flash::display::ClassRegistry::instance().find(name);
-  if (!factory) throw errors::definitionNotFound(name);
-  return Class(flash::display::canonicalClassName(name), *factory);
+  const std::string canonical = flash::display::canonicalClassName(name);
+  if (const auto* factory = flash::display::ClassRegistry::instance().find(canonical)) return Class(canonical, factory);
+  const auto& builtIn = builtInClasses();
+  const auto it = builtIn.find(canonical);
+  if (it == builtIn.end()) throw errors::definitionNotFound(name);
+  return Class(canonical, &it->second);
 }
 
 std::string getQualifiedClassName(const Object& object) {

@@ -21,24 +21,23 @@ void clearInterval(uint32_t id);
 // Milliseconds since the run began.
 int32_t getTimer();
 
-// A class found by name: it makes instances with no constructor arguments.
+// A class found by name: it makes instances with no constructor arguments. The runtime's value kinds
+// (int, uint, Number, String, Boolean) are classes that make no object: create() is TypeError 1007.
 class Class {
  public:
-  Class(std::string name, const flash::display::ClassRegistry::Factory& factory)
-      : name_(std::move(name)), factory_(&factory) {}
+  Class(std::string name, const flash::display::ClassRegistry::Factory* factory)
+      : name_(std::move(name)), factory_(factory) {}
   const std::string& name() const { return name_; }
-  std::shared_ptr<Object> create() const {
-    auto object = (*factory_)();
-    object->construct();
-    return object;
-  }
+  std::shared_ptr<Object> create() const;
 
  private:
   std::string name_;
-  const flash::display::ClassRegistry::Factory* factory_;
+  const flash::display::ClassRegistry::Factory* factory_;  // null for a value kind
 };
 
-// The registered class of that name; throws ReferenceError 1065 when there is none.
+// The class of that name: a registered one, else one of the runtime's own (its value kinds, Object,
+// Array and the classes of flash.display, flash.geom, flash.events and flash.utils that take no
+// constructor arguments); throws ReferenceError 1065 when there is none.
 Class getDefinitionByName(std::string_view name);
 // "package::Class" (the runtime's form), or the plain name for a class without a package.
 std::string getQualifiedClassName(const Object& object);

@@ -8,11 +8,13 @@
 #include "flash/Array.h"
 #include "flash/Runtime.h"
 #include "flash/XML.h"
+#include "flash/display/Sprite.h"
 #include "flash/errors/Error.h"
 #include "flash/geom/Point.h"
 #include "flash/geom/Rectangle.h"
 #include "flash/utils/ByteArray.h"
 #include "flash/utils/DescribeType.h"
+#include "flash/utils/Utils.h"
 
 namespace com::brimwick::vantor::utils {
 namespace {
@@ -49,6 +51,35 @@ TEST_F(ObjectUtilTest, GetClassNameGivesTheShortName) {
       {flash::create<flash::geom::Point>(), "Point"},
   };
   for (const auto& c : cases) EXPECT_EQ(ObjectUtil::getClassName(c.value), c.name) << c.value.toString();
+}
+
+TEST_F(ObjectUtilTest, GetClassGivesTheClassOfTheRuntimesKindsAndClasses) {
+  const struct {
+    Value value;
+    std::string name;
+    bool makesObjects;
+  } cases[] = {
+      {5, "int", false},
+      {5.5, "Number", false},
+      {"text", "String", false},
+      {true, "Boolean", false},
+      {Array::of({1}), "Array", true},
+      {flash::create<flash::Object>(), "Object", true},
+      {flash::create<flash::display::Sprite>(), "flash.display.Sprite", true},
+      {flash::create<flash::geom::Point>(1, 2), "flash.geom.Point", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto type = ObjectUtil::getClass(c.value);
+    EXPECT_EQ(type.name(), c.name);
+    if (c.makesObjects) {
+      const auto made = type.create();
+      ASSERT_TRUE(made);
+      EXPECT_EQ(flash::utils::getQualifiedClassName(Value(made)), flash::utils::getQualifiedClassName(c.value));
+    } else {
+      EXPECT_THROW(static_cast<void>(type.create()), flash::errors::TypeError);
+    }
+  }
 }
 
 TEST_F(ObjectUtilTest, StringifyWritesOneLinePerItem) {

@@ -106,7 +106,10 @@ void Main::onXmlLoad(Event&) {
   try {
     setup = flash::XML::parse(xmlLoader->data.toString());
   } catch (...) {
-    // A broken file is reported like any error, and the game starts as without a file.
+    // A broken file is said on the trace and reported like any error, and the game starts as
+    // without a file.
+    flash::trace("setup.xml cannot be read, the built-in settings stay:",
+                 flash::Runtime::currentExceptionValue().toString());
     flash::Runtime::current().reportCurrentException();
     tryInit();
     return;

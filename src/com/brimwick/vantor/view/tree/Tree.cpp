@@ -99,6 +99,7 @@ void Tree::initChilds() {
 }
 
 void Tree::scrollEnded() {
+  opening = false;
   // A tree left during its opening scroll only gets ready here; the next visit wakes it.
   const bool awake = !left;
   if (awake) enableNavigation();
@@ -148,7 +149,7 @@ void Tree::enableNavigation() {
   playTreeMusic();
   flash::trace("---enableNavigation");
   left = false;
-  if (!locked) return;
+  if (!locked || opening) return;
   locked = false;
   stage()->addEventListener(MouseEvent::MOUSE_DOWN, this, &Tree::onTouchBegin, false, 0, true);
   controlls->setVisible(true);

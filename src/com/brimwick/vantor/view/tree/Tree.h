@@ -55,7 +55,8 @@ class Tree : public flash::display::Sprite, public iScreen {
   void exitHandler();
   // Activates the page at rest in view (called after a finished play and on every later visit).
   void nextGame();
-  // Restarts the tree music and, when locked, unlocks the tree and shows the controls.
+  // Restarts the tree music and, when locked, unlocks the tree and shows the controls (once the
+  // opening scroll has ended).
   void enableNavigation();
   void disableNavigation();
   void stageUpdate() override;
@@ -94,6 +95,9 @@ class Tree : public flash::display::Sprite, public iScreen {
   bool childsOn = false;
   // The tree was left and not visited again yet: the end of a scroll must not wake it.
   bool left = false;
+  // The opening scroll is still running: until it ends the tree stays locked on every visit (a scroll
+  // of its own would take the opening's tween over, and its end would never come).
+  bool opening = true;
 
  private:
   // Starts the one-second scroll of the top page to that y; the page then in view is activated.

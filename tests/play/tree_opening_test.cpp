@@ -1,0 +1,58 @@
+// Coming back to the tree while its opening scroll still runs: until the scroll has ended the tree
+// takes no touch and no arrow, and then it wakes its game as on a first visit; every game stays
+// playable afterwards.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/Support.h"
+
+namespace {
+
+// The tree's down arrow at 1024 x 768.
+constexpr const char* kDownArrow = "964 539";
+
+struct Case {
+  const char* name;
+  const char* early;  // what the child does at frame 165, while the opening scroll runs
+};
+
+class TreeOpeningTest : public vantor_test::PlayFixture, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(TreeOpeningTest, AComebackDuringTheOpeningScrollLeavesEveryGamePlayable) {
+  const std::string script = std::string() +
+                             "150 tap Main.Navigator.Home.playBut\n"
+                             "155 deactivate\n"
+                             "157 activate\n"
+                             "160 tap Main.Navigator.Home.playBut\n"
+                             "165 " +
+                             GetParam().early +
+                             "\n"
+                             "260 tap " +
+                             kDownArrow + "\n";
+  ASSERT_EQ(play(script, 400), 0) << err.str();
+
+  // The second visit, from its "-showTree" line on.
+  const auto second = std::find_if(trace.begin(), trace.end(), [](const std::string& line) {
+    return line.starts_with("-showTree ") && line != "-showTree null";
+  });
+  ASSERT_NE(second, trace.end());
+  const auto activated = std::find(second, trace.end(), "[object PlaceholderGame] ACTIVATE");
+  ASSERT_NE(activated, trace.end()) << "the scroll's end woke the game in view";
+  EXPECT_TRUE(std::none_of(second, activated, [](const std::string& line) {
+    return line.starts_with("gotoPart:::") || line.starts_with("PartID::");
+  })) << "nothing moved the tree during its opening scroll";
+  EXPECT_EQ(std::count(activated, trace.end(), "[object PlaceholderGame] ACTIVATE"), 2)
+      << "the arrow afterwards scrolls to the next game and wakes it";
+  EXPECT_NE(
+      std::find_if(activated, trace.end(), [](const std::string& line) { return line.starts_with("gotoPart:::"); }),
+      trace.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tree, TreeOpeningTest,
+                         ::testing::Values(Case{"Arrow", "tap 964 539"}, Case{"Drag", "drag 500 600 500 250 8"}),
+                         [](const ::testing::TestParamInfo<Case>& c) { return std::string(c.param.name); });
+
+}  // namespace
