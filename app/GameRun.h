@@ -22,11 +22,12 @@ struct RunScreen {
 // The movie of the assets folder; null, with the reason written to `err`, when it cannot be read.
 std::shared_ptr<const movie::Library> loadMovie(const std::filesystem::path& assets, std::ostream& err);
 
-// A new run of the movie: the data folder made (one that cannot be made only means nothing is kept),
-// the player on the screen, and the game's classes registered with the run. The document class
-// waits for player.start(player.runtime().library()->documentClass()).
+// A new run of the movie: the data folder made, the player on the screen, and the game's classes
+// registered with the run. A data folder that is missing or cannot be written gets one warning on
+// `err`; the run goes on and keeps nothing. The document class waits for startDocument().
 std::unique_ptr<player::Player> makeRun(std::shared_ptr<const movie::Library> library, const Options& options,
-                                        const std::filesystem::path& assets, const RunScreen& screen);
+                                        const std::filesystem::path& assets, const RunScreen& screen,
+                                        std::ostream& err);
 
 // Starts the movie's document class: the run's first tick.
 void startDocument(player::Player& player);

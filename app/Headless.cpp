@@ -1,5 +1,8 @@
 #include "Headless.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -8,8 +11,10 @@
 #include "Inspect.h"
 #include "Script.h"
 #include "flash/media/Audio.h"
+#include "flash/net/NavigateToURL.h"
 #include "player/Player.h"
 #include "player/Renderer.h"
+#include "services/EventLog.h"
 
 namespace vantor {
 
@@ -34,6 +39,16 @@ flash::geom::Point resolve(player::Player& player, const ScriptPoint& point, con
 }
 
 // Draws the stage as it is now and writes it as a PNG.
+// Whether a file can be made or replaced at the path: its folder exists and takes new files, and the
+// path is not a folder or a file that may not be written.
+bool canWrite(const std::filesystem::path& file) {
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) return false;
+  if (std::filesystem::exists(file, error)) return ::access(file.c_str(), W_OK) == 0;
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  return std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 void screenshot(player::Player& player, player::Renderer& renderer, const std::filesystem::path& file) {
   renderer.resize(player.stage().stageWidth(), player.stage().stageHeight());
   renderer.render(player.stage());
@@ -111,21 +126,45 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
       return 2;
     }
   }
+  // The run lasts as long as --frames says, else until the script's last line has run.
+  int frames = kDefaultFrames;
+  for (const ScriptLine& line : script) {
+    const int last = lastFrameOf(line);
+    if (options.frames && last > *options.frames) {
+      err << "vantor: " << scriptName << ":" << line.line << ": frame " << last << " is past the last frame, "
+          << *options.frames << " (--frames)\n";
+      return 2;
+    }
+    frames = std::max(frames, last);
+  }
+  if (options.frames) frames = *options.frames;
+  // A screenshot that could not be written is known before the run, not after it.
+  if (options.screenshot && !canWrite(*options.screenshot)) {
+    err << "vantor: cannot write " << options.screenshot->string() << "\n";
+    return 2;
+  }
 
   const auto library = loadMovie(assets, err);
   if (!library) return 1;
   auto run = makeRun(
       library, options, assets,
-      {options.screenWidth, options.screenHeight, double(options.screenWidth), double(options.screenHeight), false});
+      {options.screenWidth, options.screenHeight, double(options.screenWidth), double(options.screenHeight), false},
+      err);
   player::Player& player = *run;
-  const std::filesystem::path data = dataFolder(options);
-  if (!data.empty()) flash::media::Audio::current().setLogFile(data / "sounds.jsonl");
+  if (!player.runtime().dataDir.empty()) {
+    flash::media::Audio::current().setLogFile(player.runtime().dataDir / "sounds.jsonl");
+  }
+  // No browser: the links the game opens are kept in the data folder (links.jsonl).
+  flash::net::setOpener([](const std::string& url) {
+    services::LogLine line = services::EventLog::line("navigateToURL");
+    line["url"] = url;
+    services::EventLog("links.jsonl").write(line);
+  });
   // Drawn only for screenshots; it also serves BitmapData.draw.
   player::Renderer renderer(options.screenWidth, options.screenHeight);
   Session session(player, renderer, scriptName);
   for (const ScriptLine& line : script) session.schedule(line);
 
-  const int frames = options.frames.value_or(kDefaultFrames);
   try {
     session.deliver(1);
     startDocument(player);

@@ -30,6 +30,11 @@ struct ScriptLine {
   std::string file;           // screenshot, dump
 };
 
+// The last frame a line acts on: a drag's release comes `steps` frames after its press.
+inline int lastFrameOf(const ScriptLine& line) {
+  return line.op == ScriptLine::Op::Drag ? line.frame + line.steps : line.frame;
+}
+
 // A bad line: "FILE:LINE: what is wrong".
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;

@@ -287,7 +287,7 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
   const bool knownDesktop = SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window.get()), &desktop) == 0;
   auto run = makeRun(
       library, options, assets,
-      {width, height, double(knownDesktop ? desktop.w : width), double(knownDesktop ? desktop.h : height), true});
+      {width, height, double(knownDesktop ? desktop.w : width), double(knownDesktop ? desktop.h : height), true}, err);
   player::Player& player = *run;
   player::Renderer renderer(width, height);
   player.setRenderer([&] { renderer.render(player.stage()); });

@@ -42,8 +42,11 @@ install_missing_packages() {
     return 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
+  # Another install, or a fresh machine's unattended upgrades, may hold the package manager: wait for
+  # it (up to ten minutes) rather than fail at once.
+  local wait=(-o DPkg::Lock::Timeout=600)
+  apt-get "${wait[@]}" update
+  apt-get "${wait[@]}" install -y --no-install-recommends "${missing[@]}"
 }
 
 # configure_tree DIR BUILD_TYPE [CMAKE_ARGS...]: a Ninja tree DIR under the checkout.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -138,12 +139,45 @@ TEST_F(HeadlessTest, ScreenshotsWriteTheFrameAtTheStageSize) {
   }
 }
 
-TEST_F(HeadlessTest, AScreenshotThatCannotBeWrittenIsRefused) {
+TEST_F(HeadlessTest, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
   vantor::Options options;
   options.frames = 3;
-  options.screenshot = "/nonexistent-folder/last.png";
-  EXPECT_EQ(run(options), 2);
-  EXPECT_NE(err_.str().find("cannot write /nonexistent-folder/last.png"), std::string::npos) << err_.str();
+  for (const fs::path& shot : {fs::path("/nonexistent-folder/last.png"), folder_}) {
+    err_.str("");
+    options.screenshot = shot;
+    EXPECT_EQ(run(options), 2);
+    EXPECT_EQ(err_.str(), "vantor: cannot write " + shot.string() + "\n");
+    EXPECT_TRUE(trace_.empty()) << "the game never started";
+  }
+}
+
+TEST_F(HeadlessTest, TheRunLastsUntilTheScriptsLastLineUnlessFramesSaysAndThenNoLineMayPassIt) {
+  struct Case {
+    std::optional<int> frames;
+    std::string script;
+    int code;
+    std::string message;  // on the error stream
+    int dumpedAt;         // the frame whose dump must exist, 0 for none
+  };
+  const Case cases[] = {
+      {std::nullopt, "420 dump " + (folder_ / "end.json").string() + "\n", 0, "", 420},
+      {std::nullopt, "20 drag 1 1 5 5 390\n409 dump " + (folder_ / "end.json").string() + "\n", 0, "", 409},
+      {100, "150 tap 1 1\n", 2,
+       "vantor: " + (folder_ / "script.txt").string() + ":1: frame 150 is past the last frame, 100 (--frames)\n", 0},
+      {100, "5 tap 1 1\n90 drag 1 1 5 5 20\n", 2,
+       "vantor: " + (folder_ / "script.txt").string() + ":2: frame 110 is past the last frame, 100 (--frames)\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    err_.str("");
+    fs::remove(folder_ / "end.json");
+    vantor::Options options;
+    options.frames = c.frames;
+    options.input = write("script.txt", c.script);
+    EXPECT_EQ(run(options), c.code);
+    EXPECT_EQ(err_.str(), c.message);
+    EXPECT_EQ(fs::exists(folder_ / "end.json"), c.dumpedAt != 0);
+  }
 }
 
 TEST_F(HeadlessTest, RefusesWhatItCannotDo) {
@@ -165,6 +199,31 @@ TEST_F(HeadlessTest, RefusesWhatItCannotDo) {
     EXPECT_EQ(run(options), c.code) << c.script;
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
   }
+}
+
+TEST_F(HeadlessTest, OpenedLinksAreKeptInTheDataFolder) {
+  vantor::Options options;
+  options.input = write("script.txt", "150 tap Main.Navigator.Home.growBut\n200 tap Main.Navigator.Grownup.FcButt\n");
+  ASSERT_EQ(run(options), 0) << err_.str();
+  std::ifstream in(folder_ / "data" / "links.jsonl");
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  const auto link = nlohmann::json::parse(line);
+  EXPECT_EQ(link["operation"], "navigateToURL");
+  EXPECT_TRUE(link["url"].get<std::string>().starts_with("http")) << line;
+}
+
+TEST_F(HeadlessTest, ADataFolderThatCannotBeUsedGetsOneWarningAndTheRunGoesOn) {
+  write("not-a-folder", "");
+  vantor::Options options;
+  options.headless = true;
+  options.frames = 200;
+  options.dataDir = folder_ / "not-a-folder";
+  EXPECT_EQ(vantor::runHeadless(options, fs::path(VANTOR_SOURCE_DIR) / "assets", err_), 0);
+  const std::string said = err_.str();
+  EXPECT_TRUE(said.starts_with("vantor: warning: cannot keep data in " + (folder_ / "not-a-folder").string())) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(std::find(trace_.begin(), trace_.end(), "initNavigator"), trace_.end()) << "the game went on";
 }
 
 TEST_F(HeadlessTest, AMissingMovieFolderIsAFailureWithItsName) {

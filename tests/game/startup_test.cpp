@@ -365,11 +365,16 @@ TEST_F(GameTest, EveryStartWritesTheFirstRunRecord) {
 
 TEST_F(GameTest, TheRecordIsKeptAcrossRuns) {
   start();
+  // Something the next start does not write itself: it can only come from the stored file.
+  const auto stored = flash::net::SharedObject::getLocal("AutoVersion", "/");
+  stored->data->setProperty("note", "from the first run");
+  stored->flush();
   player.reset();
   main.reset();
   start();
-  EXPECT_EQ(flash::net::SharedObject::getLocal("AutoVersion", "/")->data->getProperty("version").toString(),
-            "<VER>1|0|0|0|0</VER>");
+  const auto kept = flash::net::SharedObject::getLocal("AutoVersion", "/")->data;
+  EXPECT_EQ(kept->getProperty("note").toString(), "from the first run");
+  EXPECT_EQ(kept->getProperty("version").toString(), "<VER>1|0|0|0|0</VER>");
 }
 
 struct Record {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -88,6 +90,45 @@ TEST_F(PlayTest, FromTheIntroThroughEveryScreenAndBack) {
         shown.push_back(screen["class"]);
   }
   EXPECT_EQ(shown, std::vector<std::string>{"com.brimwick.vantor.view.home.Home"});
+}
+
+// The top of the grown-ups page ("content") in a display-list dump, or NaN when it is not there.
+double grownUpsPageTop(const std::filesystem::path& dump) {
+  std::ifstream in(dump);
+  const auto list = nlohmann::json::parse(in);
+  std::function<double(const nlohmann::json&, bool)> find = [&](const nlohmann::json& node, bool inGrownUps) {
+    const bool here = inGrownUps || node.value("class", "") == "com.brimwick.vantor.view.grownup.Grownup";
+    if (here && node.value("name", "") == "content") return node.at("bounds").at(1).get<double>();
+    if (node.contains("children")) {
+      for (const auto& child : node.at("children")) {
+        const double top = find(child, here);
+        if (!std::isnan(top)) return top;
+      }
+    }
+    return std::nan("");
+  };
+  return find(list, false);
+}
+
+TEST_F(PlayTest, TheGrownUpsAndPromotionScreensAreReportedAndTheGrownUpsPageMovesWhenDragged) {
+  const auto before = data.path() / "before.json", after = data.path() / "after.json";
+  const std::string script =
+      "150 tap Main.Navigator.Home.growBut\n"
+      "190 dump " +
+      before.string() +
+      "\n"
+      "200 drag Main.Navigator.Grownup 512 100 6\n"
+      "215 dump " +
+      after.string() +
+      "\n"
+      "240 tap Main.Navigator.Grownup.exitButt\n"
+      "260 tap Main.Navigator.Home.brim\n"
+      "300 tap Main.Navigator.More.exitButt\n";
+  ASSERT_EQ(play(script, 320), 0) << err.str();
+  EXPECT_EQ(pages(), (std::vector<std::string>{"Home", "Grown-Ups Stuff", "Home", "More From Brim Wick", "Home"}));
+  const double top = grownUpsPageTop(before), moved = grownUpsPageTop(after);
+  ASSERT_FALSE(std::isnan(top));
+  EXPECT_LT(moved, top - 100) << "dragged up, the page went up with the finger";
 }
 
 }  // namespace
