@@ -21,6 +21,8 @@
 #include "com/brimwick/vantor/view/home/Home.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "com/brimwick/vantor/view/tree/Tree.h"
+#include "com/brimwick/vantor/view/minigame/MiniGame.h"
+#include "com/brimwick/vantor/view/tree/TreePart.h"
 #include "flash/display/MovieClip.h"
 #include "flash/events/Event.h"
 #include "flash/media/Audio.h"
@@ -249,20 +251,43 @@ TEST_F(NavigatorTest, ThePromotionScreenKeepsTheMusicAndLeavingItRestartsIt) {
   EXPECT_EQ(pages().back(), "Home");
 }
 
-TEST_F(NavigatorTest, ExitWithTheGrownUpsScreenOpenAndATreeEndsOnTheStartScreenKeepingItsMusic) {
+TEST_F(NavigatorTest, SentAwayWithTheGrownUpsScreenOpenAndATreeItComesBackOnTheStartScreen) {
   openTree();
   ask(*nav->home, Home::SHOW_GROWNUP);
   const auto grownup = nav->grownup;
   ASSERT_TRUE(grownup);
   EXPECT_EQ(shown(), std::vector<std::string>{"Grownup"});
   const size_t mark = audio().size();
-  nav->exit();
+  const auto reported = pages();
+  player->deactivate();
+  tick();
   EXPECT_EQ(nav->grownup, nullptr);
   EXPECT_EQ(grownup->parent(), nullptr);
   EXPECT_EQ(shown(), std::vector<std::string>{"Home"});
   EXPECT_TRUE(startedSince(mark).empty());
-  EXPECT_EQ(playing(), std::vector<std::string>{"Tevams"});
-  EXPECT_EQ(pages().back(), "Home");
+  EXPECT_EQ(playing(), std::vector<std::string>{"Tevams"}) << "kept, muted";
+  EXPECT_EQ(pages(), reported) << "the analytics session ended first";
+  player->activate();
+  tick();
+  EXPECT_EQ(shown(), std::vector<std::string>{"Home"});
+  EXPECT_TRUE(uncaught.empty());
+}
+
+TEST_F(NavigatorTest, SentAwayDuringAPlayTheGameEndsAsByItsExitButtonAndTheStartScreenShows) {
+  openTree();
+  const auto game = nav->tree->parts[static_cast<size_t>(nav->tree->currentPartId)]->miniGame;
+  ASSERT_TRUE(game);
+  click(*game.get());
+  ASSERT_TRUE(nav->tree->minigameOn) << "the game started";
+  player->deactivate();
+  tick();
+  EXPECT_TRUE(traced("::exitHandler"));
+  EXPECT_FALSE(nav->tree->minigameOn);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Home"});
+  player->activate();
+  tick();
+  click(*nav->home->playBut.get());
+  EXPECT_EQ(shown(), std::vector<std::string>{"Tree"});
   EXPECT_TRUE(uncaught.empty());
 }
 

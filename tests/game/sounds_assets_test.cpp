@@ -27,61 +27,122 @@ using flash::media::Audio;
 using lt::qo::lib::sound::SoundManager;
 using Entry = Audio::Entry;
 
-// Every name constant of the catalogue.
+// The catalogue as the game's design gives it, written out here on its own: each constant, the sound
+// name it holds and the mixer group its name is registered under (None: never registered).
+enum class Group { Effect, Music, None };
+struct Named {
+  std::string_view constant;
+  const char* name;
+  Group group;
+};
 // clang-format off
-const std::vector<std::string_view> soundConstants = {
-    SoundsAssets::SOUND_MAGICWAND, SoundsAssets::SOUND_HEY, SoundsAssets::SOUND_BITEFOOD,
-    SoundsAssets::SOUND_WEBPIN, SoundsAssets::SOUND_SPIDERDOWN, SoundsAssets::SOUND_FLYBIZZ,
-    SoundsAssets::SOUND_DROPPIN, SoundsAssets::SOUND_DROPPLIUPT, SoundsAssets::SOUND_PLUNKSNASOUND,
-    SoundsAssets::SOUND_ROPEWHOOSHSPIN, SoundsAssets::SOUND_AAAAAAAA1, SoundsAssets::SOUND_AAAAAAAA2,
-    SoundsAssets::SOUND_AAAAAAAA3, SoundsAssets::SOUND_AAAAAAAA4, SoundsAssets::SOUND_NUTPOP,
-    SoundsAssets::SOUND_EATING, SoundsAssets::SOUND_POP, SoundsAssets::SOUND_RAIN, SoundsAssets::SOUND_ZZZ1,
-    SoundsAssets::SOUND_ZZZ2, SoundsAssets::SOUND_APLOSDIMENTAI, SoundsAssets::SOUND_CAMERA,
-    SoundsAssets::SOUND_ZIOVAVIMAS, SoundsAssets::SOUND_Voras_laizosi, SoundsAssets::SOUND_Voras_mirksi,
-    SoundsAssets::SOUND_Drugelis_Plasnoja, SoundsAssets::SOUND_PELEDA_Zvereliu_Puzle,
-    SoundsAssets::SOUND_PELEDA_Zvereliu_Pagavimas, SoundsAssets::SOUND_Kurmis_Raktas,
-    SoundsAssets::SOUND_Kurmis_Raktas_01, SoundsAssets::SOUND_Kurmis_kasasi,
-    SoundsAssets::SOUND_Kurmis_pasisveikina, SoundsAssets::SOUND_Kurmis_right_key,
-    SoundsAssets::SOUND_Kurmis_sulenda, SoundsAssets::SOUND_Kurmis_valgo_kirmele,
-    SoundsAssets::SOUND_Kurmis_wrong_key, SoundsAssets::SOUND_VOVERE1KRAMTO, SoundsAssets::SOUND_VOVERE2KRAMTO,
-    SoundsAssets::SOUND_VOVERE3KRAMTO, SoundsAssets::SOUND_VOVERE4KRAMTO, SoundsAssets::SOUND_VOVERE1MIEGA,
-    SoundsAssets::SOUND_VOVERE2MIEGA, SoundsAssets::SOUND_VOVERE3MIEGA, SoundsAssets::SOUND_VOVERE4MIEGA,
-    SoundsAssets::SOUND_VOVERE1_SPJAUNA, SoundsAssets::SOUND_VOVERE2_SPJAUNA,
-    SoundsAssets::SOUND_VOVERE3_SPJAUNA, SoundsAssets::SOUND_VOVERE4_SPJAUNA, SoundsAssets::SOUND_VOVERE1_OUU,
-    SoundsAssets::SOUND_VOVERE2_OUU, SoundsAssets::SOUND_VOVERE3_OUU, SoundsAssets::SOUND_VOVERE4_OUU,
-    SoundsAssets::SOUND_BezdukasSND, SoundsAssets::SOUND_KomkorezisSND, SoundsAssets::SOUND_MusmireSND,
-    SoundsAssets::SOUND_RiesutasSND, SoundsAssets::SOUND_RiesutasKirmeleSND,
-    SoundsAssets::SOUND_VOVERESRIESUTAS1, SoundsAssets::SOUND_VOVERESRIESUTAS,
-    SoundsAssets::SOUND_VOVER_Padla_Ilenda, SoundsAssets::SOUND_VOVER_Padla_Islenda,
-    SoundsAssets::SOUND_VOVER_Padla_Sypsosi, SoundsAssets::SOUND_VOVER_Tevas_navigacija,
-    SoundsAssets::SOUND_VORAS_BIMBALAS, SoundsAssets::SOUND_VORAS_MUSE, SoundsAssets::SOUND_VORAS_SHIRSE,
-    SoundsAssets::SOUND_VORAS_UODAS, SoundsAssets::SOUND_VORAS_BIMBALAS_TINKLAS,
-    SoundsAssets::SOUND_VORAS_MUSE_TINKLAS, SoundsAssets::SOUND_VORAS_SHIRSE_TINKLAS,
-    SoundsAssets::SOUND_VORAS_UODAS_TINKLAS, SoundsAssets::SOUND_PELEDA_PELE,
-    SoundsAssets::SOUND_PELEDA_BARSUKAS, SoundsAssets::SOUND_PELEDA_DRIEZAS,
-    SoundsAssets::SOUND_PELEDA_PAUKSTIS, SoundsAssets::SOUND_PELEDA_SIKSNOSPARNIS,
-    SoundsAssets::SOUND_PELEDA_PELEDA, SoundsAssets::SOUND_PELEDA_PELEDAKANRKIA, SoundsAssets::SOUND_EZYS_AAA,
-    SoundsAssets::SOUND_EZYS_COLD, SoundsAssets::SOUND_Debeselis_Atsisveikina,
-    SoundsAssets::SOUND_Debeselis_Pasisveikina, SoundsAssets::SOUND_Drugelis_Pasisvekina,
-    SoundsAssets::SOUND_Eziukas_A, SoundsAssets::SOUND_Eziukas_Kalena_Dantimis,
-    SoundsAssets::SOUND_Eziukas_Kojos_Kelmas, SoundsAssets::SOUND_Eziukas_Nenori_Musmires,
-    SoundsAssets::SOUND_Eziukas_Nusoka_nuoKelmo, SoundsAssets::SOUND_Eziukas_Paima_Gele,
-    SoundsAssets::SOUND_Eziukas_Rodo_iDebeseli, SoundsAssets::SOUND_Eziukas_Valgo,
-    SoundsAssets::SOUND_Gele_Uoga_01, SoundsAssets::SOUND_Gele_Uoga_02, SoundsAssets::SOUND_Zuikis_Wiau
+const Named kCatalogue[] = {
+    {SoundsAssets::SOUND_MAGICWAND, "MagicWand", Group::Effect},
+    {SoundsAssets::SOUND_HEY, "Kimeliukas_Pasisvekina", Group::Effect},
+    {SoundsAssets::SOUND_BITEFOOD, "Bitefood", Group::Effect},
+    {SoundsAssets::SOUND_WEBPIN, "WebPin", Group::Effect},
+    {SoundsAssets::SOUND_SPIDERDOWN, "Spiderdown", Group::Effect},
+    {SoundsAssets::SOUND_FLYBIZZ, "Flybizz", Group::Effect},
+    {SoundsAssets::SOUND_DROPPIN, "Droppin", Group::Effect},
+    {SoundsAssets::SOUND_DROPPLIUPT, "Droppliupt", Group::Effect},
+    {SoundsAssets::SOUND_PLUNKSNASOUND, "PlunksnaSound", Group::Effect},
+    {SoundsAssets::SOUND_ROPEWHOOSHSPIN, "RopeWhooshSpin", Group::Effect},
+    {SoundsAssets::SOUND_AAAAAAAA1, "Aaaaaa1", Group::Effect},
+    {SoundsAssets::SOUND_AAAAAAAA2, "Aaaaaa2", Group::Effect},
+    {SoundsAssets::SOUND_AAAAAAAA3, "Aaaaaa3", Group::Effect},
+    {SoundsAssets::SOUND_AAAAAAAA4, "Aaaaaa4", Group::Effect},
+    {SoundsAssets::SOUND_NUTPOP, "NutPop", Group::Effect},
+    {SoundsAssets::SOUND_EATING, "Eating", Group::Effect},
+    {SoundsAssets::SOUND_POP, "Pop", Group::Effect},
+    {SoundsAssets::SOUND_RAIN, "MildRain", Group::Effect},
+    {SoundsAssets::SOUND_ZZZ1, "zzz1", Group::Effect},
+    {SoundsAssets::SOUND_ZZZ2, "zzz2", Group::Effect},
+    {SoundsAssets::SOUND_APLOSDIMENTAI, "Aplosdimentai", Group::None},
+    {SoundsAssets::SOUND_CAMERA, "Camera", Group::Effect},
+    {SoundsAssets::SOUND_ZIOVAVIMAS, "Ziovavimas", Group::Effect},
+    {SoundsAssets::SOUND_Voras_laizosi, "Voras_laizosi", Group::Effect},
+    {SoundsAssets::SOUND_Voras_mirksi, "Voras_mirksi", Group::Effect},
+    {SoundsAssets::SOUND_Drugelis_Plasnoja, "Drugelis_Plasnoja", Group::Effect},
+    {SoundsAssets::SOUND_PELEDA_Zvereliu_Puzle, "Zvereliu_Puzle", Group::Effect},
+    {SoundsAssets::SOUND_PELEDA_Zvereliu_Pagavimas, "Zvereliu_Pagavimas", Group::Effect},
+    {SoundsAssets::SOUND_Kurmis_Raktas, "RaktasSnd", Group::Effect},
+    {SoundsAssets::SOUND_Kurmis_Raktas_01, "Raktas_01", Group::Effect},
+    {SoundsAssets::SOUND_Kurmis_kasasi, "Kurmis_kasasi", Group::Effect},
+    {SoundsAssets::SOUND_Kurmis_pasisveikina, "Kurmis_pasisveikina", Group::Effect},
+    {SoundsAssets::SOUND_Kurmis_right_key, "Kurmis_right_key", Group::Effect},
+    {SoundsAssets::SOUND_Kurmis_sulenda, "Kurmis_sulenda", Group::Effect},
+    {SoundsAssets::SOUND_Kurmis_valgo_kirmele, "Kurmis_valgo_kirmele", Group::Effect},
+    {SoundsAssets::SOUND_Kurmis_wrong_key, "Kurmis_wrong_key", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE1KRAMTO, "Vovere1kramto", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE2KRAMTO, "Vovere2kramto", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE3KRAMTO, "Vovere3kramto", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE4KRAMTO, "Vovere4kramto", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE1MIEGA, "Vovere1miega", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE2MIEGA, "Vovere2miega", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE3MIEGA, "Vovere3miega", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE4MIEGA, "Vovere4miega", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE1_SPJAUNA, "Vovere1spj", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE2_SPJAUNA, "Vovere2spj", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE3_SPJAUNA, "Vovere3spj", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE4_SPJAUNA, "Vovere4spj", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE1_OUU, "Vovere1_ouu", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE2_OUU, "Vovere2_ouu", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE3_OUU, "Vovere3_ouu", Group::Effect},
+    {SoundsAssets::SOUND_VOVERE4_OUU, "Vovere4_ouu", Group::Effect},
+    {SoundsAssets::SOUND_BezdukasSND, "BezdukasSND", Group::Effect},
+    {SoundsAssets::SOUND_KomkorezisSND, "KomkorezisSND", Group::Effect},
+    {SoundsAssets::SOUND_MusmireSND, "MusmireSND", Group::Effect},
+    {SoundsAssets::SOUND_RiesutasSND, "RiesutasSND", Group::Effect},
+    {SoundsAssets::SOUND_RiesutasKirmeleSND, "RiesutasKirmeleSND", Group::Effect},
+    {SoundsAssets::SOUND_VOVERESRIESUTAS1, "VoveresRiesutas1", Group::None},
+    {SoundsAssets::SOUND_VOVERESRIESUTAS, "VoveresRiesutas", Group::None},
+    {SoundsAssets::SOUND_VOVER_Padla_Ilenda, "Padla_Ilenda", Group::Effect},
+    {SoundsAssets::SOUND_VOVER_Padla_Islenda, "Padla_Islenda", Group::Effect},
+    {SoundsAssets::SOUND_VOVER_Padla_Sypsosi, "Padla_Sypsosi", Group::Effect},
+    {SoundsAssets::SOUND_VOVER_Tevas_navigacija, "Tevas_navigacija", Group::Effect},
+    {SoundsAssets::SOUND_VORAS_BIMBALAS, "bimbalasSND", Group::Effect},
+    {SoundsAssets::SOUND_VORAS_MUSE, "museSND", Group::Effect},
+    {SoundsAssets::SOUND_VORAS_SHIRSE, "shirseSND", Group::Effect},
+    {SoundsAssets::SOUND_VORAS_UODAS, "uodasSND", Group::Effect},
+    {SoundsAssets::SOUND_VORAS_BIMBALAS_TINKLAS, "bimbalas_tinklasSND", Group::Effect},
+    {SoundsAssets::SOUND_VORAS_MUSE_TINKLAS, "muse_tinklasSND", Group::Effect},
+    {SoundsAssets::SOUND_VORAS_SHIRSE_TINKLAS, "shirse_tinklasSND", Group::Effect},
+    {SoundsAssets::SOUND_VORAS_UODAS_TINKLAS, "uodas_tinklasSND", Group::Effect},
+    {SoundsAssets::SOUND_PELEDA_PELE, "peleSND", Group::Effect},
+    {SoundsAssets::SOUND_PELEDA_BARSUKAS, "barsukasSND", Group::Effect},
+    {SoundsAssets::SOUND_PELEDA_DRIEZAS, "driezasSND", Group::Effect},
+    {SoundsAssets::SOUND_PELEDA_PAUKSTIS, "paukstisSND", Group::Effect},
+    {SoundsAssets::SOUND_PELEDA_SIKSNOSPARNIS, "siksnosparnisSND", Group::Effect},
+    {SoundsAssets::SOUND_PELEDA_PELEDA, "PeledaSND", Group::None},
+    {SoundsAssets::SOUND_PELEDA_PELEDAKANRKIA, "peledaKnarkia", Group::None},
+    {SoundsAssets::SOUND_EZYS_AAA, "Aaaaaa3", Group::Effect},
+    {SoundsAssets::SOUND_EZYS_COLD, "ColdSND", Group::Effect},
+    {SoundsAssets::SOUND_Debeselis_Atsisveikina, "Debeselis_Atsisveikina", Group::Effect},
+    {SoundsAssets::SOUND_Debeselis_Pasisveikina, "Debeselis_Pasisveikina", Group::Effect},
+    {SoundsAssets::SOUND_Drugelis_Pasisvekina, "Drugelis_Pasisvekina", Group::Effect},
+    {SoundsAssets::SOUND_Eziukas_A, "Eziukas_A", Group::Effect},
+    {SoundsAssets::SOUND_Eziukas_Kalena_Dantimis, "Eziukas_Kalena_Dantimis", Group::Effect},
+    {SoundsAssets::SOUND_Eziukas_Kojos_Kelmas, "Eziukas_Kojos_Kelmas", Group::Effect},
+    {SoundsAssets::SOUND_Eziukas_Nenori_Musmires, "Eziukas_Nenori_Musmires", Group::Effect},
+    {SoundsAssets::SOUND_Eziukas_Nusoka_nuoKelmo, "Eziukas_Nusoka_nuoKelmo", Group::Effect},
+    {SoundsAssets::SOUND_Eziukas_Paima_Gele, "Eziukas_Paima_Gele", Group::Effect},
+    {SoundsAssets::SOUND_Eziukas_Rodo_iDebeseli, "Eziukas_Rodo_iDebeseli", Group::Effect},
+    {SoundsAssets::SOUND_Eziukas_Valgo, "Eziukas_Valgo", Group::Effect},
+    {SoundsAssets::SOUND_Gele_Uoga_01, "Gele_Uoga_01", Group::Effect},
+    {SoundsAssets::SOUND_Gele_Uoga_02, "Gele_Uoga_02", Group::Effect},
+    {SoundsAssets::SOUND_Zuikis_Wiau, "Zuikis_Wiau", Group::Effect},
+    {SoundsAssets::MUZIC_VOVERESMUZ, "VoveresMuz", Group::Music},
+    {SoundsAssets::MUZIC_VORASMUZ, "VorasMuz", Group::Music},
+    {SoundsAssets::MUZIC_VORASMUZGAME, "VorasMuzGame", Group::Music},
+    {SoundsAssets::MUZIC_VORASMUZGALAS, "VorasMuzGalas", Group::Music},
+    {SoundsAssets::MUZIC_PELEDA, "PeledaMZK", Group::Music},
+    {SoundsAssets::MUZIC_KIRMELE, "kilmeleMZK", Group::Music},
+    {SoundsAssets::MUZIC_KURMIS, "kurmisMZK", Group::Music},
+    {SoundsAssets::MUZIC_EZYS, "EzysMuz", Group::Music},
+    {SoundsAssets::MUZIC_Paukstukai, "Paukstukai", Group::Music},
+    {SoundsAssets::MUZIC_TEVAMS, "Tevams", Group::Music},
 };
 // clang-format on
-// clang-format off
-const std::vector<std::string_view> musicConstants = {
-    SoundsAssets::MUZIC_VOVERESMUZ, SoundsAssets::MUZIC_VORASMUZ, SoundsAssets::MUZIC_VORASMUZGAME,
-    SoundsAssets::MUZIC_VORASMUZGALAS, SoundsAssets::MUZIC_PELEDA, SoundsAssets::MUZIC_KIRMELE,
-    SoundsAssets::MUZIC_KURMIS, SoundsAssets::MUZIC_EZYS, SoundsAssets::MUZIC_Paukstukai,
-    SoundsAssets::MUZIC_TEVAMS
-};
-// clang-format on
-
-// The names that have no sound in the movie.
-const std::set<std::string, std::less<>> silentNames = {"Aplosdimentai", "VoveresRiesutas1", "VoveresRiesutas",
-                                                        "PeledaSND", "peledaKnarkia"};
 
 // The movie's class of a sound name.
 std::string classOf(std::string_view name) { return name == "kurmisMZK" ? "KurmisMZK" : std::string(name); }
@@ -108,39 +169,38 @@ class CatalogueTest : public ::testing::Test {
   std::shared_ptr<SoundManager> mixer = SoundManager::getInstance();
 };
 
-TEST_F(CatalogueTest, RegistersEightyEightEffectsAndTenMusicAndNoVoice) {
+TEST_F(CatalogueTest, EachNameIsRegisteredInItsGroupAndPlaysItsSoundOfTheMovie) {
   SoundsAssets::initManager();
-  std::vector<std::string_view> all = soundConstants;
-  all.insert(all.end(), musicConstants.begin(), musicConstants.end());
-
-  std::map<std::string, std::string, std::less<>> effects, music;  // name -> class heard
-  std::set<std::string, std::less<>> unheard;
-  for (const std::string_view name : all) {
-    SCOPED_TRACE(name);
-    const size_t before = Audio::current().entries().size();
-    mixer->playSfx(name);
+  std::set<std::string> heardClasses;
+  for (const Named& entry : kCatalogue) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(entry.constant, entry.name);
+    const size_t beforeEffect = Audio::current().entries().size();
+    mixer->playSfx(entry.name);
     mixer->stopAllSfx();
-    if (const auto heard = startedSince(before); !heard.empty()) effects.emplace(name, heard.at(0));
-
+    const auto asEffect = startedSince(beforeEffect);
     const size_t beforeMusic = Audio::current().entries().size();
-    mixer->playMusic(name);
+    mixer->playMusic(entry.name);
     mixer->stopAllMusic();
-    if (const auto heard = startedSince(beforeMusic); !heard.empty()) music.emplace(name, heard.at(0));
-
+    const auto asMusic = startedSince(beforeMusic);
     const size_t beforeVoice = Audio::current().entries().size();
-    mixer->playVoice(name);
-    EXPECT_TRUE(startedSince(beforeVoice).empty());
+    mixer->playVoice(entry.name);
+    EXPECT_TRUE(startedSince(beforeVoice).empty()) << "no voice is registered";
 
-    if (!effects.contains(name) && !music.contains(name)) unheard.emplace(name);
+    EXPECT_EQ(asEffect.size(), entry.group == Group::Effect ? 1u : 0u);
+    EXPECT_EQ(asMusic.size(), entry.group == Group::Music ? 1u : 0u);
+    for (const auto& heard : {asEffect, asMusic}) {
+      for (const std::string& sound : heard) {
+        EXPECT_EQ(sound, classOf(entry.name));
+        heardClasses.insert(sound);
+      }
+    }
   }
-
-  EXPECT_EQ(effects.size(), 88u);
-  EXPECT_EQ(music.size(), 10u);
-  EXPECT_EQ(unheard, silentNames);
-  for (const std::string_view name : musicConstants) EXPECT_TRUE(music.contains(name)) << name;
-  for (const auto& [name, heard] : effects) EXPECT_EQ(heard, name);
-  for (const auto& [name, heard] : music) EXPECT_EQ(heard, classOf(name));
-  EXPECT_EQ(music.at(std::string(SoundsAssets::MUZIC_KURMIS)), "KurmisMZK");
+  // Against the movie's sound table: every sound of it is the catalogue's, or one of the 21 pin tones.
+  std::set<std::string> movieClasses;
+  for (const auto& [className, sound] : vantor_test::mainMovie()->sounds()) movieClasses.insert(className);
+  for (int i = 1; i <= 21; ++i) heardClasses.insert("t" + std::to_string(i));
+  EXPECT_EQ(heardClasses, movieClasses);
 }
 
 TEST_F(CatalogueTest, TheHedgehogsCryIsTheFourthScream) {
@@ -194,20 +254,17 @@ TEST_F(CatalogueTest, PinTonesRiseAndSoundOutsideTheMixer) {
 }
 
 // The movie's side: a sound for every class the catalogue names, none for the silent names.
-TEST(SoundTable, TheMovieHoldsEveryClassOfTheCatalogue) {
+TEST(SoundTable, TheMovieHoldsEveryRegisteredNameAndNoneOfTheOthers) {
   const auto library = vantor_test::mainMovie();
-  std::set<std::string> classes;
-  for (const auto& constants : {soundConstants, musicConstants})
-    for (const std::string_view name : constants)
-      if (!silentNames.contains(name)) classes.insert(classOf(name));
-  for (int i = 1; i <= 21; ++i) classes.insert("t" + std::to_string(i));
-  EXPECT_EQ(classes.size(), 119u);
-  for (const std::string& className : classes) {
-    const movie::Sound* sound = library->sound(className);
-    ASSERT_NE(sound, nullptr) << className;
-    EXPECT_GT(sound->duration, 0) << className;
+  for (const Named& entry : kCatalogue) {
+    const movie::Sound* sound = library->sound(classOf(entry.name));
+    if (entry.group == Group::None) {
+      EXPECT_EQ(sound, nullptr) << entry.name;
+      continue;
+    }
+    ASSERT_NE(sound, nullptr) << entry.name;
+    EXPECT_GT(sound->duration, 0) << entry.name;
   }
-  for (const auto& name : silentNames) EXPECT_EQ(library->sound(name), nullptr) << name;
 }
 
 TEST(SoundTable, ANewRunStartsWithoutTheCatalogue) {
