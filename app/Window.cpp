@@ -17,6 +17,7 @@
 #include "flash/system/System.h"
 #include "player/AudioOutput.h"
 #include "player/Player.h"
+#include "player/QuietErrors.h"
 #include "player/Renderer.h"
 
 namespace vantor {
@@ -99,8 +100,14 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
 // SDL, initialised for the life of the window.
 struct SdlVideo {
-  bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  SdlVideo() {
+    const player::QuietErrors quiet;  // the video drivers' probing; a failure is said by the caller
+    ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  }
   ~SdlVideo() { SDL_Quit(); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+  bool ok = false;
 };
 
 // SDL falls back to video drivers that show nothing; their window counts only when asked for by name.
@@ -275,8 +282,16 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
   }
   if (window) sdlRenderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
   if (!sdlRenderer || !showsOnADisplay()) {
-    err << "vantor: cannot open a window: " << (sdlRenderer ? "no display" : SDL_GetError()) << "\n"
-        << "vantor: a display is needed ($DISPLAY or $WAYLAND_DISPLAY); --headless runs without one\n";
+    // With a display named, say which one would not open; with none, what is needed.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+    if (display && *display) {
+      err << "vantor: cannot open a window on " << display << ": " << (sdlRenderer ? "no display" : SDL_GetError())
+          << "\n";
+    } else {
+      err << "vantor: cannot open a window: a display is needed ($DISPLAY or $WAYLAND_DISPLAY); --headless runs "
+             "without one\n";
+    }
     return 1;
   }
 

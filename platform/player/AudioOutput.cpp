@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "flash/Runtime.h"
 #include "flash/media/Audio.h"
 #include "flash/media/SoundChannel.h"
+#include "player/QuietErrors.h"
 
 namespace player {
 
@@ -125,7 +127,11 @@ AudioOutput::~AudioOutput() {
 
 bool AudioOutput::open() {
   if (device_) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent();
+  std::optional<QuietErrors> quiet(std::in_place);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    quiet.reset();
+    return silent();
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_F32SYS;
@@ -135,6 +141,7 @@ bool AudioOutput::open() {
   wanted.userdata = this;
   // SDL converts to whatever the device takes, so the callback always gets this format.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  quiet.reset();
   if (!device_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return silent();

@@ -175,4 +175,15 @@ TEST(WindowSmoke, TheStartScreensPlayButtonAnswersAClickInTheWindow) {
   if (HasFailure()) ADD_FAILURE() << "trace:\n" << dir.read("trace.txt") << "errors:\n" << dir.read("errors.txt");
 }
 
+TEST(WindowSmoke, ADisplayThatCannotBeOpenedIsNamedOnceAndNothingElseIsSaid) {
+  vantor_test::TempDir dir;
+  const pid_t vantor =
+      spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--data-dir", (dir.path() / "data").string()},
+            {{"DISPLAY", ":987"}, {"ASAN_OPTIONS", withoutLeakChecks()}}, dir.path() / "errors.txt");
+  EXPECT_EQ(waitFor(vantor), 1);
+  const auto said = lines(dir.read("errors.txt"));
+  ASSERT_EQ(said.size(), 1u) << dir.read("errors.txt");
+  EXPECT_TRUE(said[0].starts_with("vantor: cannot open a window on :987")) << said[0];
+}
+
 }  // namespace
