@@ -123,7 +123,9 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
       line.from = args.point("start point");
       line.to = args.point("end point");
       line.steps = args.whole("N (steps)");
-      if (line.steps < 1) args.fail("steps must be at least 1, got " + std::to_string(line.steps));
+      if (line.steps < 1 || line.steps > kMaxDragSteps) {
+        args.fail("steps must be from 1 to " + std::to_string(kMaxDragSteps) + ", got " + std::to_string(line.steps));
+      }
       break;
     case Op::Resize:
       line.width = args.whole("W");

@@ -30,6 +30,9 @@ struct ScriptLine {
   std::string file;           // screenshot, dump
 };
 
+// The most moves a drag may spread over.
+constexpr int kMaxDragSteps = 10'000;
+
 // The last frame a line acts on: a drag's release comes `steps` frames after its press.
 inline int lastFrameOf(const ScriptLine& line) {
   return line.op == ScriptLine::Op::Drag ? line.frame + line.steps : line.frame;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "flash/Object.h"
+#include "flash/XML.h"
 #include "flash/display/Classes.h"
 #include "flash/display/MovieClip.h"
 #include "flash/display/Sprite.h"
@@ -272,5 +273,16 @@ void BM_MemoryPerObject(benchmark::State& state, Kind kind) {
 BENCHMARK_CAPTURE(BM_MemoryPerObject, Sprite, Kind::Sprite)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MemoryPerObject, Shape, Kind::Shape)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MemoryPerObject, MovieClip, Kind::MovieClip)->Unit(benchmark::kMicrosecond);
+
+// A promotion document at the download cap (256 KB) made of one element with 28,000 attributes: the
+// parse, with its check for repeated attributes, of what a hostile server may send.
+void BM_ParseAttributeStorm(benchmark::State& state) {
+  std::string markup = "<a";
+  for (int i = 0; i < 28'000; ++i) markup += " n" + std::to_string(i) + "=\"\"";
+  markup += "/>";
+  for (auto _ : state) benchmark::DoNotOptimize(flash::XML::parse(markup));
+  state.counters["bytes"] = double(markup.size());
+}
+BENCHMARK(BM_ParseAttributeStorm)->Unit(benchmark::kMillisecond);
 
 }  // namespace

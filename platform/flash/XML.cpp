@@ -3,6 +3,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unordered_set>
 
 #include "flash/errors/Error.h"
 
@@ -31,13 +32,15 @@ std::optional<std::string> repeatedAttribute(pugi::xml_node root) {
   std::optional<std::string> found;
   struct Walker : pugi::xml_tree_walker {
     std::optional<std::string>* found;
+    std::unordered_set<std::string_view> seen;  // one element's names: a look-up each, not a pass
     bool for_each(pugi::xml_node& node) override {
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-          if (std::string_view(a.name()) == b.name()) {
-            *found = a.name();
-            return false;
-          }
+      seen.clear();
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (!seen.insert(a.name()).second) {
+          *found = a.name();
+          return false;
+        }
+      }
       return true;
     }
   } walker;

@@ -61,6 +61,9 @@ std::string recordName(const Json& record, std::string_view kind, std::string_vi
 std::string symbolName(const Symbol& symbol) { return "symbol " + inQuotes(symbol.className); }
 
 // In the enum's order.
+// The most frames a symbol may have, as the authoring tool allows.
+constexpr int kMaxFrames = 16'000;
+
 constexpr std::array<std::pair<std::string_view, Base>, 5> kBases{{{"MovieClip", Base::MovieClip},
                                                                    {"Sprite", Base::Sprite},
                                                                    {"Shape", Base::Shape},
@@ -333,7 +336,7 @@ class FileReader {
     }
     const bool clip = symbol.base == Base::MovieClip;
     if (const Json* frames = find(j, "frames")) {
-      symbol.frames = asInteger(*frames, "frames", 1, INT_MAX);
+      symbol.frames = asInteger(*frames, "frames", 1, kMaxFrames);
       if (symbol.frames > 1 && !clip) fail("frames", "only a MovieClip has more than one frame");
     }
     if (const Json* labels = find(j, "labels")) {

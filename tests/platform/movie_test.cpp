@@ -235,7 +235,9 @@ TEST(MovieLoad, RejectsMalformedMoviesNamingFileSymbolAndField) {
       bad(R"({"symbol": []})", "bad.json: symbol: unknown field"),
 
       badA(symbolA(R"("frames": "5")"), "frames", "expected a whole number, got \"5\""),
-      badA(symbolA(R"("frames": 0)"), "frames", "must be at least 1, got 0"),
+      badA(symbolA(R"("frames": 0)"), "frames", "0 is outside 1..16000"),
+      badA(symbolA(R"("frames": 16001)"), "frames", "16001 is outside 1..16000"),
+      badA(symbolA(R"("frames": 2147483647)"), "frames", "2147483647 is outside 1..16000"),
       badA(symbolA(R"("frames": 3, "lables": {})"), "lables", "unknown field"),
       badA(symbolA(R"("base": "Button")"), "base", "unknown base \"Button\""),
       badA(symbolA(R"("base": "Sprite", "frames": 2)"), "frames", "only a MovieClip has more than one frame"),

@@ -89,6 +89,13 @@ TEST(XMLTest, MalformedMarkupThrows1090) {
     EXPECT_EQ(parseError(markup), 1090) << markup;
 }
 
+TEST(XMLTest, AnElementWithTensOfThousandsOfAttributesIsCheckedForRepeatsWhole) {
+  std::string markup = "<a";
+  for (int i = 0; i < 28'000; ++i) markup += " n" + std::to_string(i) + "=\"\"";
+  EXPECT_EQ(parseError(markup + "/>"), 0);
+  EXPECT_EQ(parseError(markup + " n27999=\"again\"/>"), 1090);
+}
+
 TEST(XMLTest, AnythingButOneRootElementIsMalformed) {
   for (const char* markup : {"<a/><b/>", "<a>x</a>trailing", "text<a/>", "just text", "<![CDATA[x]]>"})
     EXPECT_EQ(parseError(markup), 1088) << markup;
