@@ -5,6 +5,7 @@
 
 #include "flash/Runtime.h"
 #include "flash/net/JsonValue.h"
+#include "flash/utils/LogFile.h"
 
 namespace services {
 
@@ -31,8 +32,8 @@ void EventLog::write(const LogLine& line) noexcept {
     if (!runtime || runtime->dataDir.empty()) return;
     std::error_code error;
     std::filesystem::create_directories(runtime->dataDir, error);
-    std::ofstream out(runtime->dataDir / fileName_, std::ios::binary | std::ios::app);
-    out << line.dump(-1, ' ', false, LogLine::error_handler_t::replace) << '\n';
+    flash::utils::appendLine(runtime->dataDir / fileName_,
+                             line.dump(-1, ' ', false, LogLine::error_handler_t::replace));
   } catch (...) {
     // The log is a record for whoever reads it later; losing a line must never stop the game.
   }

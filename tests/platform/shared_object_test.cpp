@@ -8,10 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "flash/Array.h"
 #include "flash/Runtime.h"
+#include "flash/Trace.h"
+#include "flash/utils/LogFile.h"
 #include "flash/display/Sprite.h"
 #include "flash/net/SharedObject.h"
 
@@ -162,7 +165,25 @@ TEST_F(SharedObjectTest, AFailedFlushThrowsAndKeepsTheOldFile) {
   // A file stands where the folder would be.
   auto nested = SharedObject::getLocal("owl", "/games");
   dir.write("shared/games", "not a folder");
+  std::vector<std::string> traced;
+  flash::setTraceSink([&](std::string_view line) { traced.emplace_back(line); });
   EXPECT_EQ(flushError(*nested), 2130);
+  flash::setTraceSink(nullptr);
+  ASSERT_EQ(traced.size(), 1u) << "a failed save is said";
+  EXPECT_TRUE(traced[0].starts_with("SharedObject: cannot save owl.json: ")) << traced[0];
+}
+
+TEST(LogFileTest, ALineIsWrittenWholeOnALineOfItsOwnOrNotAtAll) {
+  vantor_test::TempDir dir;
+  const auto log = dir.path() / "log.jsonl";
+  dir.write("log.jsonl", "{\"a\": 1}\n{\"cut\": ");  // an earlier run stopped mid-line
+  EXPECT_TRUE(flash::utils::appendLine(log, "{\"b\": 2}"));
+  EXPECT_TRUE(flash::utils::appendLine(log, "{\"c\": 3}"));
+  EXPECT_EQ(dir.read("log.jsonl"), "{\"a\": 1}\n{\"cut\": \n{\"b\": 2}\n{\"c\": 3}\n");
+
+  EXPECT_FALSE(flash::utils::appendLine("/dev/full", "{\"d\": 4}")) << "a full disk";
+  EXPECT_FALSE(flash::utils::appendLine(dir.path() / "missing" / "log.jsonl", "{}"));
+  EXPECT_FALSE(fs::exists(dir.path() / "missing"));
 }
 
 TEST_F(SharedObjectTest, UnreadableFilesStartEmpty) {

@@ -8,6 +8,7 @@
 #include "flash/errors/Error.h"
 #include "flash/events/Event.h"
 #include "flash/media/SoundChannel.h"
+#include "flash/utils/LogFile.h"
 #include "movie/Movie.h"
 
 namespace flash::media {
@@ -44,10 +45,9 @@ std::vector<const SoundChannel*> Audio::playing() const {
 }
 
 void Audio::setLogFile(std::filesystem::path file) {
-  log_.close();
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-  log_.open(file, std::ios::binary | std::ios::app);
+  logFile_ = std::move(file);
   for (const Entry& entry : entries_) write(entry);
 }
 
@@ -140,7 +140,7 @@ void Audio::release(SoundChannel& channel, double now) {
 void Audio::append(const SoundChannel& channel, Entry::Kind kind, double time) {
   entries_.push_back(
       {time, channel.sound_->className, channel.id_, kind, channel.volume_, channel.startTime_, channel.loops_});
-  if (log_.is_open()) write(entries_.back());
+  if (!logFile_.empty()) write(entries_.back());
 }
 
 void Audio::write(const Entry& entry) {
@@ -154,7 +154,7 @@ void Audio::write(const Entry& entry) {
     line["startTime"] = entry.startTime;
     line["loops"] = entry.loops;
   }
-  log_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n' << std::flush;
+  utils::appendLine(logFile_, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }  // namespace flash::media

@@ -81,7 +81,7 @@ class Audio {
   std::vector<std::shared_ptr<SoundChannel>> channels_;  // sounding or waiting to complete, in start order
   std::vector<Entry> entries_;
   std::map<std::string, std::shared_ptr<const movie::Sound>, std::less<>> records_;
-  std::ofstream log_;
+  std::filesystem::path logFile_;  // the log of the sounds, when one is kept
 };
 
 }  // namespace flash::media

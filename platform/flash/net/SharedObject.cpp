@@ -1,6 +1,11 @@
 #include "flash/net/SharedObject.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -8,6 +13,7 @@
 #include <utility>
 
 #include "flash/Runtime.h"
+#include "flash/Trace.h"
 #include "flash/net/JsonValue.h"
 
 namespace flash::net {
@@ -82,15 +88,29 @@ std::string SharedObject::flush(int32_t) {
 
   std::error_code error;
   fs::create_directories(file_.parent_path(), error);
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  out << json->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  out.close();
-  if (out) fs::rename(temporary, file_, error);
-  if (!out || error) {
-    fs::remove(temporary, error);
-    throw errors::sharedObjectNotFlushed();
+  // The new record goes to disk whole before it takes the old one's place: a power loss leaves the
+  // old record or the new, never an empty file.
+  const std::string text = json->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+  bool saved = false;
+  if (const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); fd >= 0) {
+    saved = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    saved = ::close(fd) == 0 && saved;
   }
-  return "flushed";
+  if (saved) {
+    fs::rename(temporary, file_, error);
+    saved = !error;
+  }
+  if (saved) {
+    if (const int folder = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+      ::fsync(folder);
+      ::close(folder);
+    }
+    return "flushed";
+  }
+  const int failure = error ? error.value() : errno;
+  fs::remove(temporary, error);
+  traceLine("SharedObject: cannot save " + file_.filename().string() + ": " + std::strerror(failure));
+  throw errors::sharedObjectNotFlushed();
 }
 
 void SharedObject::clear() {

@@ -1,0 +1,48 @@
+#include "flash/utils/LogFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace flash::utils {
+
+namespace {
+
+// Writes all of the bytes, going on after interruptions and partial writes.
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool appendLine(const std::filesystem::path& file, std::string_view line) noexcept {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat status {};
+  bool whole = ::fstat(fd, &status) == 0;
+  const off_t size = whole ? status.st_size : 0;
+  std::string text;
+  if (whole && size > 0) {
+    // A line cut off by an earlier run gets its end, so this one starts on a line of its own.
+    char last = '\n';
+    if (::pread(fd, &last, 1, size - 1) == 1 && last != '\n') text += '\n';
+  }
+  text.append(line);
+  text += '\n';
+  whole = whole && ::lseek(fd, size, SEEK_SET) == size && writeAll(fd, text);
+  if (!whole && size >= 0) {
+    [[maybe_unused]] const int undone = ::ftruncate(fd, size);  // nothing of a line that did not fit
+  }
+  ::close(fd);
+  return whole;
+}
+
+}  // namespace flash::utils
