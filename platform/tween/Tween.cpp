@@ -17,6 +17,14 @@ class Engine {
     ticker_->addEventListener(flash::events::Event::ENTER_FRAME, [this](flash::events::Event&) { update(); });
   }
 
+  // The run ends: its tweens let go of their targets and callbacks, so that a target holding its own
+  // tween (a scroll left running) does not keep the two alive together.
+  ~Engine() {
+    for (const auto& tween : tweens_) tween->end();
+  }
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
   static Engine& current() { return flash::Runtime::current().extension<Engine>(); }
 
   void add(std::shared_ptr<Tween> tween) { tweens_.push_back(std::move(tween)); }

@@ -557,4 +557,21 @@ TEST_F(TweenTest, QualifiedClassNames) {
   EXPECT_EQ(flash::create<TweensyGroup>()->className(), "com.flashdynamix.motion.TweensyGroup");
 }
 
+// A sprite that keeps its own running tween, as the tree keeps its scroll.
+struct TweenHolder : flash::display::Sprite {
+  std::shared_ptr<TweenLite> tween;
+};
+
+TEST(TweenRunEndTest, ARunEndingMidTweenLetsGoOfATargetThatHoldsItsTween) {
+  std::weak_ptr<TweenHolder> watch;
+  {
+    player::Player run(nullptr, {});
+    auto holder = flash::create<TweenHolder>();
+    holder->tween = TweenLite::to(holder, 1, {.to = {{"x", 100}}});
+    watch = holder;
+    run.tick();
+  }
+  EXPECT_TRUE(watch.expired());
+}
+
 }  // namespace
