@@ -76,6 +76,12 @@ constexpr std::array<std::pair<std::string_view, Shape::Kind>, 5> kShapeKinds{{{
                                                                                {"polyline", Shape::Kind::Polyline},
                                                                                {"text", Shape::Kind::Text}}};
 
+constexpr std::array<std::pair<std::string_view, Align>, 3> kAligns{
+    {{"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}}};
+
+constexpr std::array<std::pair<std::string_view, Wave>, 3> kWaves{
+    {{"tone", Wave::Tone}, {"noise", Wave::Noise}, {"melody", Wave::Melody}}};
+
 constexpr std::array<std::pair<std::string_view, double Placement::*>, 6> kPlacementFields{
     {{"x", &Placement::x},
      {"y", &Placement::y},
@@ -476,14 +482,9 @@ class FileReader {
         if (const Json* textSize = find(j, "size")) shape.textSize = asPositive(*textSize, at(path, "size"));
         if (const Json* align = find(j, "align")) {
           const std::string name = asString(*align, at(path, "align"));
-          if (name == "left")
-            shape.align = Align::Left;
-          else if (name == "center")
-            shape.align = Align::Center;
-          else if (name == "right")
-            shape.align = Align::Right;
-          else
-            fail(at(path, "align"), "expected \"left\", \"center\" or \"right\", got " + inQuotes(name));
+          const std::optional<Align> known = lookup(kAligns, name);
+          if (!known) fail(at(path, "align"), "expected \"left\", \"center\" or \"right\", got " + inQuotes(name));
+          shape.align = *known;
         }
         shape.fill = 0xff000000;
         break;
@@ -513,14 +514,9 @@ class FileReader {
     sound.duration = asPositive(need(j, "", "duration"), "duration");
     if (const Json* wave = find(j, "wave")) {
       const std::string name = asString(*wave, "wave");
-      if (name == "tone")
-        sound.wave = Wave::Tone;
-      else if (name == "noise")
-        sound.wave = Wave::Noise;
-      else if (name == "melody")
-        sound.wave = Wave::Melody;
-      else
-        fail("wave", "unknown wave " + inQuotes(name) + ", expected \"tone\", \"noise\" or \"melody\"");
+      const std::optional<Wave> known = lookup(kWaves, name);
+      if (!known) fail("wave", "unknown wave " + inQuotes(name) + ", expected \"tone\", \"noise\" or \"melody\"");
+      sound.wave = *known;
     }
     const Json* notes = find(j, "notes");
     if (notes) {

@@ -104,11 +104,19 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
   return false;
 }
 
+namespace {
+// Whether the target or a node of its propagation path has a listener for the type.
+bool heardOn(const EventDispatcher& target, const std::vector<std::shared_ptr<EventDispatcher>>& path,
+             std::string_view type) {
+  return target.hasEventListener(type) ||
+         std::any_of(path.begin(), path.end(), [&](const auto& node) { return node->hasEventListener(type); });
+}
+}  // namespace
+
 bool EventDispatcher::willTrigger(std::string_view type) const {
-  if (hasEventListener(type)) return true;
   std::vector<std::shared_ptr<EventDispatcher>> path;
   const_cast<EventDispatcher*>(this)->propagationPath(path);
-  return std::any_of(path.begin(), path.end(), [&](const auto& node) { return node->hasEventListener(type); });
+  return heardOn(*this, path, type);
 }
 
 void EventDispatcher::propagationPath(std::vector<std::shared_ptr<EventDispatcher>>&) {}
@@ -139,20 +147,21 @@ bool EventDispatcher::dispatchEvent(std::shared_ptr<Event> event) {
   std::vector<std::shared_ptr<EventDispatcher>> path;
   propagationPath(path);
   const std::string type = event->type();
-  const bool heard = hasEventListener(type) || std::any_of(path.begin(), path.end(), [&](const auto& node) {
-                       return node->hasEventListener(type);
-                     });
-  if (!heard) {
-    // Nobody listens: the event is left as it was (the next dispatch delivers this same object).
-    if (dynamic_cast<ErrorEvent*>(event.get()) && !dynamic_cast<UncaughtErrorEvent*>(event.get())) {
-      if (Runtime* rt = Runtime::currentOrNull()) rt->reportUncaught(Value(event));
-    }
-    return !event->isDefaultPrevented();
+  bool called = false;
+  // Nobody listens: the event is left as it was (the next dispatch delivers this same object).
+  if (heardOn(*this, path, type)) dispatchAlong(self, path, type, event, called);
+  if (!called && dynamic_cast<ErrorEvent*>(event.get()) && !dynamic_cast<UncaughtErrorEvent*>(event.get())) {
+    if (Runtime* rt = Runtime::currentOrNull()) rt->reportUncaught(Value(event));
   }
+  return !event->isDefaultPrevented();
+}
+
+void EventDispatcher::dispatchAlong(const std::shared_ptr<EventDispatcher>& self,
+                                    const std::vector<std::shared_ptr<EventDispatcher>>& path, const std::string& type,
+                                    std::shared_ptr<Event>& event, bool& called) {
   if (event->dispatched_) event = event->clone();
   event->stopped_ = event->stoppedImmediately_ = false;
   event->target_ = self;
-  bool called = false;
 
   auto visit = [&](const std::shared_ptr<EventDispatcher>& node, bool capture, EventPhase phase) {
     auto list = node->listeners(type, capture);
@@ -172,11 +181,6 @@ bool EventDispatcher::dispatchEvent(std::shared_ptr<Event> event) {
   }
   event->currentTarget_ = nullptr;
   event->phase_ = EventPhase::AtTarget;
-
-  if (!called && dynamic_cast<ErrorEvent*>(event.get()) && !dynamic_cast<UncaughtErrorEvent*>(event.get())) {
-    if (Runtime* rt = Runtime::currentOrNull()) rt->reportUncaught(Value(event));
-  }
-  return !event->isDefaultPrevented();
 }
 
 // --- broadcasts -------------------------------------------------------------------------------

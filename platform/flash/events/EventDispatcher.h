@@ -78,6 +78,11 @@ class EventDispatcher : public Object {
   // The listeners of a type and phase as they are now (an unchanging snapshot).
   std::shared_ptr<const ListenerList> listeners(std::string_view type, bool capture) const;
   // Calls the snapshot's listeners on the event at this node. Returns whether any was called.
+  // The capture, target and bubble phases of a dispatch along the fixed path; `event` becomes its clone
+  // when it was dispatched before, and `called` tells whether a listener received it.
+  void dispatchAlong(const std::shared_ptr<EventDispatcher>& self,
+                     const std::vector<std::shared_ptr<EventDispatcher>>& path, const std::string& type,
+                     std::shared_ptr<Event>& event, bool& called);
   bool invoke(const ListenerList& list, Event& event);
 
  protected:
