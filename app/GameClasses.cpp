@@ -2,6 +2,7 @@
 
 #include "com/brimwick/vantor/Main.h"
 #include "com/brimwick/vantor/view/grownup/Classes.h"
+#include "com/brimwick/vantor/view/minigame/butterfly/Classes.h"
 #include "com/brimwick/vantor/view/home/Classes.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "flash/display/Classes.h"
@@ -15,6 +16,7 @@ void registerGameClasses() {
   com::brimwick::vantor::view::home::registerClasses();
   com::brimwick::vantor::view::tree::registerClasses();
   com::brimwick::vantor::view::grownup::registerClasses();
+  com::brimwick::vantor::view::minigame::butterfly::registerClasses();
 }
 
 }  // namespace vantor
