@@ -25,6 +25,7 @@
 #include "flash/events/Event.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
+#include "support/SoundRecording.h"
 
 namespace vantor_test {
 
@@ -51,6 +52,7 @@ class GameTest : public ::testing::Test {
   // Makes the player and starts the document class (its first tick).
   void start(int32_t width = 1024, int32_t height = 768) {
     player.emplace(mainMovie(), player::Player::Options{width, height, 1, false, assets.path(), data.path()});
+    sounds.listen();
     vantor::registerGameClasses();
     uncaughtListener = runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(
         flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR, [this](flash::events::Event& event) {
@@ -89,6 +91,7 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> traces;
   std::vector<flash::Value> uncaught;
   std::optional<player::Player> player;
+  SoundRecording sounds;  // of the run since start()
   std::shared_ptr<com::brimwick::vantor::Main> main;
   flash::events::ListenerId uncaughtListener = 0;
 };

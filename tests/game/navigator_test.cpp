@@ -19,9 +19,9 @@
 #include "com/brimwick/vantor/view/grownup/More.h"
 #include "com/brimwick/vantor/view/home/Classes.h"
 #include "com/brimwick/vantor/view/home/Home.h"
+#include "com/brimwick/vantor/view/minigame/MiniGame.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "com/brimwick/vantor/view/tree/Tree.h"
-#include "com/brimwick/vantor/view/minigame/MiniGame.h"
 #include "com/brimwick/vantor/view/tree/TreePart.h"
 #include "flash/display/MovieClip.h"
 #include "flash/events/Event.h"
@@ -90,9 +90,9 @@ class NavigatorTest : public vantor_test::GameTest {
     return result;
   }
 
-  static const std::vector<Audio::Entry>& audio() { return Audio::current().entries(); }
+  const std::vector<Audio::Entry>& audio() const { return sounds.entries(); }
   // The sounds started since the audio had that many entries.
-  static std::vector<std::string> startedSince(size_t mark) {
+  std::vector<std::string> startedSince(size_t mark) const {
     std::vector<std::string> names;
     for (size_t i = mark; i < audio().size(); ++i)
       if (audio()[i].kind == Audio::Entry::Start) names.push_back(audio()[i].sound);
@@ -104,7 +104,7 @@ class NavigatorTest : public vantor_test::GameTest {
     return names;
   }
   // The latest start of a sound, which must play from its beginning, for good.
-  static void expectStartedFromTheBeginning(const std::string& sound) {
+  void expectStartedFromTheBeginning(const std::string& sound) const {
     for (auto entry = audio().rbegin(); entry != audio().rend(); ++entry) {
       if (entry->kind != Audio::Entry::Start || entry->sound != sound) continue;
       EXPECT_EQ(entry->startTime, 0);

@@ -18,6 +18,7 @@
 #include "lt/qo/lib/sound/SoundManager.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
+#include "support/SoundRecording.h"
 #include "tween/VolumePlugin.h"
 
 namespace {
@@ -49,6 +50,7 @@ class MixerTest : public ::testing::Test {
   MixerTest() {
     flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
     com::greensock::plugins::VolumePlugin::activate();
+    sounds.listen();
     player.tick();
   }
   ~MixerTest() override { flash::setTraceSink(nullptr); }
@@ -56,7 +58,7 @@ class MixerTest : public ::testing::Test {
   static std::shared_ptr<Sound> sound(std::string_view className) { return Sound::ofClass(className); }
   void tick(int n = 1) { player.run(n); }
 
-  static const std::vector<Entry>& entries() { return Audio::current().entries(); }
+  const std::vector<Entry>& entries() const { return sounds.entries(); }
   // The classes sounding now, in start order.
   static std::vector<std::string> sounding() {
     std::vector<std::string> classes;
@@ -71,7 +73,7 @@ class MixerTest : public ::testing::Test {
     return found;
   }
   // What happened to the class's channels, in order.
-  static std::vector<Entry::Kind> kinds(std::string_view className) {
+  std::vector<Entry::Kind> kinds(std::string_view className) const {
     std::vector<Entry::Kind> found;
     for (const Entry& entry : entries())
       if (entry.sound == className) found.push_back(entry.kind);
@@ -80,6 +82,7 @@ class MixerTest : public ::testing::Test {
 
   std::vector<std::string> traces;
   player::Player player{soundLibrary(), {400, 300, 1}};
+  vantor_test::SoundRecording sounds;
   std::shared_ptr<SoundManager> mixer = SoundManager::getInstance();
 };
 
@@ -105,10 +108,12 @@ TEST(MixerRuns, EachRunHasAFreshMixer) {
     first->addSfx(Sound::ofClass("Beep"), "beep");
   }
   player::Player run(soundLibrary(), {400, 300, 1});
+  vantor_test::SoundRecording sounds;
+  sounds.listen();
   const auto second = SoundManager::getInstance();
   EXPECT_NE(second, first);
   second->play("beep");
-  EXPECT_TRUE(Audio::current().entries().empty());
+  EXPECT_TRUE(sounds.entries().empty());
   EXPECT_EQ(traces, std::vector<std::string>{"SOUNDPLAY:: beep undefined"});
   flash::setTraceSink(nullptr);
 }

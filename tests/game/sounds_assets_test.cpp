@@ -19,6 +19,7 @@
 #include "lt/qo/lib/sound/SoundManager.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
+#include "support/SoundRecording.h"
 
 namespace {
 
@@ -151,14 +152,15 @@ class CatalogueTest : public ::testing::Test {
  protected:
   CatalogueTest() {
     flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
+    sounds.listen();
     player.tick();
   }
   ~CatalogueTest() override { flash::setTraceSink(nullptr); }
 
   // The classes whose channels started since the entry `from`.
-  static std::vector<std::string> startedSince(size_t from) {
+  std::vector<std::string> startedSince(size_t from) const {
     std::vector<std::string> classes;
-    const auto& entries = Audio::current().entries();
+    const auto& entries = sounds.entries();
     for (size_t i = from; i < entries.size(); ++i)
       if (entries[i].kind == Entry::Start) classes.push_back(entries[i].sound);
     return classes;
@@ -166,6 +168,7 @@ class CatalogueTest : public ::testing::Test {
 
   std::vector<std::string> traces;
   player::Player player{vantor_test::mainMovie(), {1024, 768, 1}};
+  vantor_test::SoundRecording sounds;
   std::shared_ptr<SoundManager> mixer = SoundManager::getInstance();
 };
 
@@ -175,15 +178,15 @@ TEST_F(CatalogueTest, EachNameIsRegisteredInItsGroupAndPlaysItsSoundOfTheMovie) 
   for (const Named& entry : kCatalogue) {
     SCOPED_TRACE(entry.name);
     EXPECT_EQ(entry.constant, entry.name);
-    const size_t beforeEffect = Audio::current().entries().size();
+    const size_t beforeEffect = sounds.entries().size();
     mixer->playSfx(entry.name);
     mixer->stopAllSfx();
     const auto asEffect = startedSince(beforeEffect);
-    const size_t beforeMusic = Audio::current().entries().size();
+    const size_t beforeMusic = sounds.entries().size();
     mixer->playMusic(entry.name);
     mixer->stopAllMusic();
     const auto asMusic = startedSince(beforeMusic);
-    const size_t beforeVoice = Audio::current().entries().size();
+    const size_t beforeVoice = sounds.entries().size();
     mixer->playVoice(entry.name);
     EXPECT_TRUE(startedSince(beforeVoice).empty()) << "no voice is registered";
 
@@ -215,14 +218,14 @@ TEST_F(CatalogueTest, ANameWithoutASoundOnlyTraces) {
   SoundsAssets::initManager();
   mixer->play(SoundsAssets::SOUND_PELEDA_PELEDA);
   EXPECT_EQ(traces, std::vector<std::string>{"SOUNDPLAY:: PeledaSND undefined"});
-  EXPECT_TRUE(Audio::current().entries().empty());
+  EXPECT_TRUE(sounds.entries().empty());
 }
 
 TEST_F(CatalogueTest, TheCameraSilencesTheMusic) {
   SoundsAssets::initManager();
   mixer->playMusic(SoundsAssets::MUZIC_Paukstukai, 0, 2147483647, 1);
   mixer->play(SoundsAssets::SOUND_CAMERA);
-  const auto& entries = Audio::current().entries();
+  const auto& entries = sounds.entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[1].sound, "Paukstukai");
   EXPECT_EQ(entries[1].kind, Entry::Stop);
@@ -274,11 +277,13 @@ TEST(SoundTable, ANewRunStartsWithoutTheCatalogue) {
     ASSERT_FALSE(SoundsAssets::pinSounds.empty());
   }
   player::Player run(vantor_test::mainMovie(), {1024, 768, 1});
+  vantor_test::SoundRecording sounds;
+  sounds.listen();
   EXPECT_TRUE(SoundsAssets::pinSounds.empty());
   flash::setTraceSink([](std::string_view) {});
   SoundManager::getInstance()->play(SoundsAssets::SOUND_POP);
   flash::setTraceSink(nullptr);
-  EXPECT_TRUE(Audio::current().entries().empty());
+  EXPECT_TRUE(sounds.entries().empty());
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST_F(GameTest, AFullSetupFileSetsTheLinksAndStartsBothServicesWithoutShowingAK
   EXPECT_EQ(Constants::RATE, "https://store.example.com/rate");
   EXPECT_EQ(Constants::MUSIC_XML, "http://www.example.org/music.xml");
   EXPECT_TRUE(Constants::MORE);
-  EXPECT_EQ(Constants::BRIM_WEB, "http://www.example.com/");  // not in the file: kept
+  EXPECT_EQ(Constants::BRIM_WEB, "https://www.example.com/");  // not in the file: kept
 
   // The text field shows the document, its keys hidden.
   const std::string shown = main->test->text();
@@ -286,7 +286,7 @@ TEST_F(GameTest, AMissingElementEmptiesItsSetting) {
   EXPECT_EQ(Constants::FULL_VERSION, "");
   EXPECT_EQ(Constants::MUSIC_XML, "");
   EXPECT_FALSE(Constants::MORE);
-  EXPECT_EQ(Constants::BRIM_FACEBOOK, "http://www.example.org/Brimwick");  // never from the file
+  EXPECT_EQ(Constants::BRIM_FACEBOOK, "https://www.example.org/Brimwick");  // never from the file
 }
 
 TEST_F(GameTest, WithoutASetupFileTheBuiltInSettingsStayAndNoServiceStarts) {
@@ -295,8 +295,12 @@ TEST_F(GameTest, WithoutASetupFileTheBuiltInSettingsStayAndNoServiceStarts) {
   EXPECT_TRUE(main->xmlloaded);
   EXPECT_TRUE(traced("errorAction Error #2032: Stream Error. URL: setup.xml"));
   EXPECT_EQ(Constants::FULL_VERSION, "https://apps.example.com/us/app/brim-vantor/id000000000?ls=1&mt=8");
-  EXPECT_EQ(Constants::MUSIC_XML, "http://www.example.com/wp-content/themes/music.xml");
+  EXPECT_EQ(Constants::MUSIC_XML, "https://www.example.com/wp-content/themes/music.xml");
   EXPECT_TRUE(Constants::MORE);
+  // Every built-in address goes over https: on plain http, anyone on the way chooses what comes.
+  for (const std::string* link : {&Constants::FULL_VERSION, &Constants::BRIM_NEWSLETTER, &Constants::BRIM_WEB,
+                                  &Constants::BRIM_FACEBOOK, &Constants::VIDEO_URL, &Constants::MUSIC_XML})
+    EXPECT_TRUE(link->starts_with("https://")) << *link;
   EXPECT_TRUE(serviceLog("backend.jsonl").empty());
   EXPECT_TRUE(serviceLog("analytics.jsonl").empty());
 }
@@ -314,6 +318,7 @@ TEST_F(GameTest, TheShippedSetupFileHoldsEveryElementAndPlaceholderLinksOnly) {
     EXPECT_TRUE(address.find(".example.com/") != std::string::npos ||
                 address.find(".example.org/") != std::string::npos)
         << address;
+    EXPECT_TRUE(address.starts_with("https://")) << address;
   }
 }
 

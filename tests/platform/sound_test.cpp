@@ -24,6 +24,7 @@
 #include "flash/media/SoundTransform.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
+#include "support/SoundRecording.h"
 
 namespace {
 
@@ -60,11 +61,12 @@ class SoundTest : public ::testing::Test {
                              [this](flash::events::Event&) { completions.push_back(player->ticks()); });
   }
 
+  const std::vector<Audio::Entry>& entries() const { return sounds.entries(); }
   // The entries as "kind sound channel time" lines.
-  static std::vector<std::string> recording() {
+  std::vector<std::string> recording() const {
     static const char* kinds[] = {"start", "volume", "stop", "end"};
     std::vector<std::string> lines;
-    for (const Audio::Entry& e : audio().entries()) {
+    for (const Audio::Entry& e : entries()) {
       std::ostringstream line;
       line << kinds[e.kind] << ' ' << e.sound << ' ' << e.channel << ' ' << e.time;
       lines.push_back(line.str());
@@ -72,14 +74,16 @@ class SoundTest : public ::testing::Test {
     return lines;
   }
 
-  // Registers the empty document class with the player's run and starts it.
+  // Registers the empty document class with the player's run and starts it; listens to its sounds.
   void startDocument() {
     flash::display::ClassRegistry::instance().add("vantor_test.Document",
                                                   [] { return std::make_shared<flash::display::Sprite>(); });
     player->start("vantor_test.Document");
+    sounds.listen();
   }
 
   std::unique_ptr<player::Player> player = std::make_unique<player::Player>(soundLibrary(), player::Player::Options{});
+  vantor_test::SoundRecording sounds;
   std::vector<uint64_t> completions;  // the tick of each soundComplete
   int uncaught = 0;
 };
@@ -102,7 +106,7 @@ TEST_F(SoundTest, SoundsComeFromTheMovieByClass) {
   EXPECT_EQ(empty->className(), "flash.media.Sound");
   EXPECT_EQ(empty->length(), 0);
   EXPECT_EQ(empty->play(), nullptr);
-  EXPECT_TRUE(audio().entries().empty());
+  EXPECT_TRUE(entries().empty());
 }
 
 // A channel sounds for max(1, loops) plays of the sound from its start time on, then completes once,
@@ -141,13 +145,13 @@ TEST_F(SoundTest, ChannelsEndAfterTheirPlaysAndCompleteOnce) {
     player->run(200);
     EXPECT_EQ(completions, std::vector<uint64_t>{started + c.completesIn});
 
-    ASSERT_EQ(audio().entries().size(), 2u);
-    const Audio::Entry& end = audio().entries()[1];
+    ASSERT_EQ(entries().size(), 2u);
+    const Audio::Entry& end = entries()[1];
     EXPECT_EQ(end.kind, Kind::End);
     EXPECT_DOUBLE_EQ(end.time, c.endsAt);
     EXPECT_DOUBLE_EQ(channel->position(), 1000);
     channel->stop();  // after the end: nothing
-    EXPECT_EQ(audio().entries().size(), 2u);
+    EXPECT_EQ(entries().size(), 2u);
   }
 }
 
@@ -213,7 +217,7 @@ TEST_F(SoundTest, AtMostTheLimitOfChannelsSound) {
   const auto click = Sound::ofClass("Click")->play();
   const auto tune = Sound::ofClass("Tune")->play();
   EXPECT_EQ(Sound::ofClass("Camera")->play(), nullptr);
-  EXPECT_EQ(audio().entries().size(), 2u) << "a refused play records nothing";
+  EXPECT_EQ(entries().size(), 2u) << "a refused play records nothing";
 
   player->run(3);  // Click has ended: its place is free
   const auto camera = Sound::ofClass("Camera")->play();
@@ -237,7 +241,7 @@ TEST_F(SoundTest, TheSoundTransformIsACopy) {
   copy->volume = 0.25;
   copy->pan = 1;
   EXPECT_EQ(channel->soundTransform()->volume, 0.5);
-  EXPECT_EQ(audio().entries().size(), 1u);
+  EXPECT_EQ(entries().size(), 1u);
 
   channel->setSoundTransform(copy);
   EXPECT_EQ(channel->soundTransform()->volume, 0.25);
@@ -250,10 +254,10 @@ TEST_F(SoundTest, TheSoundTransformIsACopy) {
   channel->stop();
   channel->setSoundTransform(flash::create<SoundTransform>(0.75));
   EXPECT_EQ(channel->volume(), 0.75);
-  ASSERT_EQ(audio().entries().size(), 3u);
-  EXPECT_EQ(audio().entries()[1].kind, Kind::Volume);
-  EXPECT_EQ(audio().entries()[1].volume, 0.25);
-  EXPECT_EQ(audio().entries()[2].kind, Kind::Stop);
+  ASSERT_EQ(entries().size(), 3u);
+  EXPECT_EQ(entries()[1].kind, Kind::Volume);
+  EXPECT_EQ(entries()[1].volume, 0.25);
+  EXPECT_EQ(entries()[2].kind, Kind::Stop);
 
   try {
     channel->setSoundTransform(nullptr);
@@ -288,7 +292,7 @@ TEST_F(SoundTest, EachRunStartsSilent) {
   player = std::make_unique<player::Player>(soundLibrary(), player::Player::Options{});
   startDocument();
   EXPECT_EQ(SoundMixer::audioPlaybackMode, "media");
-  EXPECT_TRUE(audio().entries().empty());
+  EXPECT_TRUE(entries().empty());
   EXPECT_TRUE(audio().playing().empty());
 
   const auto current = Sound::ofClass("Tune")->play();
@@ -297,23 +301,26 @@ TEST_F(SoundTest, EachRunStartsSilent) {
   EXPECT_DOUBLE_EQ(kept->position(), 200);
   EXPECT_EQ(kept->volume(), 0);
   EXPECT_EQ(audio().playing(), std::vector<const SoundChannel*>{current.get()});
-  EXPECT_EQ(audio().entries().size(), 1u);
+  EXPECT_EQ(entries().size(), 1u);
   kept = nullptr;
 }
 
+// Each entry is in the file as soon as it is recorded.
 TEST_F(SoundTest, TheLogFileHasALinePerEntry) {
+  const std::string start =
+      R"({"time":0.0,"sound":"Click","channel":1,"event":"start","volume":0.5,"startTime":20.0,"loops":2})"
+      "\n";
+  const std::string volume = R"({"time":0.0,"sound":"Click","channel":1,"event":"volume","volume":0.25})"
+                             "\n";
+  const std::string end = R"({"time":160.0,"sound":"Click","channel":1,"event":"end","volume":0.25})"
+                          "\n";
   vantor_test::TempDir dir;
+  audio().setLogFile(dir.path() / "run" / "sounds.jsonl");  // its folder is made
   const auto channel = Sound::ofClass("Click")->play(20, 2, flash::create<SoundTransform>(0.5));
-  audio().setLogFile(dir.path() / "run" / "sounds.jsonl");  // the entries so far are written too
+  EXPECT_EQ(dir.read("run/sounds.jsonl"), start);
   channel->setSoundTransform(flash::create<SoundTransform>(0.25));
   player->run(10);
-  EXPECT_EQ(dir.read("run/sounds.jsonl"),
-            R"({"time":0.0,"sound":"Click","channel":1,"event":"start","volume":0.5,"startTime":20.0,"loops":2})"
-            "\n"
-            R"({"time":0.0,"sound":"Click","channel":1,"event":"volume","volume":0.25})"
-            "\n"
-            R"({"time":160.0,"sound":"Click","channel":1,"event":"end","volume":0.25})"
-            "\n");
+  EXPECT_EQ(dir.read("run/sounds.jsonl"), start + volume + end);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "flash/media/SoundTransform.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
+#include "support/SoundRecording.h"
 #include "tween/TweenMax.h"
 #include "tween/VolumePlugin.h"
 
@@ -36,19 +37,21 @@ class VolumePluginTest : public ::testing::Test {
     flash::display::ClassRegistry::instance().add("vantor_test.Document",
                                                   [] { return std::make_shared<flash::display::Sprite>(); });
     player.start("vantor_test.Document");
+    sounds.listen();
     channel = Sound::ofClass("Music")->play(0, 0, flash::create<SoundTransform>(0.8, -0.5));
   }
 
   // The volumes the recording saw change, in order.
-  static std::vector<double> volumeChanges() {
+  std::vector<double> volumeChanges() const {
     std::vector<double> volumes;
-    for (const Audio::Entry& e : Audio::current().entries())
+    for (const Audio::Entry& e : sounds.entries())
       if (e.kind == Audio::Entry::Volume) volumes.push_back(e.volume);
     return volumes;
   }
 
   player::Player player{
       movie::Library::loadTexts({{"sounds.json", R"({"sounds": [{"class": "Music", "duration": 60}]})"}}), {}};
+  vantor_test::SoundRecording sounds;
   std::shared_ptr<SoundChannel> channel;
   std::vector<std::string> log;
 };

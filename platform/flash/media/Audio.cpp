@@ -48,7 +48,6 @@ void Audio::setLogFile(std::filesystem::path file) {
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
   logFile_ = std::move(file);
-  for (const Entry& entry : entries_) write(entry);
 }
 
 std::shared_ptr<const movie::Sound> Audio::record(std::string_view className) {
@@ -138,9 +137,11 @@ void Audio::release(SoundChannel& channel, double now) {
 }
 
 void Audio::append(const SoundChannel& channel, Entry::Kind kind, double time) {
-  entries_.push_back(
-      {time, channel.sound_->className, channel.id_, kind, channel.volume_, channel.startTime_, channel.loops_});
-  if (!logFile_.empty()) write(entries_.back());
+  if (logFile_.empty() && !listener_) return;
+  const std::string& sound = channel.sound_->className;
+  const Entry entry{time, sound, channel.id_, kind, channel.volume_, channel.startTime_, channel.loops_};
+  if (!logFile_.empty()) write(entry);
+  if (listener_) listener_(entry);
 }
 
 void Audio::write(const Entry& entry) {

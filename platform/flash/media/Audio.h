@@ -1,7 +1,9 @@
 #pragma once
 // The run's audio engine: it keeps the channels that are sounding, limits how many sound at once,
 // dispatches their soundComplete and records everything that happens to them, in order. The window's
-// audio output mixes the channels it keeps; headless runs and tests read the recording.
+// audio output mixes the channels it keeps; headless runs log the recording to a file, tests listen
+// to it. The engine keeps no entry once it is recorded, so a long run takes no more memory than a
+// short one.
 //
 // The recording has one entry per event: Start when a channel starts, Volume when its volume changes
 // while it sounds (setting the same volume again records nothing), Stop when it is stopped while
@@ -12,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,13 +51,16 @@ class Audio {
     double startTime;  // the channel's start time in the sound, ms
     int32_t loops;     // as the channel was played
   };
-  const std::vector<Entry>& entries() const { return entries_; }
   // The channels sounding now, in the order they started.
   std::vector<const SoundChannel*> playing() const;
-  // Appends every entry, those so far and each one to come, to the file as a JSON line:
+  // Appends each entry recorded from now on to the file as a JSON line, written whole or not at all:
   // {"time", "sound", "channel", "event" ("start", "volume", "stop", "end"), "volume"}, with
   // "startTime" and "loops" on start lines.
   void setLogFile(std::filesystem::path file);
+  // Hands each entry recorded from now on to the listener (after the log file has it), in order;
+  // a null listener stops it. One listener per engine.
+  using Listener = std::function<void(const Entry&)>;
+  void setListener(Listener listener) { listener_ = std::move(listener); }
 
   // --- the runtime's side ------------------------------------------------------------------
   // The movie's record of a sound class; ReferenceError 1065 when the movie has none.
@@ -73,15 +78,16 @@ class Audio {
   void complete(const std::shared_ptr<SoundChannel>& channel);
   // Lets the channel go, its clock held at `now` (or its end, if sooner).
   void release(SoundChannel& channel, double now);
+  // Records the entry: the log file's line, then the listener.
   void append(const SoundChannel& channel, Entry::Kind kind, double time);
   void write(const Entry& entry);
 
   size_t limit_ = 32;
   uint64_t lastId_ = 0;
   std::vector<std::shared_ptr<SoundChannel>> channels_;  // sounding or waiting to complete, in start order
-  std::vector<Entry> entries_;
   std::map<std::string, std::shared_ptr<const movie::Sound>, std::less<>> records_;
   std::filesystem::path logFile_;  // the log of the sounds, when one is kept
+  Listener listener_;
 };
 
 }  // namespace flash::media

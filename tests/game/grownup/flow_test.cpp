@@ -50,8 +50,8 @@ class GrownupFlowTest : public vantor_test::GameTest {
     for (const auto* channel : Audio::current().playing()) names.push_back(channel->sound().className);
     return names;
   }
-  static const Audio::Entry& lastStart() {
-    const auto& entries = Audio::current().entries();
+  const Audio::Entry& lastStart() const {
+    const auto& entries = sounds.entries();
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
       if (entry->kind == Audio::Entry::Start) return *entry;
     throw std::runtime_error("nothing started");

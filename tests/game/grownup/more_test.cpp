@@ -1,7 +1,8 @@
 // The promotion screen against a loopback web server: a good document shows its picture, which
-// opens the document's store address; a document whose addresses are not plain web addresses, a
-// missing one, one that never comes and a malformed one show no picture and open nothing; an
-// oversized picture is not shown; the link buttons and the exit work meanwhile.
+// opens the document's store address unless the document came over plain http; a document whose
+// addresses are not plain web addresses, a missing one, one that never comes, a malformed one and
+// one whose element carries thousands of attributes show no picture and open nothing; an oversized
+// picture is not shown; the link buttons and the exit work meanwhile.
 
 #include "com/brimwick/vantor/view/grownup/More.h"
 
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "TempDir.h"
 #include "com/brimwick/vantor/Constants.h"
 #include "flash/display/Loader.h"
 #include "flash/errors/Error.h"
@@ -22,6 +24,7 @@
 namespace {
 
 using com::brimwick::vantor::Constants;
+using com::brimwick::vantor::view::grownup::mayOpenStoreAddressOf;
 using com::brimwick::vantor::view::grownup::More;
 using flash::display::Loader;
 using flash::events::Event;
@@ -40,6 +43,7 @@ class MoreTest : public grownup_test::ScreenTest {
     serve("/file-store.xml", promo(web.url("/picture.png"), "file:///etc/passwd"));
     serve("/spaced-picture.xml", promo("http://127.0.0.1/a picture.png", kStore));
     serve("/malformed.xml", "<promo><image>" + web.url("/picture.png") + "</image><itunes_url>");
+    serve("/attribute-storm.xml", attributeStorm());
     serve("/big-picture.xml", promo(web.url("/big.png"), kStore));
     web.hang("/never.xml");
     web.server.Get("/picture.png", [this](const httplib::Request&, httplib::Response& response) {
@@ -58,6 +62,18 @@ class MoreTest : public grownup_test::ScreenTest {
 
   static std::string promo(const std::string& image, const std::string& store) {
     return "<promo><itunes_url>" + store + "</itunes_url><image>" + image + "</image></promo>";
+  }
+  // A good promotion whose root carries 28,000 attributes of distinct names, then the first name
+  // again: every name must be looked at before the repeat is found. Under the document cap.
+  std::string attributeStorm() const {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string root = "<promo";
+    for (size_t i = 0; i < 28'000; ++i)
+      root += std::string{' ', letters[i / 2704], letters[i / 52 % 52], letters[i % 52]} + "=\"\"";
+    root += " aaa=\"\">";
+    std::string body = root + promo(web.url("/picture.png"), kStore).substr(std::string("<promo>").size());
+    EXPECT_LT(body.size(), flash::net::Network::kDocumentCap);
+    return body;
   }
   void serve(const std::string& path, const std::string& body) {
     web.server.Get(
@@ -86,22 +102,59 @@ class MoreTest : public grownup_test::ScreenTest {
   int frames = 0;
 };
 
-TEST_F(MoreTest, AGoodDocumentShowsItsPictureWhichOpensTheStoreAddress) {
-  const auto screen = showFor("/good.xml");
-  waitForTrace("Loded");
-  EXPECT_EQ(traces, (std::vector<std::string>{"Loded", web.url("/picture.png"), kStore}));
-  EXPECT_EQ(screen->musicUrl, kStore);
+// The redirects of a document are not known to the screen: the address asked for decides.
+TEST(MoreStoreAddress, OnlyADocumentAskedForOverHttpsOrFromTheAssetsMayOpenIt) {
+  struct Case {
+    const char* address;
+    bool mayOpen;
+  };
+  for (const Case& c :
+       {Case{"https://www.example.com/music.xml", true}, Case{"HTTPS://Example.com:8443/m.xml", true},
+        Case{"promotion.xml", true}, Case{"promos/music.xml", true}, Case{"http://www.example.com/music.xml", false},
+        Case{"HTTP://www.example.com/m.xml", false}, Case{"hTtP://127.0.0.1:8080/m.xml", false},
+        Case{"http://www.example.com/https://m.xml", false}, Case{"http://user:https:@example.com/m.xml", false},
+        Case{"https:m.xml", false}, Case{"httpss://example.com/m.xml", false}, Case{"file:///etc/music.xml", false},
+        Case{"../music.xml", false}}) {
+    EXPECT_EQ(mayOpenStoreAddressOf(c.address), c.mayOpen) << c.address;
+  }
+}
 
-  const auto picture = pictureOf(*screen);
-  ASSERT_TRUE(picture) << "no picture loader on top of the panel";
-  EXPECT_EQ(picture->x(), 365);
-  EXPECT_EQ(picture->y(), 265);
-  vantor_test::tickUntil(player, [&] { return picture->content() != nullptr || !uncaught.empty(); });
-  ASSERT_TRUE(picture->content());
-  EXPECT_EQ(picture->width(), 120);
+// The same document from the loopback (plain http) and from the assets folder: the picture shows
+// both times, and only the one that did not come over plain http opens its store address; the
+// other tap ends as a tap on a link button without an address does. (The loopback has no https:
+// an https: address is let through as the assets folder is, by mayOpenStoreAddressOf above.)
+TEST_F(MoreTest, AGoodDocumentShowsItsPictureWhichOpensTheStoreAddressUnlessItCameOverPlainHttp) {
+  vantor_test::TempDir assets;
+  player.runtime().assetsDir = assets.path();
+  assets.write("promotion.xml", promo(web.url("/picture.png"), kStore));
+  struct Case {
+    std::string address;
+    bool opens;
+  };
+  for (const Case& c : {Case{web.url("/good.xml"), false}, Case{"promotion.xml", true}}) {
+    SCOPED_TRACE(c.address);
+    traces.clear();
+    Constants::MUSIC_XML = c.address;
+    const auto screen = show<More>();
+    waitForTrace("Loded");
+    EXPECT_EQ(traces, (std::vector<std::string>{"Loded", web.url("/picture.png"), kStore}));
+    EXPECT_EQ(screen->musicUrl, c.opens ? kStore : "");
 
-  click(centreOf(*picture));
-  EXPECT_EQ(flash::net::openedLinks(), std::vector<std::string>{kStore});
+    const auto picture = pictureOf(*screen);
+    ASSERT_TRUE(picture) << "no picture loader on top of the panel";
+    EXPECT_EQ(picture->x(), 365);
+    EXPECT_EQ(picture->y(), 265);
+    vantor_test::tickUntil(player, [&] { return picture->content() != nullptr || !uncaught.empty(); });
+    ASSERT_TRUE(picture->content());
+    EXPECT_EQ(picture->width(), 120);
+
+    traces.clear();
+    click(centreOf(*picture));
+    EXPECT_EQ(traces, c.opens ? std::vector<std::string>{} : std::vector<std::string>{"Error occurred!"});
+    EXPECT_EQ(flash::net::openedLinks(), c.opens ? std::vector<std::string>{kStore} : std::vector<std::string>{});
+    screen->destroy();
+    document->removeChild(screen);
+  }
   EXPECT_TRUE(uncaught.empty());
 }
 
@@ -136,20 +189,31 @@ TEST_F(MoreTest, DocumentsThatFailOrNameOtherThanWebAddressesShowNoPictureAndOpe
   EXPECT_TRUE(uncaught.empty());
 }
 
-TEST_F(MoreTest, AMalformedDocumentIsReportedAndTheScreenStaysUsable) {
+// A document the parser refuses: cut off, or with an attribute storm on its root (refused quickly).
+TEST_F(MoreTest, ABadDocumentIsReportedAndTheScreenStaysUsable) {
   Constants::BRIMSPLASH_FULL = "https://store.example.com/other";
-  const auto screen = showFor("/malformed.xml");
-  waitForTrace("Loded");
-  ASSERT_EQ(uncaught.size(), 1u);
-  const auto error = flash::as<flash::errors::Error>(uncaught[0]);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->errorID, 1090);
-  EXPECT_EQ(traces, std::vector<std::string>{"Loded"});
-  EXPECT_EQ(screen->musicUrl, "");
-  EXPECT_FALSE(pictureOf(*screen));
-
-  click(centreOf(*screen->content->getChildByName("app1")));
-  EXPECT_EQ(flash::net::openedLinks(), std::vector<std::string>{"https://store.example.com/other"});
+  for (const char* path : {"/malformed.xml", "/attribute-storm.xml"}) {
+    SCOPED_TRACE(path);
+    traces.clear();
+    uncaught.clear();
+    const auto screen = showFor(path);
+    waitForTrace("Loded");
+    ASSERT_EQ(uncaught.size(), 1u);
+    const auto error = flash::as<flash::errors::Error>(uncaught[0]);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->errorID, 1090);
+    EXPECT_EQ(traces, std::vector<std::string>{"Loded"});
+    EXPECT_EQ(screen->musicUrl, "");
+    EXPECT_FALSE(pictureOf(*screen));
+    click(centreOf(*screen->content->getChildByName("app1")));
+    ASSERT_FALSE(flash::net::openedLinks().empty());
+    EXPECT_EQ(flash::net::openedLinks().back(), "https://store.example.com/other");
+    screen->destroy();
+    document->removeChild(screen);
+  }
+  player.run(5);
+  EXPECT_EQ(flash::net::openedLinks().size(), 2u);
+  EXPECT_EQ(pictureRequests, 0);
 }
 
 TEST_F(MoreTest, ADocumentThatNeverComesTimesOutWhileTheScreenWorks) {
@@ -172,7 +236,7 @@ TEST_F(MoreTest, ADocumentThatNeverComesTimesOutWhileTheScreenWorks) {
 TEST_F(MoreTest, AnOversizedPictureIsNotShown) {
   const auto screen = showFor("/big-picture.xml");
   vantor_test::tickUntil(player, [&] { return !uncaught.empty(); });
-  EXPECT_EQ(screen->musicUrl, kStore);
+  EXPECT_EQ(screen->musicUrl, "") << "a document over plain http";
   const auto picture = pictureOf(*screen);
   ASSERT_TRUE(picture);
   EXPECT_FALSE(picture->content());

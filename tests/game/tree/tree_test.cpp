@@ -37,6 +37,7 @@
 #include "player/Player.h"
 #include "services/Flox.h"
 #include "services/Flurry.h"
+#include "support/SoundRecording.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ class TreeTest : public ::testing::Test {
     flash::display::ClassRegistry::instance().add("vantor_test.TreeDocument",
                                                   [] { return std::make_shared<flash::display::Sprite>(); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("vantor_test.TreeDocument"));
+    sounds.listen();
     player.runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(
         flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR, [this](Event&) { ++uncaught; });
     services::Flox::init("game", "key", "1.0.2");
@@ -125,10 +127,10 @@ class TreeTest : public ::testing::Test {
   double topPageY() const { return tree->parts[0]->y(); }
   bool stageListens(const char* type) { return player.stage().hasEventListener(type); }
 
-  static int starts(std::string_view sound) {
-    return static_cast<int>(
-        std::count_if(Audio::current().entries().begin(), Audio::current().entries().end(),
-                      [&](const Audio::Entry& e) { return e.kind == Audio::Entry::Start && e.sound == sound; }));
+  int starts(std::string_view sound) const {
+    return static_cast<int>(std::count_if(sounds.entries().begin(), sounds.entries().end(), [&](const Audio::Entry& e) {
+      return e.kind == Audio::Entry::Start && e.sound == sound;
+    }));
   }
   static bool sounding(std::string_view sound) {
     const auto channels = Audio::current().playing();
@@ -168,6 +170,7 @@ class TreeTest : public ::testing::Test {
 
   vantor_test::TempDir data;
   player::Player player{vantor_test::mainMovie(), {.width = 1212, .height = 767, .dataDir = data.path()}};
+  vantor_test::SoundRecording sounds;
   std::shared_ptr<flash::display::Sprite> document;
   std::shared_ptr<Tree> tree;
   std::vector<std::string> traces;
@@ -451,7 +454,7 @@ TEST_F(TreeTest, TheTreeMusicRestartsWithNavigationAndFadesWhenAGameStarts) {
   EXPECT_GT(channels[0]->volume(), 0);
   player.run(35);
   EXPECT_FALSE(sounding(SoundsAssets::MUZIC_Paukstukai));
-  const Audio::Entry& last = Audio::current().entries().back();
+  const Audio::Entry& last = sounds.entries().back();
   EXPECT_EQ(last.channel, channel);
   EXPECT_EQ(last.kind, Audio::Entry::Stop);
   EXPECT_EQ(starts(SoundsAssets::MUZIC_Paukstukai), 2);

@@ -31,11 +31,11 @@ void Constants::restoreStatics() {
   RATE.clear();
   START_PART = 1;
   FULL_VERSION = "https://apps.example.com/us/app/brim-vantor/id000000000?ls=1&mt=8";
-  BRIM_NEWSLETTER = "http://www.example.com/signup/?utm_source=device&utm_medium=link&utm_campaign=for_parents_ios";
-  BRIM_WEB = "http://www.example.com/";
-  BRIM_FACEBOOK = "http://www.example.org/Brimwick";
-  VIDEO_URL = "http://www.example.com/vantor-video/";
-  MUSIC_XML = "http://www.example.com/wp-content/themes/music.xml";
+  BRIM_NEWSLETTER = "https://www.example.com/signup/?utm_source=device&utm_medium=link&utm_campaign=for_parents_ios";
+  BRIM_WEB = "https://www.example.com/";
+  BRIM_FACEBOOK = "https://www.example.org/Brimwick";
+  VIDEO_URL = "https://www.example.com/vantor-video/";
+  MUSIC_XML = "https://www.example.com/wp-content/themes/music.xml";
   BRIMSPLASH_FULL.clear();
   BRIMSPLASH_LITE.clear();
 }

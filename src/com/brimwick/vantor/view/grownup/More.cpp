@@ -1,5 +1,8 @@
 #include "com/brimwick/vantor/view/grownup/More.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "com/brimwick/vantor/Constants.h"
 #include "com/brimwick/vantor/StageProxy.h"
 #include "com/brimwick/vantor/view/grownup/Links.h"
@@ -19,6 +22,18 @@ using flash::events::IOErrorEvent;
 using flash::events::MouseEvent;
 using flash::events::SecurityErrorEvent;
 using flash::net::URLRequest;
+
+bool mayOpenStoreAddressOf(std::string_view documentAddress) {
+  switch (flash::net::accessOf(documentAddress)) {
+    case flash::net::Access::AssetFile: return true;  // shipped with the game
+    case flash::net::Access::Refused: return false;
+    case flash::net::Access::Web: break;
+  }
+  constexpr std::string_view secure = "https:";
+  return documentAddress.size() >= secure.size() &&
+         std::equal(secure.begin(), secure.end(), documentAddress.begin(),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
 
 void More::construct() {
   Sprite::construct();
@@ -43,7 +58,8 @@ void More::tryLoadMusic() {
     app3->addEventListener(MouseEvent::CLICK, this, &More::app3Handler, false, 0, true);
 
   const auto loader = flash::create<flash::net::URLLoader>();
-  const auto request = flash::create<URLRequest>(Constants::MUSIC_XML);
+  documentAddress_ = Constants::MUSIC_XML;
+  const auto request = flash::create<URLRequest>(documentAddress_);
   loader->addEventListener(Event::COMPLETE, this, &More::onXmlLoad);
   loader->addEventListener(IOErrorEvent::IO_ERROR, this, &More::responseListener);
   loader->addEventListener(SecurityErrorEvent::SECURITY_ERROR, this, &More::responseListener);
@@ -63,14 +79,14 @@ void More::onXmlLoad(Event& e) {
   flash::trace(image);
   flash::trace(storeUrl);
 
-  // The document comes over plain HTTP: an address in it that is not a plain web address spoils it.
-  // A missing store address only makes the picture open nothing.
+  // An address in the document that is not a plain web address spoils it. A missing store address,
+  // or one from a document that came over plain http, only makes the picture open nothing.
   const bool hasImage = !document->children("image").empty();
   if ((hasImage && !flash::net::isWebAddress(image)) || (!storeUrl.empty() && !flash::net::isWebAddress(storeUrl))) {
     flash::trace("-*-----Error");
     return;
   }
-  musicUrl = storeUrl;
+  if (mayOpenStoreAddressOf(documentAddress_)) musicUrl = storeUrl;
   if (!hasImage) return;
 
   // A picture that fails to load reports its ioError as uncaught; the panel stays as it is.
