@@ -1,5 +1,6 @@
 #include "flash/display/Loader.h"
 
+#include <any>
 #include <utility>
 
 #include "flash/Runtime.h"
@@ -10,6 +11,10 @@
 
 namespace flash::display {
 
+Loader::Arrival Loader::arrivalOf(const std::string& bytes) {
+  return Arrival{static_cast<uint32_t>(bytes.size()), decodePicture(bytes)};
+}
+
 void Loader::load(const std::shared_ptr<net::URLRequest>& request) {
   if (!request) throw errors::TypeError("Error #2007: Parameter request must be non-null.", 2007);
   close();
@@ -19,15 +24,18 @@ void Loader::load(const std::shared_ptr<net::URLRequest>& request) {
   // The answer keeps the loader alive until it is delivered.
   switch (net::accessOf(request->url)) {
     case net::Access::Web:
-      transfer_ = net::Network::current().fetch(request->url, net::Network::kPictureCap,
-                                                [self = self<Loader>(), load](std::optional<std::string> bytes) {
-                                                  self->transfer_ = 0;
-                                                  self->deliver(load, std::move(bytes));
-                                                });
+      // Decoded on the worker: only plain pixels come back, the bitmap is made here in deliver().
+      transfer_ = net::Network::current().fetch(
+          request->url, net::Network::kPictureCap, [](std::string body) { return std::any(arrivalOf(body)); },
+          [self = self<Loader>(), load](std::optional<std::any> answer) {
+            self->transfer_ = 0;
+            self->deliver(load, answer ? std::optional(std::any_cast<Arrival>(std::move(*answer))) : std::nullopt);
+          });
       return;
     case net::Access::AssetFile:
       net::answerLater([self = self<Loader>(), load, file = Runtime::current().assetsDir / request->url] {
-        self->deliver(load, net::readFile(file, net::Network::kPictureCap));
+        const std::optional<std::string> bytes = net::readFile(file, net::Network::kPictureCap);
+        self->deliver(load, bytes ? std::optional(arrivalOf(*bytes)) : std::nullopt);
       });
       return;
     case net::Access::Refused:
@@ -47,19 +55,17 @@ void Loader::unload() {
   info_->setBytes(0, 0);
 }
 
-void Loader::deliver(uint64_t load, std::optional<std::string> bytes) {
+void Loader::deliver(uint64_t load, std::optional<Arrival> arrival) {
   if (load != latest_) return;  // closed or replaced
-  if (!bytes) return fail("Error #2035: URL Not Found. URL: " + info_->url_, 2035);
-  std::optional<Picture> decoded = decodePicture(*bytes);
-  if (!decoded) return fail("Error #2124: Loaded file is an unknown type. URL: " + info_->url_, 2124);
+  if (!arrival) return fail("Error #2035: URL Not Found. URL: " + info_->url_, 2035);
+  if (!arrival->picture) return fail("Error #2124: Loaded file is an unknown type. URL: " + info_->url_, 2124);
 
-  Picture& picture = *decoded;
+  Picture& picture = *arrival->picture;
   auto data = create<BitmapData>(picture.width, picture.height, true, 0);
   data->pixels() = std::move(picture.pixels);
   auto bitmap = create<Bitmap>(data);
   info_->content_ = bitmap;
-  const auto size = static_cast<uint32_t>(bytes->size());
-  info_->setBytes(size, size);
+  info_->setBytes(arrival->bytes, arrival->bytes);
   addChild(bitmap);
   info_->dispatchEvent(create<events::Event>(events::Event::INIT));
   info_->dispatchEvent(create<events::Event>(events::Event::COMPLETE));

@@ -9,7 +9,9 @@
 // GIF counts, and its logical screen).
 //
 // Addresses are read as by URLLoader: a relative address names a file in the assets folder, http:
-// and https: go to the web client. A loader waiting for its answer is kept alive by it.
+// and https: go to the web client. A loader waiting for its answer is kept alive by it. A picture from
+// the web is decoded on the web client's worker (decodePicture), so no frame waits for it; a file of
+// the assets is decoded on the main thread as it is read.
 
 #include <cstdint>
 #include <memory>
@@ -56,7 +58,14 @@ class Loader : public DisplayObjectContainer {
   const std::shared_ptr<ContentLoaderInfo>& contentLoaderInfo() const { return info_; }
 
  private:
-  void deliver(uint64_t load, std::optional<std::string> bytes);
+  // What came for a load: the number of bytes and the picture in them, if they hold one.
+  struct Arrival {
+    uint32_t bytes = 0;
+    std::optional<Picture> picture;
+  };
+  static Arrival arrivalOf(const std::string& bytes);
+  // Nothing when the bytes did not come.
+  void deliver(uint64_t load, std::optional<Arrival> arrival);
   void fail(const std::string& text, int32_t id);
 
   std::shared_ptr<ContentLoaderInfo> info_ = create<ContentLoaderInfo>();
