@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-// clang-format off: jpeglib.h needs FILE declared before it.
-#include <jpeglib.h>
-
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
 #include <cstdio>
+#include <jpeglib.h>
 // clang-format on
 #include <gif_lib.h>
 #include <png.h>

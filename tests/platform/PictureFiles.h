@@ -3,10 +3,10 @@
 // any colour type, depth and interlacing, JPEG in grey, colour or print colours, baseline or
 // progressive, and GIF with frames, transparency and interlacing; and small hand-made hostile GIFs.
 
-// clang-format off: jpeglib.h needs FILE declared before it.
-#include <jpeglib.h>
-
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
 #include <cstdio>
+#include <jpeglib.h>
 // clang-format on
 #include <gif_lib.h>
 #include <png.h>
@@ -128,6 +128,14 @@ inline std::string withJpegSize(std::string jpeg, uint16_t width, uint16_t heigh
   throw std::runtime_error("no start of frame");
 }
 
+// The JPEG with its last scan repeated: a progressive file of as many scans as wanted.
+inline std::string withLastScanRepeated(const std::string& jpeg, int times) {
+  const size_t scan = jpeg.rfind("\xff\xda"), end = jpeg.size() - 2;  // the last start of scan; EOI
+  std::string repeated = jpeg.substr(0, end);
+  for (int i = 0; i < times; ++i) repeated += jpeg.substr(scan, end - scan);
+  return repeated + jpeg.substr(end);
+}
+
 // --- GIF ----------------------------------------------------------------------------------------------
 
 struct GifFrame {
@@ -172,6 +180,10 @@ inline std::string gifFile(int screenWidth, int screenHeight, const std::vector<
       written = written && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_OK;
     }
     ColorMapObject* local = frame.localColours.empty() ? nullptr : detail::colourMap(frame.localColours);
+    if (!local && gif->Image.ColorMap) {  // giflib 5.2 would drop the last frame's colours without freeing them
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     written = written && EGifPutImageDesc(gif, 0, 0, frame.width, frame.height, frame.interlaced, local) == GIF_OK;
     if (local) GifFreeMapObject(local);
     std::vector<int> order;  // the rows in the order they are stored

@@ -182,8 +182,8 @@ TEST(PictureTest, JpegsInGreyOrColourDecodeOpaque) {
   }
 }
 
-// Hostile files first: a small file declaring a huge image anywhere in it must never reach the decoding
-// of its pixels.
+// A small file declaring a huge image anywhere in it is refused before any pixels are made; an image
+// just inside the limits decodes.
 TEST(PictureTest, AFileDeclaringAnImageLargerThanABitmapIsRefused) {
   using vantor_test::gifFile;
   using vantor_test::jpegFile;
@@ -223,6 +223,14 @@ TEST(PictureTest, AFileDeclaringAnImageLargerThanABitmapIsRefused) {
     SCOPED_TRACE(name);
     EXPECT_EQ(decodePicture(file).has_value(), decodes);
   }
+}
+
+// Each scan of a progressive JPEG goes over the whole picture: a small file of thousands of scans would
+// keep the decoder busy for minutes.
+TEST(PictureTest, AProgressiveJpegOfMoreScansThanAnyRealFileIsRefused) {
+  const std::string jpeg = rgbJpeg(true);
+  EXPECT_TRUE(decodePicture(vantor_test::withLastScanRepeated(jpeg, 400)));
+  EXPECT_FALSE(decodePicture(vantor_test::withLastScanRepeated(jpeg, 600)));
 }
 
 TEST(PictureTest, WhatIsNoPictureOrAPrintColourJpegIsRefused) {

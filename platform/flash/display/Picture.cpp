@@ -1,10 +1,10 @@
 #include "flash/display/Picture.h"
 
-// clang-format off: jpeglib.h needs FILE declared before it.
-#include <jerror.h>
-#include <jpeglib.h>
-
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
 #include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <gif_lib.h>
 #include <png.h>
