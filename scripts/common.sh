@@ -18,6 +18,9 @@ VANTOR_PACKAGES=(
   libcurl4-openssl-dev
   libsdl2-dev
   libsdl2-image-dev
+  libpng-dev
+  libjpeg62-turbo-dev
+  libgif-dev
   libcairo2-dev
   fonts-dejavu-core
   libcpp-httplib-dev

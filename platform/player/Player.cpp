@@ -6,12 +6,10 @@
 #include "flash/desktop/NativeApplication.h"
 #include "flash/display/Classes.h"
 #include "flash/display/DisplayObjectContainer.h"
-#include "flash/display/Loader.h"
 #include "flash/display/Sprite.h"
 #include "flash/errors/Error.h"
 #include "flash/events/InputEvents.h"
 #include "flash/system/System.h"
-#include "player/PictureDecoder.h"
 
 namespace player {
 
@@ -27,7 +25,6 @@ Player::Player(std::shared_ptr<const movie::Library> library, Options options)
   runtime_.assetsDir = std::move(options.assetsDir);
   runtime_.dataDir = std::move(options.dataDir);
   flash::Math::seed(options.seed);
-  flash::display::setPictureDecoder(&decodePicture);
 }
 
 Player::~Player() = default;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "PictureFiles.h"
 #include "TempDir.h"
 #include "WebFixture.h"
 #include "flash/display/Bitmap.h"
@@ -67,10 +68,16 @@ class LoaderTest : public vantor_test::PlayerTest {
     serve("/page.html", "<html><body>not a picture</body></html>");
     serve("/fake.png", "\x89PNG\r\n\x1a\n but nothing more"s);
     serve("/huge.png", hugeDeclaredPng());
+    serve("/huge.jpg", vantor_test::withJpegSize(orangeJpeg(), 20000, 20000));
+    serve("/frames.gif", vantor_test::kGifEmptyThenHugeFrame);
+    serve("/screen.gif", vantor_test::kGifHugeScreen);
+    const std::string png = vantor_test::pngOf(2, 2, kPixels);
+    serve("/cut.png", png.substr(0, png.size() / 2));
     serve("/heavy.png", vantor_test::pngOf(2, 2, kPixels) + std::string(Network::kPictureCap, '\0'));
     web.server.Get("/missing.png", [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
     web.hang("/never.png");
     assets.write("art/local.png", vantor_test::pngOf(2, 2, kPixels));
+    assets.write("art/frames.gif", vantor_test::kGifEmptyThenHugeFrame);
     runtime().assetsDir = assets.path();
     loader = create<Loader>();
     document->addChild(loader);
@@ -148,12 +155,16 @@ TEST_F(LoaderTest, APictureBesideTheAssetsLoadsOnALaterTick) {
 TEST_F(LoaderTest, EveryFailureIsAnIOErrorAndShowsNothing) {
   const std::string notFound = "ioError 2035 Error #2035: URL Not Found. URL: ";
   const std::string unknownType = "ioError 2124 Error #2124: Loaded file is an unknown type. URL: ";
+  // Among the unknown types: small files declaring a huge picture, wherever they declare it (a GIF's
+  // second frame, its logical screen, a JPEG's frame header), from the web or the assets; a cut-off file.
   const struct {
     std::string url, expected;
   } cases[] = {
-      {web.url("/missing.png"), notFound},  {web.url("/heavy.png"), notFound},   {"javascript:alert(1)", notFound},
-      {"file:///etc/passwd", notFound},     {"../outside.png", notFound},        {"art/none.png", notFound},
-      {web.url("/page.html"), unknownType}, {web.url("/fake.png"), unknownType}, {web.url("/huge.png"), unknownType},
+      {web.url("/missing.png"), notFound},   {web.url("/heavy.png"), notFound},   {"javascript:alert(1)", notFound},
+      {"file:///etc/passwd", notFound},      {"../outside.png", notFound},        {"art/none.png", notFound},
+      {web.url("/page.html"), unknownType},  {web.url("/fake.png"), unknownType}, {web.url("/huge.png"), unknownType},
+      {web.url("/frames.gif"), unknownType}, {"art/frames.gif", unknownType},     {web.url("/screen.gif"), unknownType},
+      {web.url("/huge.jpg"), unknownType},   {web.url("/cut.png"), unknownType},
   };
   for (const auto& [url, expected] : cases) {
     SCOPED_TRACE(url);

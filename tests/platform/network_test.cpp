@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "Fixture.h"
 #include "WebFixture.h"
@@ -204,6 +211,43 @@ TEST_F(NetworkTest, ANewLoadOrCloseDropsTheAnswerInFlight) {
   EXPECT_EQ(log, (vantor_test::Log{"complete"}));
   EXPECT_EQ(loader->data.toString(), "<setup><version>2.0</version></setup>");
   EXPECT_TRUE(closed->data.isUndefined());
+}
+
+// A transfer with a step: the worker runs it on the body (never for a failed transfer) and its result is
+// the answer, given on the main thread; a step that throws fails the transfer.
+TEST_F(NetworkTest, APreparedBodyIsWorkedOnByTheWorkerAndAnsweredOnTheMainThread) {
+  struct Made {
+    std::thread::id thread;
+    std::string body;
+  };
+  const auto mainThread = std::this_thread::get_id();
+  auto prepared = std::make_shared<std::atomic<int>>(0);
+  const auto prepare = [prepared](std::string body) {
+    ++*prepared;
+    return std::any(Made{std::this_thread::get_id(), std::move(body)});
+  };
+  std::map<std::string, std::optional<std::any>> answers;
+  const auto keep = [&](const std::string& name) {
+    return [&, name](std::optional<std::any> answer) {
+      EXPECT_EQ(std::this_thread::get_id(), mainThread) << name;
+      answers.emplace(name, std::move(answer));
+    };
+  };
+  Network& network = Network::current();
+  network.fetch(web.url("/setup.xml"), kCap, prepare, keep("document"));
+  network.fetch(web.url("/missing.xml"), kCap, prepare, keep("missing"));
+  network.fetch(
+      web.url("/setup.xml"), kCap, [](std::string) -> std::any { throw std::runtime_error("cannot"); },
+      keep("throwing"));
+  vantor_test::tickUntil(player, [&] { return answers.size() == 3; });
+
+  ASSERT_TRUE(answers["document"]);
+  const Made& made = std::any_cast<const Made&>(*answers["document"]);
+  EXPECT_NE(made.thread, mainThread);
+  EXPECT_EQ(made.body, "<setup><version>2.0</version></setup>");
+  EXPECT_FALSE(answers["missing"]);
+  EXPECT_FALSE(answers["throwing"]);
+  EXPECT_EQ(*prepared, 1);
 }
 
 TEST_F(NetworkTest, ALoaderNobodyHoldsStillAnswers) {

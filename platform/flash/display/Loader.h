@@ -4,31 +4,26 @@
 // The answer always comes on a later tick, in the loads phase, on contentLoaderInfo: "init" then
 // "complete" once `content` is a Bitmap of the picture (already added as this loader's child), or
 // "ioError" for any failure: an address that may not be read, a missing file, a network failure or
-// timeout, an HTTP status of 400 or more, more than 8 MB, or a body that is not a PNG, JPEG or GIF
-// picture of at most 8191 pixels a side and 16,777,215 pixels in all.
+// timeout, an HTTP status of 400 or more, more than 8 MB, or a body that is not a whole PNG, JPEG or GIF
+// picture of at most 8191 pixels a side and 16,777,215 pixels in all (decodePicture: every frame of a
+// GIF counts, and its logical screen).
 //
 // Addresses are read as by URLLoader: a relative address names a file in the assets folder, http:
-// and https: go to the web client. A loader waiting for its answer is kept alive by it.
+// and https: go to the web client. A loader waiting for its answer is kept alive by it. A picture from
+// the web is decoded on the web client's worker (decodePicture), so no frame waits for it; a file of
+// the assets is decoded on the main thread as it is read.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "flash/display/DisplayObjectContainer.h"
+#include "flash/display/Picture.h"
 #include "flash/display/Stage.h"
 #include "flash/net/URLRequest.h"
 
 namespace flash::display {
-
-class BitmapData;
-
-// Turns the bytes of a PNG, JPEG or GIF picture, whose declared size was checked, into straight-alpha
-// ARGB pixels (null when they do not decode). The player installs the one its libraries provide;
-// without one no picture loads.
-using PictureDecoder = std::shared_ptr<BitmapData> (*)(std::string_view bytes);
-void setPictureDecoder(PictureDecoder decode);
 
 // The contentLoaderInfo of a Loader: the byte counts and the loaded content.
 class ContentLoaderInfo : public LoaderInfo {
@@ -63,7 +58,14 @@ class Loader : public DisplayObjectContainer {
   const std::shared_ptr<ContentLoaderInfo>& contentLoaderInfo() const { return info_; }
 
  private:
-  void deliver(uint64_t load, std::optional<std::string> bytes);
+  // What came for a load: the number of bytes and the picture in them, if they hold one.
+  struct Arrival {
+    uint32_t bytes = 0;
+    std::optional<Picture> picture;
+  };
+  static Arrival arrivalOf(const std::string& bytes);
+  // Nothing when the bytes did not come.
+  void deliver(uint64_t load, std::optional<Arrival> arrival);
   void fail(const std::string& text, int32_t id);
 
   std::shared_ptr<ContentLoaderInfo> info_ = create<ContentLoaderInfo>();

@@ -56,6 +56,7 @@ struct Transfer {
   size_t maxBytes;
   CURL* easy;
   std::string body;
+  Network::Prepare prepare;
 };
 
 size_t receive(char* data, size_t, size_t size, void* user) {
@@ -63,6 +64,13 @@ size_t receive(char* data, size_t, size_t size, void* user) {
   if (size > transfer.maxBytes - transfer.body.size()) return 0;  // over the cap: stops the transfer
   transfer.body.append(data, size);
   return size;
+}
+
+// What the transfer's step makes of its body, on the worker; nothing when the step throws.
+std::optional<std::any> prepared(Transfer& transfer) {
+  try {
+    return transfer.prepare(std::move(transfer.body));
+  } catch (...) { return std::nullopt; }
 }
 
 void initCurlOnce() {
@@ -169,6 +177,14 @@ void Network::setTimeouts(long connectMs, long totalMs) {
 }
 
 uint64_t Network::fetch(const std::string& url, size_t maxBytes, Done done) {
+  return fetch(
+      url, maxBytes, [](std::string body) { return std::any(std::move(body)); },
+      [done = std::move(done)](std::optional<std::any> answer) {
+        done(answer ? std::optional(std::any_cast<std::string>(std::move(*answer))) : std::nullopt);
+      });
+}
+
+uint64_t Network::fetch(const std::string& url, size_t maxBytes, Prepare prepare, Prepared done) {
   if (!worker_.joinable()) {
     initCurlOnce();
     multi_ = curl_multi_init();
@@ -179,7 +195,7 @@ uint64_t Network::fetch(const std::string& url, size_t maxBytes, Done done) {
   waiting_.emplace(id, Waiting{std::move(done), runtime_->tickNumber()});
   {
     std::lock_guard lock(mutex_);
-    started_.push_back(Job{id, url, maxBytes, connectMs_, totalMs_});
+    started_.push_back(Job{id, url, maxBytes, connectMs_, totalMs_, std::move(prepare)});
   }
   curl_multi_wakeup(multi_);
   return id;
@@ -215,8 +231,8 @@ void Network::work() {
       started.swap(started_);
       cancelled.swap(cancelled_);
     }
-    for (const Job& job : started) {
-      auto transfer = std::make_unique<Transfer>(Transfer{job.id, job.maxBytes, nullptr, {}});
+    for (Job& job : started) {
+      auto transfer = std::make_unique<Transfer>(Transfer{job.id, job.maxBytes, nullptr, {}, std::move(job.prepare)});
       transfer->easy = makeEasy(*transfer, job.url, job.connectMs, job.totalMs);
       if (!transfer->easy || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
         if (transfer->easy) curl_easy_cleanup(transfer->easy);
@@ -237,7 +253,7 @@ void Network::work() {
       long status = 0;
       curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &status);
       const bool ok = message->data.result == CURLE_OK && status < 400;
-      answer(transfer->id, ok ? std::optional(std::move(transfer->body)) : std::nullopt);
+      answer(transfer->id, ok ? prepared(*transfer) : std::nullopt);
       end(transfer->id);
     }
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
@@ -245,22 +261,22 @@ void Network::work() {
   while (!transfers.empty()) end(transfers.begin()->first);
 }
 
-void Network::answer(uint64_t id, std::optional<std::string> body) {
+void Network::answer(uint64_t id, std::optional<std::any> answer) {
   // The run is alive: it joins this worker before it goes.
-  runtime_->post([this, id, body = std::move(body)]() mutable { deliver(id, std::move(body)); });
+  runtime_->post([this, id, answer = std::move(answer)]() mutable { deliver(id, std::move(answer)); });
 }
 
-void Network::deliver(uint64_t id, std::optional<std::string> body) {
+void Network::deliver(uint64_t id, std::optional<std::any> answer) {
   const auto found = waiting_.find(id);
   if (found == waiting_.end()) return;  // cancelled
   if (found->second.tick == runtime_->tickNumber()) {
     // Started from a timer or input of this same tick: the answer waits for the next one.
-    runtime_->post([this, id, body = std::move(body)]() mutable { deliver(id, std::move(body)); });
+    runtime_->post([this, id, answer = std::move(answer)]() mutable { deliver(id, std::move(answer)); });
     return;
   }
-  Done done = std::move(found->second.done);
+  Prepared done = std::move(found->second.done);
   waiting_.erase(found);
-  done(std::move(body));
+  done(std::move(answer));
 }
 
 }  // namespace flash::net

@@ -1,11 +1,14 @@
 #pragma once
 // The run's web client: http: and https: transfers on one worker thread, the answers handed back to
 // the main thread in a later tick's loads phase. Nothing here blocks the main thread; a transfer that
-// hangs ends at the run's timeouts. When the run ends, transfers still going are stopped and the
-// worker is joined before anything of the run goes away.
+// hangs ends at the run's timeouts. A transfer may also have its body worked on by the worker before
+// the answer goes back (a picture is decoded there), so that no frame waits for that work either.
+// When the run ends, transfers still going are stopped and the worker is joined before anything of the
+// run goes away.
 //
 // Also where an address may be read from, for URLLoader and Loader.
 
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +68,16 @@ class Network {
   // the loads phase of a later tick than this call, once, unless cancelled first; it is held until
   // then (so it keeps what it captures alive) and released with the run otherwise.
   uint64_t fetch(const std::string& url, size_t maxBytes, Done done);
+
+  // Work on the body of a transfer that succeeded, done by the worker before the answer goes to the
+  // main thread. It runs off the main thread: it uses only the body and what it holds by value, never
+  // the run or anything made in it, and it may be released on either thread. What it returns is the
+  // answer; when it throws, the transfer counts as failed.
+  using Prepare = std::function<std::any(std::string body)>;
+  // What `prepare` made of the body, or nothing when the transfer failed (as for Done).
+  using Prepared = std::function<void(std::optional<std::any> answer)>;
+  // As fetch above, the body first given to `prepare` on the worker.
+  uint64_t fetch(const std::string& url, size_t maxBytes, Prepare prepare, Prepared done);
   // Stops the transfer and drops its answer; `done` is released at once.
   void cancel(uint64_t id);
 
@@ -74,15 +87,16 @@ class Network {
     std::string url;
     size_t maxBytes;
     long connectMs, totalMs;
+    Prepare prepare;
   };
   struct Waiting {
-    Done done;
+    Prepared done;
     uint64_t tick;  // the tick the fetch started in
   };
 
   void work();
-  void answer(uint64_t id, std::optional<std::string> body);
-  void deliver(uint64_t id, std::optional<std::string> body);
+  void answer(uint64_t id, std::optional<std::any> answer);
+  void deliver(uint64_t id, std::optional<std::any> answer);
 
   Runtime* runtime_;  // the run this client belongs to; it outlives the worker
 
