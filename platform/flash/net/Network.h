@@ -61,8 +61,9 @@ class Network {
   void setTimeouts(long connectMs, long totalMs);
 
   // The body of a transfer that succeeded, or nothing when it failed: a network failure, a timeout,
-  // an HTTP status of 400 or more, more than 5 redirects or one to another scheme than http or https,
-  // or a body over `maxBytes` (the transfer stops as soon as it passes).
+  // an HTTP status of 400 or more, more than 5 redirects or one to another scheme than http or https
+  // (than https, for an https address), or a body over `maxBytes` (the transfer stops as soon as it
+  // passes).
   using Done = std::function<void(std::optional<std::string> body)>;
   // Fetches a web address (isWebAddress is the caller's check). `done` runs on the main thread in
   // the loads phase of a later tick than this call, once, unless cancelled first; it is held until

@@ -2,7 +2,8 @@
 // opens the document's store address unless the document came over plain http; a document whose
 // addresses are not plain web addresses, a missing one, one that never comes, a malformed one and
 // one whose element carries thousands of attributes show no picture and open nothing; an oversized
-// picture is not shown; the link buttons and the exit work meanwhile.
+// picture and a tiny GIF declaring a huge frame are not shown; the link buttons and the exit work
+// meanwhile.
 
 #include "com/brimwick/vantor/view/grownup/More.h"
 
@@ -19,6 +20,7 @@
 #include "flash/net/NavigateToURL.h"
 #include "flash/net/Network.h"
 #include "game/grownup/ScreenFixture.h"
+#include "platform/PictureFiles.h"
 #include "platform/WebFixture.h"
 
 namespace {
@@ -45,6 +47,7 @@ class MoreTest : public grownup_test::ScreenTest {
     serve("/malformed.xml", "<promo><image>" + web.url("/picture.png") + "</image><itunes_url>");
     serve("/attribute-storm.xml", attributeStorm());
     serve("/big-picture.xml", promo(web.url("/big.png"), kStore));
+    serve("/huge-frame-gif.xml", promo(web.url("/huge-frame.gif"), kStore));
     web.hang("/never.xml");
     web.server.Get("/picture.png", [this](const httplib::Request&, httplib::Response& response) {
       ++pictureRequests;
@@ -54,6 +57,9 @@ class MoreTest : public grownup_test::ScreenTest {
       std::string body = vantor_test::pngOf(2, 2, std::vector<uint32_t>(4, 0xff000000));
       body.resize(flash::net::Network::kPictureCap + 1024, '\0');
       response.set_content(body, "image/png");
+    });
+    web.server.Get("/huge-frame.gif", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(vantor_test::kGifEmptyThenHugeFrame, "image/gif");
     });
     document->addEventListener(Event::ENTER_FRAME, [this](Event&) { ++frames; });
     // A server stopped before its thread is listening would never stop: wait for it.
@@ -233,15 +239,21 @@ TEST_F(MoreTest, ADocumentThatNeverComesTimesOutWhileTheScreenWorks) {
 }
 
 // No listener of the screen takes the picture's failure: it is reported as uncaught.
+// A picture over the size cap, and a 47-byte GIF whose second frame declares 20000 x 20000 pixels.
 TEST_F(MoreTest, AnOversizedPictureIsNotShown) {
-  const auto screen = showFor("/big-picture.xml");
-  vantor_test::tickUntil(player, [&] { return !uncaught.empty(); });
-  EXPECT_EQ(screen->musicUrl, "") << "a document over plain http";
-  const auto picture = pictureOf(*screen);
-  ASSERT_TRUE(picture);
-  EXPECT_FALSE(picture->content());
-  EXPECT_NE(uncaught[0].toString().find("ioError"), std::string::npos) << uncaught[0].toString();
-  EXPECT_EQ(count("-*-----Error"), 0);
+  for (const char* path : {"/big-picture.xml", "/huge-frame-gif.xml"}) {
+    SCOPED_TRACE(path);
+    uncaught.clear();
+    const auto screen = showFor(path);
+    vantor_test::tickUntil(player, [&] { return !uncaught.empty(); });
+    EXPECT_EQ(screen->musicUrl, "") << "a document over plain http";
+    const auto picture = pictureOf(*screen);
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->content());
+    ASSERT_FALSE(uncaught.empty());
+    EXPECT_NE(uncaught[0].toString().find("ioError"), std::string::npos) << uncaught[0].toString();
+    EXPECT_EQ(count("-*-----Error"), 0);
+  }
 }
 
 TEST_F(MoreTest, APictureWithoutAStoreAddressOpensNothingWhenTapped) {

@@ -25,8 +25,8 @@ namespace com::brimwick::vantor::view::grownup {
 
 // Whether a promotion document fetched from the address may have its store address opened: yes for
 // an https: address and for a file of the assets folder, no for a plain http: address (and for an
-// address nothing is fetched from). The web client does not tell where redirects led, so the address
-// asked for decides: an https: address whose server redirects to http: still counts as https:.
+// address nothing is fetched from). The address asked for decides: the web client follows an https:
+// address's redirects only to https: addresses.
 bool mayOpenStoreAddressOf(std::string_view documentAddress);
 
 class More : public flash::display::Sprite, public iScreen {
