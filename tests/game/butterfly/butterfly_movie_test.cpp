@@ -1,0 +1,554 @@
+// The butterfly game's symbols in the shipped movie: what its code and its clips' scripts reach in
+// their art, and the places, sizes and timings the play relies on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/GameFixture.h"
+#include "movie/Movie.h"
+#include "support/Support.h"
+
+namespace {
+
+using vantor_test::ArtContract;
+using vantor_test::childOf;
+using vantor_test::keepsContract;
+using vantor_test::mainMovie;
+
+std::string game(std::string_view name) { return "com.brimwick.vantor.view.minigame.butterfly." + std::string(name); }
+std::string player(std::string_view name) { return game("player.") + std::string(name); }
+std::string fla(std::string_view name) { return "butterfly_minigame_fla:" + std::string(name); }
+std::string head(int variant) {
+  return player(variant == 1 ? "warmPurpleHead" : "warmPurpleHead" + std::to_string(variant));
+}
+
+const movie::Symbol& symbol(std::string_view className) { return vantor_test::symbolOf(*mainMovie(), className); }
+
+// Where the game puts things, in the gameplay sprite's (Kirmele's) space: the sprite stands at
+// (251, 12) on the 1212 x 767 page, so the page spans x -251..961, y -12..755, and the design area
+// that every screen shows x -157..867, y 31..713.
+struct Area {
+  double left, top, right, bottom;
+  bool holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+constexpr Area kPage{-251, -12, 961, 755};
+constexpr Area kDesignArea{-157, 31, 867, 713};
+// Where the butterfly's middle may fly: well inside the page, wings and all.
+constexpr Area kFlight{-150, 30, 860, 700};
+// The tree page, in the game's own space.
+constexpr Area kTreePage{0, 0, 1212, 767};
+constexpr double kMaskasY = 68;  // where the leaf's pieces layer comes to rest
+constexpr double kPieceHalf = 28;
+constexpr double kEatRadius = 50;
+constexpr double kStep = 12;  // how far the head moves per frame
+constexpr double kKokonasX = 323, kKokonasY = 90;
+constexpr double kDrugelisX = 365, kDrugelisY = 393;
+constexpr int kVariants = 4;
+
+// ---- the drawings, through the placements of the children --------------------------------------
+
+// A point of a child's space in its parent's space, and back.
+struct Point {
+  double x, y;
+};
+Point toParent(const movie::Placement& p, Point local) {
+  const double a = p.rotation * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  return {p.x + c * p.scaleX * local.x - s * p.scaleY * local.y, p.y + s * p.scaleX * local.x + c * p.scaleY * local.y};
+}
+Point toChild(const movie::Placement& p, Point parent) {
+  const double a = p.rotation * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  const double dx = parent.x - p.x, dy = parent.y - p.y;
+  return {(c * dx + s * dy) / p.scaleX, (-s * dx + c * dy) / p.scaleY};
+}
+
+bool seen(const movie::Shape& shape) { return shape.stroke || (shape.fill && (*shape.fill >> 24) > 0); }
+
+// The box of what a symbol draws on a frame, its children drawn as on their own first frame.
+movie::Box drawnBox(const movie::Symbol& s, int frame) {
+  movie::Box box{1e9, 1e9, -1e9, -1e9};
+  const auto add = [&box](Point p) {
+    box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+  };
+  for (const movie::Shape* shape : s.shapesOn(frame)) {
+    add({shape->bounds.left, shape->bounds.top});
+    add({shape->bounds.right, shape->bounds.bottom});
+  }
+  for (const movie::TimelineChild& c : s.children) {
+    if (!c.onFrame(frame)) continue;
+    const movie::Box inner = drawnBox(*c.symbol, 1);
+    if (inner.empty()) continue;
+    const movie::Placement p = c.placementAt(frame);
+    for (Point corner : {Point{inner.left, inner.top}, Point{inner.right, inner.top}, Point{inner.left, inner.bottom},
+                         Point{inner.right, inner.bottom}})
+      add(toParent(p, corner));
+  }
+  return box;
+}
+
+// Whether the symbol visibly draws the point on the frame (children as on their first frame); with
+// `opaque`, only what is drawn at full alpha counts.
+bool draws(const movie::Symbol& s, int frame, Point at, bool opaque = false) {
+  for (const movie::Shape* shape : s.shapesOn(frame))
+    if (seen(*shape) && shape->contains(at.x, at.y)) return true;
+  for (const movie::TimelineChild& c : s.children) {
+    if (!c.onFrame(frame)) continue;
+    const movie::Placement p = c.placementAt(frame);
+    if (p.alpha <= 0 || (opaque && p.alpha < 0.99)) continue;
+    if (draws(*c.symbol, 1, toChild(p, at), opaque)) return true;
+  }
+  return false;
+}
+
+// The fill and line colours a symbol uses on a frame, its children included.
+std::multiset<movie::Argb> colours(const movie::Symbol& s, int frame) {
+  std::multiset<movie::Argb> found;
+  for (const movie::Shape* shape : s.shapesOn(frame)) {
+    if (shape->fill) found.insert(*shape->fill);
+    if (shape->stroke) found.insert(shape->stroke->color);
+  }
+  for (const movie::TimelineChild& c : s.children)
+    if (c.onFrame(frame)) found.merge(colours(*c.symbol, 1));
+  return found;
+}
+
+// The children of a symbol on a frame, back to front.
+std::vector<const movie::TimelineChild*> childrenOn(const movie::Symbol& s, int frame) {
+  std::vector<const movie::TimelineChild*> on;
+  for (const movie::TimelineChild& c : s.children)
+    if (c.onFrame(frame)) on.push_back(&c);
+  return on;
+}
+
+const movie::TimelineChild& child(std::string_view owner, std::string_view name) {
+  const movie::TimelineChild* c = childOf(symbol(owner), name);
+  if (!c) throw std::runtime_error(std::string(owner) + " has no child " + std::string(name));
+  return *c;
+}
+
+// ---- what the code and the scripts name ---------------------------------------------------------
+
+TEST(ButterflyMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
+  std::vector<ArtContract> contracts = {
+      {.className = game("ButterflyGame"), .children = {{"worm", fla("warmPurple_2")}}},
+      {.className = fla("warmPurple_2"),
+       .frames = 55,
+       .labels = {{"intro", 1, 34}, {"out", 35, 55}},
+       .children = {{"head", fla("HeadHolder_9")},
+                    {"nr1", player("warmPurplePart1")},
+                    {"nr2", player("warmPurplePart2")},
+                    {"nr3", player("warmPurplePart1")},
+                    {"nr4", player("warmPurplePart2")},
+                    {"nr6", player("warmPurplePart1")},
+                    {"nr7", player("warmPurplePart2")},
+                    {"over", ""}}},
+      {.className = fla("HeadHolder_9"),
+       .frames = 4,
+       .children = {{"head1", head(1)}, {"head2", head(2)}, {"head3", head(3)}, {"head4", head(4)}}},
+      {.className = player("warmPurplePart1"), .frames = 4, .children = {{"leg1", ""}, {"leg2", ""}}},
+      {.className = player("warmPurplePart2"), .frames = 4, .children = {{"leg1", ""}, {"leg2", ""}}},
+      {.className = fla("Symbol2_28"), .frames = 11},
+      {.className = player("Pacth2"), .frames = 79, .children = {{"ball", player("NarelisBoll")}}},
+      {.className = player("HitHead")},
+      {.className = player("HittBubble")},
+      {.className = player("Kirmele"),
+       .children = {{"blurr", ""},
+                    {"maskas", fla("maskas_125")},
+                    {"griauciai", fla("grauciai_119")},
+                    {"laspasCopy", fla("copyLapas_127")},
+                    {"finalShot", fla("photoFinal_134")},
+                    {"line", ""}}},
+      {.className = fla("maskas_125"), .frames = 4},
+      {.className = fla("grauciai_119"), .frames = 4, .children = {{"grc", ""}}},
+      {.className = fla("copyLapas_127"), .frames = 4, .children = {{"maske", ""}}},
+      {.className = fla("photoFinal_134"), .frames = 119, .children = {{"foto", fla("foto1_136")}}},
+      {.className = fla("foto1_136"), .frames = 4},
+      {.className = player("Kokonas"), .children = {{"kokonas", ""}, {"vejas", ""}}},
+      {.className = fla("cocoonTest_186"), .frames = 253, .labels = {{"loop", 102, 188}, {"expl", 190, 253}}},
+      {.className = player("Drugelis"),
+       .frames = 295,
+       .labels = {{"fly", 1, 74}, {"click", 76, 83}, {"repeat", 84, 294}},
+       .children = {{"drg", fla("buterflyMain_140")}}},
+      {.className = fla("buterflyMain_140"),
+       .frames = 137,
+       .labels = {{"again", 1, 74}, {"fly", 76, 136}},
+       .children = {{"usasRight", ""},
+                    {"body", ""},
+                    {"legs", ""},
+                    {"wingLeft", ""},
+                    {"head", fla("headButterfly_152")},
+                    {"wingRight", ""},
+                    {"usasLeft", ""}}},
+      {.className = fla("headButterfly_152"),
+       .frames = 82,
+       .children = {{"vokasLeft", ""},
+                    {"vokasRight", ""},
+                    {"vokasLeft1", ""},
+                    {"vokasRight1", ""},
+                    {"head", ""},
+                    {"mouth", ""},
+                    {"mouth2", ""}}},
+      {.className = player("EndLights"), .frames = 43},
+      {.className = fla("lights1Anime_177"), .frames = 35},
+      {.className = fla("lights2Anime_181"), .frames = 22},
+      {.className = fla("lights3Anime_175"), .frames = 30},
+      {.className = fla("lights4Anime_179"), .frames = 25},
+      {.className = fla("eyesAtsimerkia_169"), .frames = 11},
+      {.className = fla("butterflyLegs_146"), .frames = 66},
+  };
+  for (int variant = 1; variant <= kVariants; ++variant) {
+    contracts.push_back({.className = head(variant),
+                         .frames = 84,
+                         .labels = {{"top", 1, 1}, {"startSmile", 2, 53}, {"eating", 54, 84}},
+                         .children = {{"parts", ""}}});
+  }
+  for (std::string_view part : {"wingBlue1_141", "allLegs_145", "body_151", "bodyPart1_153", "Layer1_154",
+                                "vokaicopy5_166", "akisViduje_168", "mouthcopy4_171", "ragelis_173"})
+    contracts.push_back({.className = fla(part)});
+  for (const ArtContract& contract : contracts) EXPECT_TRUE(keepsContract(*mainMovie(), contract));
+}
+
+// The code makes these classes itself or binds its fields to them: a sprite where it derives from
+// Sprite, a clip everywhere else, and every named child a display object container.
+TEST(ButterflyMovieTest, ClassesAndNamedChildrenAreWhatTheCodeTakesThemFor) {
+  for (const std::string& sprite : {game("ButterflyGame"), player("Kirmele"), player("HittBubble")})
+    EXPECT_EQ(symbol(sprite).base, movie::Base::Sprite) << sprite;
+  for (const auto& [name, s] : mainMovie()->symbols()) {
+    if (s.file != "butterfly_minigame.json") continue;
+    if (name.starts_with(game("player.")) && name != player("HittBubble") && name != player("Kirmele")) {
+      EXPECT_EQ(s.base, movie::Base::MovieClip) << name;
+    }
+    for (const movie::TimelineChild& c : s.children) {
+      if (c.name.empty()) continue;
+      EXPECT_TRUE(c.symbol->base == movie::Base::MovieClip || c.symbol->base == movie::Base::Sprite)
+          << name << "." << c.name << " is not a clip";
+    }
+  }
+}
+
+TEST(ButterflyMovieTest, TheMovieAndItsTreePageDrawNoWordsOnlyShapes) {
+  int symbols = 0;
+  for (const auto& [name, s] : mainMovie()->symbols()) {
+    if (s.file != "butterfly_minigame.json" && name != "com.brimwick.vantor.view.tree.TreePart1") continue;
+    ++symbols;
+    EXPECT_NE(s.base, movie::Base::TextField) << name;
+    for (const movie::Shape& shape : s.shapes) EXPECT_NE(shape.kind, movie::Shape::Kind::Text) << name;
+  }
+  EXPECT_GT(symbols, 40);
+}
+
+// ---- the tree caterpillar -----------------------------------------------------------------------
+
+TEST(ButterflyMovieTest, HeadHolderShowsOnlyTheHeadOfTheVariantOfItsFrame) {
+  const movie::Symbol& holder = symbol(fla("HeadHolder_9"));
+  for (int variant = 1; variant <= kVariants; ++variant) {
+    const auto on = childrenOn(holder, variant);
+    ASSERT_EQ(on.size(), 1u) << "frame " << variant;
+    EXPECT_EQ(on[0]->name, "head" + std::to_string(variant));
+    EXPECT_EQ(on[0]->symbol->className, head(variant));
+  }
+}
+
+TEST(ButterflyMovieTest, TreeCaterpillarHasNoFifthSegmentAndItsSparkle) {
+  const movie::Symbol& worm = symbol(fla("warmPurple_2"));
+  EXPECT_EQ(childOf(worm, "nr5"), nullptr);
+  EXPECT_TRUE(std::ranges::any_of(
+      worm.children, [](const movie::TimelineChild& c) { return c.symbol->className == fla("Symbol2_28"); }));
+}
+
+// A tap anywhere on the caterpillar reaches `over`: it is on top, covers the whole caterpillar and
+// lets it be seen.
+TEST(ButterflyMovieTest, TreeCaterpillarsTapAreaIsOnTopOfAllOfItAndSeeThrough) {
+  const movie::Symbol& worm = symbol(fla("warmPurple_2"));
+  for (int frame = 1; frame <= 34; ++frame) {
+    const auto on = childrenOn(worm, frame);
+    ASSERT_FALSE(on.empty());
+    EXPECT_EQ(on.back()->name, "over") << "frame " << frame;
+  }
+  const movie::TimelineChild& over = child(fla("warmPurple_2"), "over");
+  const movie::Box area = drawnBox(*over.symbol, 1);
+  for (int frame = 1; frame <= 34; ++frame) {
+    for (const movie::TimelineChild* c : childrenOn(worm, frame)) {
+      if (c == &over) continue;
+      const movie::Box box = drawnBox(*c->symbol, 1);
+      const movie::Placement p = c->placementAt(frame);
+      for (Point corner : {Point{box.left, box.top}, Point{box.right, box.top}, Point{box.left, box.bottom},
+                           Point{box.right, box.bottom}}) {
+        const Point at = toChild(over.placementAt(frame), toParent(p, corner));
+        EXPECT_TRUE(at.x >= area.left && at.x <= area.right && at.y >= area.top && at.y <= area.bottom)
+            << c->name << " on frame " << frame << " reaches out of the tap area";
+      }
+    }
+  }
+  for (const movie::Shape& shape : over.symbol->shapes) {
+    ASSERT_TRUE(shape.fill);
+    EXPECT_LE(*shape.fill >> 24, 0x20u) << "the tap area hides the caterpillar";
+  }
+}
+
+// Waiting, the caterpillar stands on the page big enough for a finger; crawling away, it leaves it.
+TEST(ButterflyMovieTest, TreeCaterpillarIsBigOnThePageAndCrawlsOffItByTheEndOfOut) {
+  const movie::TimelineChild& worm = child(game("ButterflyGame"), "worm");
+  const movie::Placement at = worm.placementAt(1);
+  const movie::Box box = drawnBox(*worm.symbol, 1);
+  EXPECT_GE((box.right - box.left) * at.scaleX, 250);
+  const Point topLeft = toParent(at, {box.left, box.top}), bottomRight = toParent(at, {box.right, box.bottom});
+  EXPECT_TRUE(kTreePage.holds(topLeft.x, topLeft.y) && kTreePage.holds(bottomRight.x, bottomRight.y));
+
+  const movie::Symbol& clip = *worm.symbol;
+  const int out = clip.frameOfLabel("out");
+  for (const char* part : {"head", "nr1", "nr2", "nr3", "nr4", "nr6", "nr7"}) {
+    const movie::TimelineChild& c = child(clip.className, part);
+    const double reach = std::max(-drawnBox(*c.symbol, 1).left, 0.0);
+    EXPECT_EQ(c.placementAt(out).x, c.placementAt(1).x) << part << " sets off from where it greeted";
+    EXPECT_GT(toParent(at, {c.placementAt(55).x - reach, c.placementAt(55).y}).x, 1212) << part;
+  }
+}
+
+// ---- the playable caterpillar -------------------------------------------------------------------
+
+// Frame N of a colour-variant clip is variant N: four frames that look different from each other.
+TEST(ButterflyMovieTest, ColourVariantClipsDrawTheirFourVariantsDifferently) {
+  std::vector<std::string> clips = {player("warmPurplePart1"), player("warmPurplePart2"), fla("copyLapas_127"),
+                                    fla("foto1_136"), fla("Layer1_154")};
+  for (const char* name : {"usasRight", "body", "legs", "wingLeft", "wingRight", "usasLeft"})
+    clips.push_back(child(fla("buterflyMain_140"), name).symbol->className);
+  for (const char* name : {"vokasLeft", "vokasRight", "vokasLeft1", "vokasRight1", "head"})
+    clips.push_back(child(fla("headButterfly_152"), name).symbol->className);
+  for (const std::string& name : clips) {
+    const movie::Symbol& s = symbol(name);
+    ASSERT_GE(s.frames, kVariants) << name;
+    for (int a = 1; a <= kVariants; ++a)
+      for (int b = a + 1; b <= kVariants; ++b)
+        EXPECT_NE(colours(s, a), colours(s, b)) << name << " frames " << a << " and " << b;
+  }
+  std::set<movie::Argb> faces;
+  for (int variant = 1; variant <= kVariants; ++variant) {
+    const movie::Symbol& h = symbol(head(variant));
+    ASSERT_FALSE(h.shapes.empty());
+    ASSERT_TRUE(h.shapes.front().fill);
+    EXPECT_TRUE(faces.insert(*h.shapes.front().fill).second) << h.className << " has another head's colour";
+  }
+}
+
+// The ball leads the head in from the left, slowly enough to be followed, to the leaf's lower-left
+// edge, where the first press takes over.
+TEST(ButterflyMovieTest, EntryPathLeadsTheHeadFromTheLeftToTheLeafsLowerLeftEdge) {
+  const movie::TimelineChild& ball = child(player("Pacth2"), "ball");
+  ASSERT_EQ(ball.first, 1);
+  ASSERT_GE(ball.last, 79);
+  std::set<int> keyed;
+  for (const movie::Keyframe& k : ball.keys) keyed.insert(k.frame);
+  EXPECT_TRUE(keyed.contains(2) && keyed.contains(79));
+  EXPECT_GE(keyed.size(), 5u) << "a few points make the curve";
+
+  const movie::Placement start = ball.placementAt(1);
+  EXPECT_EQ(ball.placementAt(2), start) << "the run starts where the head was laid out";
+  EXPECT_TRUE(kDesignArea.holds(start.x, start.y)) << "the head starts on the screen";
+  EXPECT_GE(start.x - 126, kPage.left) << "the tail starts on the page";
+  for (int frame = 2; frame < 79; ++frame) {
+    const movie::Placement a = ball.placementAt(frame), b = ball.placementAt(frame + 1);
+    EXPECT_LT(std::hypot(b.x - a.x, b.y - a.y), kStep) << "frame " << frame;
+  }
+
+  const movie::Placement end = ball.placementAt(79);
+  const double leafX = child(player("Kirmele"), "maskas").placementAt(1).x;
+  double nearest = 1e9, sumX = 0, sumY = 0;
+  int pieces = 0;
+  for (const movie::TimelineChild* piece : childrenOn(symbol(fla("maskas_125")), 1)) {
+    const movie::Placement p = piece->placementAt(1);
+    nearest = std::min(nearest, std::hypot(leafX + p.x - end.x, kMaskasY + p.y - end.y));
+    sumX += leafX + p.x;
+    sumY += kMaskasY + p.y;
+    ++pieces;
+  }
+  EXPECT_GT(nearest, kEatRadius / 2) << "the path ends beside the leaf, not on it";
+  EXPECT_LT(nearest, 2 * kEatRadius);
+  EXPECT_LT(end.x, sumX / pieces);
+  EXPECT_GT(end.y, sumY / pieces);
+}
+
+// ---- the leaf -----------------------------------------------------------------------------------
+
+// The code adds the position of `maskas` to each piece's to reach it and cuts each piece's picture
+// from the same place in the leaf copy.
+TEST(ButterflyMovieTest, LeafLayersStandUnscaledAndUnturnedOnOneFrameOfReference) {
+  for (const char* layer : {"maskas", "griauciai", "laspasCopy"}) {
+    const movie::TimelineChild& c = child(player("Kirmele"), layer);
+    for (const movie::Keyframe& k : c.keys) {
+      EXPECT_EQ(k.placement.scaleX, 1) << layer;
+      EXPECT_EQ(k.placement.scaleY, 1) << layer;
+      EXPECT_EQ(k.placement.rotation, 0) << layer;
+    }
+  }
+  EXPECT_EQ(child(player("Kirmele"), "griauciai").placementAt(1).x, child(player("Kirmele"), "maskas").placementAt(1).x)
+      << "the veins lie under the pieces";
+}
+
+TEST(ButterflyMovieTest, EveryVariantsLeafIsEightToTwelvePiecesWithinReachThatTileIt) {
+  const movie::Symbol& maskas = symbol(fla("maskas_125"));
+  const movie::Symbol& copy = symbol(fla("copyLapas_127"));
+  const double leafX = child(player("Kirmele"), "maskas").placementAt(1).x;
+  for (int variant = 1; variant <= kVariants; ++variant) {
+    SCOPED_TRACE("variant " + std::to_string(variant));
+    std::vector<Point> pieces;
+    for (const movie::TimelineChild* c : childrenOn(maskas, variant)) {
+      ASSERT_EQ(c->symbol->className, player("HittBubble"));
+      const movie::Placement p = c->placementAt(variant);
+      EXPECT_EQ(p.scaleX, 1);
+      EXPECT_EQ(p.scaleY, 1);
+      EXPECT_EQ(p.rotation, 0);
+      pieces.push_back({p.x, p.y});
+    }
+    EXPECT_GE(pieces.size(), 8u);
+    EXPECT_LE(pieces.size(), 12u);
+    for (const Point& piece : pieces) {
+      // on the screen, picture and all, once the leaf has landed
+      EXPECT_TRUE(kDesignArea.holds(leafX + piece.x - 31, kMaskasY + piece.y - 31) &&
+                  kDesignArea.holds(leafX + piece.x + 31, kMaskasY + piece.y + 31))
+          << piece.x << "," << piece.y;
+      double nearest = 1e9;
+      for (const Point& other : pieces)
+        if (&other != &piece) nearest = std::min(nearest, std::hypot(other.x - piece.x, other.y - piece.y));
+      EXPECT_GE(nearest, 40) << "pieces too close at " << piece.x << "," << piece.y;
+      EXPECT_LE(nearest, 2 * kPieceHalf * 10 / 9) << "a gap in the leaf at " << piece.x << "," << piece.y;
+      // the piece's square of the leaf copy shows leaf
+      int leaf = 0, samples = 0;
+      for (double dx = -kPieceHalf + 3.5; dx < kPieceHalf; dx += 7)
+        for (double dy = -kPieceHalf + 3.5; dy < kPieceHalf; dy += 7, ++samples)
+          leaf += draws(copy, variant, {piece.x + dx, piece.y + dy});
+      EXPECT_GE(leaf * 4, samples) << "little leaf under the piece at " << piece.x << "," << piece.y;
+    }
+  }
+}
+
+TEST(ButterflyMovieTest, LeafPieceHoldsOnlyThePlaceholderThatItsPictureReplaces) {
+  const movie::Symbol& piece = symbol(player("HittBubble"));
+  EXPECT_TRUE(piece.shapes.empty());
+  ASSERT_EQ(piece.children.size(), 1u);
+  EXPECT_FALSE(drawnBox(*piece.children[0].symbol, 1).empty());
+}
+
+// ---- what the play shows ------------------------------------------------------------------------
+
+// The backdrop is the play's scene behind everything, and a press anywhere on the page lands on it.
+TEST(ButterflyMovieTest, BackdropIsBehindEverythingAndTakesAPressAnywhereOnThePage) {
+  const movie::Symbol& kirmele = symbol(player("Kirmele"));
+  ASSERT_FALSE(kirmele.children.empty());
+  EXPECT_EQ(kirmele.children.front().name, "blurr");
+  const movie::TimelineChild& blurr = kirmele.children.front();
+  for (double x = kPage.left; x <= kPage.right; x += (kPage.right - kPage.left) / 24)
+    for (double y = kPage.top; y <= kPage.bottom; y += (kPage.bottom - kPage.top) / 16)
+      EXPECT_TRUE(draws(*blurr.symbol, 1, toChild(blurr.placementAt(1), {x, y}))) << x << "," << y;
+}
+
+// The code stretches the line by its width from the head to the finger.
+TEST(ButterflyMovieTest, GuideLineIsAThinBarFromItsOriginAlongX) {
+  const movie::Box bar = drawnBox(*child(player("Kirmele"), "line").symbol, 1);
+  EXPECT_NEAR(bar.left, 0, 0.5);
+  EXPECT_GT(bar.right, 50);
+  EXPECT_LT(bar.top, 0);
+  EXPECT_GT(bar.bottom, 0);
+  EXPECT_LE(bar.bottom - bar.top, 12);
+}
+
+// At rest the photo neither shows nor takes presses; its flash covers the page, its photo follows.
+TEST(ButterflyMovieTest, PhotoRestsEmptyThenFlashesOverThePageAndShowsThePicture) {
+  const movie::TimelineChild& shot = child(player("Kirmele"), "finalShot");
+  const movie::Symbol& photo = *shot.symbol;
+  EXPECT_TRUE(photo.shapesOn(1).empty());
+  EXPECT_TRUE(childrenOn(photo, 1).empty());
+  for (int frame = 2; frame <= 6; ++frame) {
+    for (Point corner : {Point{kPage.left, kPage.top}, Point{kPage.right, kPage.bottom}})
+      EXPECT_TRUE(draws(photo, frame, toChild(shot.placementAt(1), corner))) << "frame " << frame;
+  }
+  const movie::TimelineChild& foto = child(photo.className, "foto");
+  EXPECT_TRUE(foto.onFrame(7) && foto.onFrame(photo.frames));
+  const movie::Box picture = drawnBox(photo, 20);
+  for (Point corner : {Point{picture.left, picture.top}, Point{picture.right, picture.bottom}}) {
+    const Point at = toParent(shot.placementAt(1), corner);
+    EXPECT_TRUE(kDesignArea.holds(at.x, at.y)) << at.x << "," << at.y;
+  }
+}
+
+// Lined up under the head at (455, 185), 28 apart, the caterpillar is inside the spun cocoon; burst,
+// the cocoon leaves nothing behind.
+TEST(ButterflyMovieTest, SpunCocoonHidesTheLinedUpCaterpillarAndBurstsToNothing) {
+  const movie::TimelineChild& holder = child(player("Kokonas"), "kokonas");
+  const movie::TimelineChild& ani = child(holder.symbol->className, "ani");
+  ASSERT_EQ(ani.symbol->className, fla("cocoonTest_186"));
+  const double scales[] = {1, 1, 1, 0.9, 0.8, 0.6, 0.4};
+  for (int i = 0; i < 7; ++i) {
+    const double r = i == 0 ? 0.9 * 26 : 20 * scales[i];  // the head, then each segment
+    for (double dx : {-r, 0.0, r}) {
+      for (double dy : {-r, 0.0, r}) {
+        if (dx != 0 && dy != 0) continue;
+        const Point inKokonas{455 - kKokonasX + dx, 185 + 28 * i - kKokonasY + dy};
+        const Point inAni = toChild(ani.placementAt(1), toChild(holder.placementAt(1), inKokonas));
+        EXPECT_TRUE(draws(*ani.symbol, 100, inAni, true)) << "piece " << i << " shows at " << dx << "," << dy;
+      }
+    }
+  }
+  EXPECT_TRUE(ani.symbol->shapesOn(ani.symbol->frames).empty());
+  EXPECT_TRUE(childrenOn(*ani.symbol, ani.symbol->frames).empty());
+  EXPECT_EQ(child(player("Kokonas"), "vejas").placementAt(1).alpha, 1);
+}
+
+// Waiting and flying, the butterfly stays on the screen and big enough for a finger, and its loops
+// join up.
+TEST(ButterflyMovieTest, ButterflyFliesOnTheScreenBigEnoughToTapAndLoopsSmoothly) {
+  const movie::Symbol& butterfly = symbol(player("Drugelis"));
+  const movie::TimelineChild& drg = child(butterfly.className, "drg");
+  const movie::Box body = drawnBox(*drg.symbol, 1);
+  EXPECT_GE(body.right - body.left, 180);
+  EXPECT_GE(body.bottom - body.top, 120);
+  for (int frame = butterfly.frameOfLabel("fly"); frame <= butterfly.frames; ++frame) {
+    const movie::Placement p = drg.placementAt(frame);
+    EXPECT_TRUE(kFlight.holds(kDrugelisX + p.x, kDrugelisY + p.y)) << "frame " << frame;
+    EXPECT_GE(std::min(p.scaleX, p.scaleY), 0.8) << "frame " << frame;
+    EXPECT_GT(p.alpha, 0.99) << "frame " << frame;
+  }
+  EXPECT_EQ(drg.placementAt(75), drg.placementAt(butterfly.frameOfLabel("fly")));
+  EXPECT_EQ(drg.placementAt(295), drg.placementAt(butterfly.frameOfLabel("repeat")));
+  EXPECT_EQ(drg.placementAt(butterfly.frameOfLabel("click")), drg.placementAt(75)) << "the tap lifts off smoothly";
+
+  // the wings flap in both loops of the body, which join up too
+  const movie::Symbol& main = *drg.symbol;
+  for (const char* wing : {"wingLeft", "wingRight"}) {
+    const movie::TimelineChild& w = child(main.className, wing);
+    for (auto [first, last] : {std::pair{main.frameOfLabel("again"), 75}, std::pair{main.frameOfLabel("fly"), 137}}) {
+      double narrowest = 1, widest = 0;
+      for (int frame = first; frame <= last; ++frame) {
+        narrowest = std::min(narrowest, std::abs(w.placementAt(frame).scaleX));
+        widest = std::max(widest, std::abs(w.placementAt(frame).scaleX));
+      }
+      EXPECT_LT(narrowest, 0.6) << wing << " " << first;
+      EXPECT_GT(widest, 0.95) << wing << " " << first;
+      EXPECT_EQ(w.placementAt(last), w.placementAt(first)) << wing << " " << first;
+    }
+  }
+}
+
+TEST(ButterflyMovieTest, LightBurstPlaysTheFourLightAnimationsThatFadeOut) {
+  const movie::Symbol& burst = symbol(player("EndLights"));
+  for (const char* light : {"lights1Anime_177", "lights2Anime_181", "lights3Anime_175", "lights4Anime_179"}) {
+    const auto placed = std::ranges::find_if(
+        burst.children, [&](const movie::TimelineChild& c) { return c.symbol->className == fla(light); });
+    ASSERT_NE(placed, burst.children.end()) << light;
+    const movie::Symbol& anime = *placed->symbol;
+    EXPECT_LE(placed->first + anime.frames - 1, burst.frames) << light << " ends before the burst leaves";
+    EXPECT_FALSE(childrenOn(anime, 1).empty()) << light;
+    for (const movie::TimelineChild* c : childrenOn(anime, anime.frames))
+      EXPECT_EQ(c->placementAt(anime.frames).alpha, 0) << light << " still shows when it stops";
+  }
+}
+
+}  // namespace
