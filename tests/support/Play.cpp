@@ -18,11 +18,14 @@ std::vector<nlohmann::json> jsonLines(const fs::path& file) {
   return lines;
 }
 
-PlayFixture::PlayFixture() {
+GameFolders::GameFolders() {
   fs::create_directory_symlink(fs::path(VANTOR_SOURCE_DIR) / "assets" / "movie", assets.path() / "movie");
   assets.write("setup.xml",
                "<setup><music_xml>promotion.xml</music_xml><more>true</more>"
                "<flox_id>id</flox_id><flox_key>key</flox_key><flurry_id>key</flurry_id></setup>");
+}
+
+PlayFixture::PlayFixture() {
   flash::setTraceSink([this](std::string_view line) { trace.emplace_back(line); });
 }
 

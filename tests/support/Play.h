@@ -18,10 +18,16 @@ namespace vantor_test {
 // The lines of a JSON-lines file (none when it was never written).
 std::vector<nlohmann::json> jsonLines(const std::filesystem::path& file);
 
-class PlayFixture : public ::testing::Test {
+// The folders of a play: the shipped movie beside a setup file of the test's own (its promotion
+// document is a local file that is missing: a visit never reaches the network), and a data folder.
+struct GameFolders {
+  GameFolders();
+
+  TempDir assets, data;
+};
+
+class PlayFixture : public ::testing::Test, public GameFolders {
  protected:
-  // The setup file's promotion document is a local file that is missing: a visit never reaches the
-  // network.
   PlayFixture();
   ~PlayFixture() override;
 
@@ -37,7 +43,6 @@ class PlayFixture : public ::testing::Test {
   // The sounds started, in order.
   std::vector<std::string> soundsStarted() const;
 
-  TempDir assets, data;
   std::vector<std::string> trace;
   std::ostringstream err;
 };
