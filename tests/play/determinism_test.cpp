@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The whole visit: the start screen, the hub with each stand-in game started and left in turn, the
+// The whole visit: the start screen, the hub with each game started and left in turn, the
 // grown-ups screen and the promotion screen.
 std::string wholeVisit(const fs::path& dump) {
   std::ostringstream script;
@@ -32,7 +32,8 @@ std::string wholeVisit(const fs::path& dump) {
          << "230 tap Main.Navigator.Tree.Controlls.upArrow\n";
   int frame = 290;
   for (int part = 1; part <= 6; ++part, frame += 90) {
-    script << frame << " tap Main.Navigator.Tree.TreePart" << part << ".PlaceholderGame\n"
+    script << frame << " tap Main.Navigator.Tree.TreePart" << part
+           << (part == 1 ? ".ButterflyGame.worm.over\n" : ".PlaceholderGame\n")
            << frame + 20 << " tap Main.Navigator.Tree.ExitButton\n"
            << frame + 40 << " tap Main.Navigator.Tree.Controlls.downArrow\n";
   }
@@ -75,7 +76,7 @@ class DeterminismTest : public vantor_test::PlayFixture {
 
 TEST_F(DeterminismTest, TheSameVisitTwiceLeavesTheSameBytes) {
   const Outcome first = run(1);
-  // The visit did what it says: every stand-in was started, and every screen was seen.
+  // The visit did what it says: every game was started, and every screen was seen.
   const auto events = backendEvents();
   EXPECT_EQ(std::count(events.begin(), events.end(), "MG Start"), 6);
   EXPECT_FALSE(first.dump.empty());
