@@ -214,7 +214,8 @@ TEST_F(ButterflyPlayTest, APlayFromTheGreetingToThePhotoAndTheNextInTheNextColou
   EXPECT_NE(run.started("kilmeleMZK"), nullptr);
   const auto backend = vantor_test::jsonLines(data.path() / "backend.jsonl");
   EXPECT_TRUE(std::any_of(backend.begin(), backend.end(), [](const auto& line) {
-    return line["name"] == "MG Start" && line["properties"]["game"] == "[object ButterflyGame]";
+    return line.value("name", "") == "MG Start" && line.contains("properties") &&
+           line["properties"].value("game", "") == "[object ButterflyGame]";
   }));
   EXPECT_TRUE(std::any_of(run.sounds.entries().begin(), run.sounds.entries().end(), [&](const auto& s) {
     return s.sound == "kilmeleMZK" && s.kind == flash::media::Audio::Entry::Stop;
