@@ -42,7 +42,8 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual Value getProperty(std::string_view name) const;
   virtual void setProperty(std::string_view name, const Value& value);
 
-  // Dynamic properties, in insertion order.
+  // Dynamic properties, in insertion order (a property set again keeps its place; one deleted and
+  // set again goes last). Found by name through a hash index, so a record of many keys stays fast.
   bool hasOwnProperty(std::string_view name) const;
   bool deleteProperty(std::string_view name);
   std::vector<std::string> propertyNames() const;
@@ -58,8 +59,11 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual void construct() {}
 
  private:
-  using Properties = std::vector<std::pair<std::string, Value>>;
-  std::unique_ptr<Properties> dynamic_;
+  struct Properties;
+  struct DropProperties {
+    void operator()(Properties* properties) const;
+  };
+  std::unique_ptr<Properties, DropProperties> dynamic_;
 };
 
 // A callback for another object to hold (a listener, a tween's or a delay's completion, a hook):

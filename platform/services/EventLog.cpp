@@ -21,8 +21,13 @@ LogLine EventLog::line(std::string_view operation, std::string_view name, const 
   LogLine result = line(operation);
   result["name"] = name;
   LogLine& record = result["properties"] = LogLine::object();
-  for (const auto& [key, value] : properties)
-    if (auto json = flash::net::toJson(value)) record[key] = std::move(*json);
+  for (const auto& [key, value] : properties) {
+    try {
+      if (auto json = flash::net::toJson(value)) record[key] = std::move(*json);
+    } catch (const flash::net::JsonTooDeep&) {
+      // left out, as a value without a JSON form is
+    }
+  }
   return result;
 }
 

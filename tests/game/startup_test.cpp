@@ -382,6 +382,23 @@ TEST_F(GameTest, TheRecordIsKeptAcrossRuns) {
   EXPECT_EQ(kept->getProperty("version").toString(), "<VER>1|0|0|0|0</VER>");
 }
 
+TEST_F(GameTest, ADamagedRecordIsKeptAsideAndTheGameStarts) {
+  // A record 40,000 levels deep: reading it once overran the stack at every start.
+  std::string damaged;
+  for (int level = 0; level < 40'000; ++level) damaged += "{\"a\":";
+  damaged += "1" + std::string(40'000, '}');
+  data.write("shared/AutoVersion.json", damaged);
+  start();
+  tick(5);
+  EXPECT_EQ(count("SharedObject: cannot read AutoVersion.json: nested deeper than 256 levels; kept as "
+                  "AutoVersion.json.corrupt"),
+            1);
+  EXPECT_TRUE(traced("INIT"));
+  EXPECT_EQ(data.read("shared/AutoVersion.json.corrupt"), damaged);
+  EXPECT_EQ(nlohmann::json::parse(data.read("shared/AutoVersion.json")),
+            nlohmann::json::parse(R"({"version": "<VER>1|0|0|0|0</VER>"})"));
+}
+
 struct Record {
   const char* text;
   int32_t major, minor, revision;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace flash {
 namespace {
 
@@ -89,6 +95,56 @@ TEST(Object, DeleteRemovesAndReAddGoesLast) {
   EXPECT_EQ(object.propertyNames(), (Names{"a", "c"}));
   object.setProperty("b", 4);
   EXPECT_EQ(object.propertyNames(), (Names{"a", "c", "b"}));
+}
+
+// Many properties, set, set again, deleted and set anew in long runs, so the object grows past a
+// few properties and shrinks back again and again: after every step it agrees with a plain list of
+// the properties in their order.
+TEST(Object, ManyPropertiesAgreeWithAPlainListThroughGrowingAndShrinking) {
+  std::vector<std::string> pool = {"", "a", "constructor", "x y"};
+  for (int i = 0; pool.size() < 60; ++i) pool.push_back("p" + std::to_string(i));
+  std::vector<std::pair<std::string, double>> model;
+  const auto inModel = [&](const std::string& name) {
+    return std::find_if(model.begin(), model.end(), [&](const auto& property) { return property.first == name; });
+  };
+
+  Object object;
+  std::mt19937 random(7);
+  for (int step = 0; step < 20'000; ++step) {
+    // Runs of 500 steps that mostly add, then mostly delete.
+    const bool deleting = random() % 100 < (step / 500 % 2 ? 80u : 20u);
+    const std::string& name = pool[random() % pool.size()];
+    const auto found = inModel(name);
+    if (deleting) {
+      EXPECT_EQ(object.deleteProperty(name), found != model.end()) << step;
+      if (found != model.end()) model.erase(found);
+    } else {
+      object.setProperty(name, step);
+      if (found != model.end())
+        found->second = step;
+      else
+        model.emplace_back(name, step);
+    }
+    Names names;
+    for (const auto& property : model) names.push_back(property.first);
+    ASSERT_EQ(object.propertyNames(), names) << step;
+    for (const std::string& each : pool) {
+      const auto expected = inModel(each);
+      ASSERT_EQ(object.hasOwnProperty(each), expected != model.end()) << step << " " << each;
+      if (expected != model.end())
+        ASSERT_EQ(object.getProperty(each).number(), expected->second) << step;
+      else
+        ASSERT_TRUE(object.getProperty(each).isUndefined()) << step << " " << each;
+    }
+  }
+}
+
+TEST(Object, DeletedPropertiesLetGoOfTheirValuesAtOnce) {
+  Object object;
+  for (int i = 0; i < 20; ++i) object.setProperty("p" + std::to_string(i), create<Object>());
+  const std::weak_ptr<Object> watch = object.getProperty("p10").object();
+  EXPECT_TRUE(object.deleteProperty("p10"));
+  EXPECT_TRUE(watch.expired());
 }
 
 TEST(Object, ClassAccessorsComeBeforeDynamicProperties) {

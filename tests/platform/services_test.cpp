@@ -14,6 +14,7 @@
 #include "flash/Array.h"
 #include "flash/Runtime.h"
 #include "flash/Trace.h"
+#include "flash/net/JsonValue.h"
 #include "services/Flox.h"
 #include "services/Flurry.h"
 
@@ -190,6 +191,21 @@ TEST_F(ServicesTest, TextThatIsNotUtf8IsStillWritten) {
   const auto written = lines("analytics.jsonl");
   ASSERT_EQ(written.size(), 2u);
   EXPECT_EQ(written[1]["name"], "bad\xEF\xBF\xBD name");
+}
+
+TEST_F(ServicesTest, AnEventPropertyNestedTooDeepIsLeftOut) {
+  flash::Value deep = 1, limit = 1;
+  for (size_t level = 0; level <= flash::net::kJsonDepthLimit; ++level) {
+    deep = flash::Array::of({deep});
+    if (level < flash::net::kJsonDepthLimit) limit = deep;  // kJsonDepthLimit levels at most
+  }
+  Flox::init("id", "key", "1");
+  Flox::logEvent("nested", {{"deep", deep}, {"limit", limit}, {"kept", 1}});
+  const auto written = lines("backend.jsonl");
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1]["properties"].size(), 2u);
+  EXPECT_TRUE(written[1]["properties"].contains("limit")) << "as deep as may be";
+  EXPECT_EQ(written[1]["properties"]["kept"], 1);
 }
 
 // Every call, in every state, twice in a row, where the data cannot be kept.

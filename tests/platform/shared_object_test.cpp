@@ -1,5 +1,6 @@
 // SharedObject: one object per name and path per run, kept as JSON under the data folder, written
-// atomically, and never reaching outside that folder.
+// atomically, and never reaching outside that folder; a file that cannot be read is kept aside, never
+// saved over, and never stops the game.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,10 @@
 #include "flash/Array.h"
 #include "flash/Runtime.h"
 #include "flash/Trace.h"
-#include "flash/utils/LogFile.h"
 #include "flash/display/Sprite.h"
+#include "flash/net/JsonValue.h"
 #include "flash/net/SharedObject.h"
+#include "flash/utils/LogFile.h"
 
 namespace {
 
@@ -24,12 +26,40 @@ using namespace std::string_literals;
 using flash::Array;
 using flash::create;
 using flash::Object;
+using flash::net::kJsonDepthLimit;
 using flash::net::SharedObject;
 namespace fs = std::filesystem;
 
+// A record whose "a" nests `depth` levels in all, the record itself being the first: records
+// {"a":...} or arrays [...] inside it, the innermost holding "end". Written as flush writes it.
+std::string nestedRecord(size_t depth, char open) {
+  if (open == '{') {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += "{\"a\":";
+    return text + "\"end\"" + std::string(depth, '}');
+  }
+  return "{\"a\":" + std::string(depth - 1, '[') + "\"end\"" + std::string(depth - 1, ']') + "}";
+}
+
+// How many levels a record nests down its "a" properties and arrays' first elements.
+size_t depthOf(const flash::Value& value) {
+  size_t depth = 0;
+  for (flash::Value at = value; at.isObject(); ++depth)
+    at = at.as<Array>() ? at.as<Array>()->at(0) : at.object()->getProperty("a");
+  return depth;
+}
+
 class SharedObjectTest : public ::testing::Test {
  protected:
-  SharedObjectTest() { newRun(); }
+  // The trace is caught outside any run, so that every run of the test starts with it.
+  SharedObjectTest() {
+    flash::setTraceSink([this](std::string_view line) { traced.emplace_back(line); });
+    newRun();
+  }
+  ~SharedObjectTest() override {
+    run.reset();
+    flash::setTraceSink(nullptr);
+  }
 
   // A new run of the game, keeping its data in the same folder.
   void newRun() {
@@ -63,6 +93,7 @@ class SharedObjectTest : public ::testing::Test {
 
   vantor_test::TempDir dir;
   std::optional<flash::Runtime> run;
+  std::vector<std::string> traced;
 };
 
 TEST_F(SharedObjectTest, DataSurvivesIntoTheNextRun) {
@@ -165,10 +196,8 @@ TEST_F(SharedObjectTest, AFailedFlushThrowsAndKeepsTheOldFile) {
   // A file stands where the folder would be.
   auto nested = SharedObject::getLocal("owl", "/games");
   dir.write("shared/games", "not a folder");
-  std::vector<std::string> traced;
-  flash::setTraceSink([&](std::string_view line) { traced.emplace_back(line); });
+  traced.clear();
   EXPECT_EQ(flushError(*nested), 2130);
-  flash::setTraceSink(nullptr);
   ASSERT_EQ(traced.size(), 1u) << "a failed save is said";
   EXPECT_TRUE(traced[0].starts_with("SharedObject: cannot save owl.json: ")) << traced[0];
 }
@@ -191,6 +220,173 @@ TEST_F(SharedObjectTest, UnreadableFilesStartEmpty) {
   dir.write("shared/list.json", "[1, 2]");
   EXPECT_TRUE(SharedObject::getLocal("broken")->data->propertyNames().empty());
   EXPECT_TRUE(SharedObject::getLocal("list")->data->propertyNames().empty());
+}
+
+TEST_F(SharedObjectTest, AnUnreadableFileIsKeptAsideAndTheGameGoesOn) {
+  const std::string deepArrays = std::string(40'000, '[') + std::string(40'000, ']');
+  const std::string tooDeep = "nested deeper than " + std::to_string(kJsonDepthLimit) + " levels";
+  const struct {
+    const char* name;
+    std::string content;
+    std::string why;
+  } cases[] = {
+      {"text", "not a record at all", "not JSON at byte 2"},
+      {"cut", "{\"a\": ", "not JSON at byte 7"},
+      {"empty", "", "not JSON at byte 1"},
+      {"trailing", "{\"a\": 1} x", "not JSON at byte 10"},
+      {"latin1", "{\"a\": \"caf\xe9\"}", "not JSON at byte 12"},
+      {"list", "[1, 2]", "not a record"},
+      {"deepArrays", deepArrays, tooDeep},
+      {"deepRecords", nestedRecord(40'000, '{'), tooDeep},
+      {"deepInside", nestedRecord(40'000, '['), tooDeep},
+      {"overByOne", nestedRecord(kJsonDepthLimit + 1, '{'), tooDeep},
+      {"overByOneArrays", nestedRecord(kJsonDepthLimit + 1, '['), tooDeep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.name + ".json"s, aside = file + ".corrupt";
+    dir.write("shared/" + file, c.content);
+    newRun();
+    traced.clear();
+    auto saved = SharedObject::getLocal(c.name);
+    EXPECT_TRUE(saved->data->propertyNames().empty());
+    EXPECT_EQ(traced,
+              std::vector<std::string>{"SharedObject: cannot read " + file + ": " + c.why + "; kept as " + aside});
+    EXPECT_EQ(dir.read("shared/" + aside), c.content);
+
+    saved->data->setProperty("fresh", 1);
+    EXPECT_EQ(flushError(*saved), 0);
+    EXPECT_EQ(fileJson("shared/" + file), nlohmann::json::parse(R"({"fresh": 1})"));
+    EXPECT_EQ(dir.read("shared/" + aside), c.content) << "the save leaves the damaged file alone";
+
+    newRun();
+    traced.clear();
+    EXPECT_EQ(SharedObject::getLocal(c.name)->data->getProperty("fresh").number(), 1);
+    EXPECT_TRUE(traced.empty());
+  }
+}
+
+TEST_F(SharedObjectTest, EachDamagedFileIsKeptTheLaterWithTheHigherNumber) {
+  const std::vector<std::string> damaged = {"{\"first\": ", "[\"second\"]", "{third"};
+  const std::vector<std::string> asides = {"vantor.json.corrupt", "vantor.json.2.corrupt", "vantor.json.3.corrupt"};
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    dir.write("shared/vantor.json", damaged[i]);
+    newRun();
+    traced.clear();
+    SharedObject::getLocal("vantor")->flush();
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_TRUE(traced[0].ends_with("; kept as " + asides[i])) << traced[0];
+  }
+  for (size_t i = 0; i < damaged.size(); ++i) EXPECT_EQ(dir.read("shared/" + asides[i]), damaged[i]);
+  EXPECT_EQ(fileJson("shared/vantor.json"), nlohmann::json::object());
+}
+
+TEST_F(SharedObjectTest, AFileThatCannotBeMovedAsideIsNeitherSavedOverNorDeleted) {
+  // The longest names leave no room for ".corrupt" within a file name's 255 bytes, but do for
+  // the save's ".tmp".
+  const std::string name(244, 'n'), file = "shared/" + name + ".json";
+  dir.write(file, "{\"cut\": ");
+  auto saved = SharedObject::getLocal(name);
+  EXPECT_TRUE(saved->data->propertyNames().empty());
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_TRUE(traced[0].starts_with("SharedObject: cannot read " + name +
+                                    ".json: not JSON at byte 9; it cannot be "
+                                    "moved aside (File name too long)"))
+      << traced[0];
+
+  saved->data->setProperty("fresh", 1);
+  EXPECT_EQ(flushError(*saved), 2130);
+  ASSERT_EQ(traced.size(), 2u);
+  EXPECT_EQ(traced[1], "SharedObject: cannot save " + name + ".json: the unreadable file there is kept");
+  saved->clear();
+  EXPECT_EQ(dir.read(file), "{\"cut\": ");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "shared"), fs::directory_iterator()), 1);
+}
+
+TEST_F(SharedObjectTest, AMissingFileIsAnEmptyRecordAndNothingIsSaid) {
+  EXPECT_TRUE(SharedObject::getLocal("vantor")->data->propertyNames().empty());
+  EXPECT_TRUE(SharedObject::getLocal("owl", "/games/owl")->data->propertyNames().empty());
+  dir.write("shared/games", "a file where a folder would be");
+  EXPECT_TRUE(SharedObject::getLocal("owl", "/games")->data->propertyNames().empty());
+  EXPECT_TRUE(traced.empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "shared"), fs::directory_iterator()), 1);
+}
+
+TEST_F(SharedObjectTest, ARecordAsDeepAsTheLimitReadsBackAndSavesTheSame) {
+  for (const char open : {'{', '['}) {
+    SCOPED_TRACE(open);
+    const std::string text = nestedRecord(kJsonDepthLimit, open);
+    dir.write("shared/deep.json", text + "\n");
+    newRun();
+    auto saved = SharedObject::getLocal("deep");
+    EXPECT_TRUE(traced.empty());
+    EXPECT_EQ(depthOf(saved->data), kJsonDepthLimit);
+    EXPECT_EQ(flushError(*saved), 0);
+    EXPECT_EQ(dir.read("shared/deep.json"), text + "\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "shared" / "deep.json.corrupt"));
+  }
+}
+
+TEST_F(SharedObjectTest, DataNestedDeeperThanTheLimitIsNotSaved) {
+  for (const char open : {'{', '['}) {
+    SCOPED_TRACE(open);
+    const std::string name = open == '{' ? "records" : "arrays";
+    newRun();
+    traced.clear();
+    auto saved = SharedObject::getLocal(name);
+    saved->data->setProperty("kept", true);
+    saved->flush();
+    // data, then kJsonDepthLimit levels below it.
+    std::shared_ptr<Object> innermost = open == '{' ? create<Object>() : create<Array>();
+    flash::Value nested = innermost;
+    for (size_t level = 2; level < kJsonDepthLimit; ++level) {
+      if (open == '{') {
+        auto outer = create<Object>();
+        outer->setProperty("a", nested);
+        nested = outer;
+      } else {
+        nested = Array::of({nested});
+      }
+    }
+    auto top = create<Object>();
+    top->setProperty("a", nested);
+    saved->data->setProperty("deep", top);
+    EXPECT_EQ(depthOf(saved->data->getProperty("deep")), kJsonDepthLimit);
+
+    EXPECT_EQ(flushError(*saved), 2130);
+    EXPECT_EQ(traced, std::vector<std::string>{"SharedObject: cannot save " + name + ".json: nested deeper than " +
+                                               std::to_string(kJsonDepthLimit) + " levels"});
+    EXPECT_EQ(fileJson("shared/" + name + ".json"), nlohmann::json::parse(R"({"kept": true})")) << "the old file stays";
+
+    saved->data->setProperty("deep", nested);  // one level less: as deep as a file may be
+    EXPECT_EQ(flushError(*saved), 0);
+    newRun();
+    EXPECT_EQ(depthOf(SharedObject::getLocal(name)->data->getProperty("deep")), kJsonDepthLimit - 1);
+    EXPECT_EQ(traced.size(), 1u) << "the refused save only";
+  }
+}
+
+TEST_F(SharedObjectTest, ARecordKeepsItsOrderAndARepeatedKeyItsFirstPlaceAndLastValue) {
+  dir.write("shared/small.json", R"({"b": 1, "a": 2, "c": 3, "a": 4})");
+  const auto small = SharedObject::getLocal("small")->data;
+  EXPECT_EQ(small->propertyNames(), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(small->getProperty("a").number(), 4);
+
+  // Many keys, in an order that is not sorted, read back and saved again as they were.
+  std::vector<std::string> keys;
+  std::string text = "{";
+  for (int i = 0; i < 20'000; ++i) {
+    keys.push_back("key" + std::to_string(i * 7919 % 20'011));
+    text += (i ? ",\"" : "\"") + keys.back() + "\":" + std::to_string(i) + ".5";
+  }
+  text += "}\n";
+  dir.write("shared/many.json", text);
+  auto saved = SharedObject::getLocal("many");
+  ASSERT_EQ(saved->data->propertyNames(), keys);
+  for (int i = 0; i < 20'000; ++i) ASSERT_EQ(saved->data->getProperty(keys[i]).number(), i + 0.5) << keys[i];
+  saved->flush();
+  EXPECT_EQ(dir.read("shared/many.json"), text);
+  EXPECT_TRUE(traced.empty());
 }
 
 TEST_F(SharedObjectTest, ClearEmptiesTheDataAndDeletesTheFile) {

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "flash/Array.h"
 #include "flash/Runtime.h"
 #include "flash/Trace.h"
 #include "flash/net/JsonValue.h"
@@ -54,18 +54,59 @@ std::optional<fs::path> fileOf(std::string_view name, std::string_view localPath
   return file;
 }
 
-// The record kept in the file, or an empty one when there is no readable record.
-std::shared_ptr<Object> read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (in) {
-    auto json = nlohmann::ordered_json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
-                                              nullptr, false);
-    if (json.is_object()) return fromJson(json).as<Object>();
+// The bytes of the file, or the errno of why they cannot be read.
+int readFile(const fs::path& file, std::string& text) {
+  // O_NONBLOCK: a pipe standing there cannot hold up the start.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  const int failure = n < 0 ? errno : 0;
+  ::close(fd);
+  return failure;
+}
+
+// Moves an unreadable file out of the way of the next save, to "<file>.corrupt" or, when earlier
+// runs left that, to the first free "<file>.2.corrupt", "<file>.3.corrupt", ...: a damaged file never
+// replaces another. The name it went to, or nothing with `error` saying why.
+fs::path keepAside(const fs::path& file, std::error_code& error) {
+  fs::path aside = file;
+  aside += ".corrupt";
+  for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n) {
+    aside = file;
+    aside += "." + std::to_string(n) + ".corrupt";
   }
-  return create<Object>();
+  fs::rename(file, aside, error);
+  return error ? fs::path() : aside;
 }
 
 }  // namespace
+
+void SharedObject::read() {
+  data = create<Object>();
+  std::string text;
+  std::string why;
+  if (const int failure = readFile(file_, text)) {
+    if (failure == ENOENT || failure == ENOTDIR) return;  // nothing kept yet
+    why = std::strerror(failure);
+  } else if (std::optional<Value> record = parseJson(text, &why)) {
+    if (record->isObject() && !record->as<Array>()) {  // a plain Object, as parseJson makes records
+      data = record->object();
+      return;
+    }
+    why = "not a record";
+  }
+  std::string line = "SharedObject: cannot read " + file_.filename().string() + ": " + why;
+  std::error_code error;
+  if (const fs::path aside = keepAside(file_, error); !aside.empty()) {
+    line += "; kept as " + aside.filename().string();
+  } else {
+    keepFile_ = true;
+    line += "; it cannot be moved aside (" + error.message() + "), so it is not saved over";
+  }
+  traceLine(line);
+}
 
 SharedObject::SharedObject(fs::path file) : file_(std::move(file)) {}
 
@@ -75,13 +116,21 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std:
   std::shared_ptr<SharedObject>& object = Runtime::current().extension<SharedObjects>().byFile[*file];
   if (!object) {
     object = create<SharedObject>(*file);
-    object->data = read(*file);
+    object->read();
   }
   return object;
 }
 
 std::string SharedObject::flush(int32_t) {
-  std::optional<nlohmann::ordered_json> json = toJson(data);
+  const auto refuse = [&](std::string_view why) {
+    traceLine("SharedObject: cannot save " + file_.filename().string() + ": " + std::string(why));
+    return errors::sharedObjectNotFlushed();
+  };
+  if (keepFile_) throw refuse("the unreadable file there is kept");
+  std::optional<nlohmann::ordered_json> json;
+  try {
+    json = toJson(data);
+  } catch (const JsonTooDeep& tooDeep) { throw refuse(tooDeep.what()); }
   if (!json || !json->is_object()) json = nlohmann::ordered_json::object();
   fs::path temporary = file_;
   temporary += ".tmp";
@@ -109,13 +158,13 @@ std::string SharedObject::flush(int32_t) {
   }
   const int failure = error ? error.value() : errno;
   fs::remove(temporary, error);
-  traceLine("SharedObject: cannot save " + file_.filename().string() + ": " + std::strerror(failure));
-  throw errors::sharedObjectNotFlushed();
+  throw refuse(std::strerror(failure));
 }
 
 void SharedObject::clear() {
   if (data)
     for (const std::string& name : data->propertyNames()) data->deleteProperty(name);
+  if (keepFile_) return;
   std::error_code error;
   fs::remove(file_, error);
 }

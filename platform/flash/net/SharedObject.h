@@ -1,6 +1,15 @@
 #pragma once
 // Data kept between runs: one small JSON file per shared object under the run's data folder,
 // "shared/<path folders>/<name>.json", holding the dynamic properties of `data`.
+//
+// A file that holds no readable record (not JSON, not a record, nested deeper than kJsonDepthLimit
+// of JsonValue.h, or unreadable) is said in one trace line and moved aside, so that no save replaces
+// it: "owl.json" becomes "owl.json.corrupt", the whole name kept so that the damaged file's origin is
+// plain. When an earlier run left an "owl.json.corrupt", the newer one becomes "owl.json.2.corrupt",
+// then ".3.corrupt", ...: every damaged file is kept, the higher number the later one. The run starts
+// with an empty record, and its first save writes a fresh file. A file that cannot be moved aside
+// stays where it is, and that run neither saves over it nor deletes it. A missing file is simply an
+// empty record, and nothing is said.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,16 +39,21 @@ class SharedObject : public events::EventDispatcher {
   std::shared_ptr<Object> data;
 
   // Writes the data to the file (a temporary file, then renamed over it) and returns "flushed".
-  // Throws the runtime's Error 2130 when the file cannot be written. There is no size limit, so
+  // Throws the runtime's Error 2130, said on the trace, when the file cannot be written, when the
+  // data nests deeper than kJsonDepthLimit (the file then could not be read back), or when an
+  // unreadable file stands there that could not be moved aside. There is no size limit, so
   // minDiskSpace has no effect.
   std::string flush(int32_t minDiskSpace = 0);
-  // Empties the data and deletes the file.
+  // Empties the data and deletes the file (not an unreadable one that could not be moved aside).
   void clear();
 
   explicit SharedObject(std::filesystem::path file);  // for getLocal
 
  private:
+  void read();  // the data from the file, or an empty record
+
   std::filesystem::path file_;
+  bool keepFile_ = false;  // the file holds what could not be read nor moved aside
 };
 
 }  // namespace flash::net
