@@ -118,18 +118,23 @@ class Runtime {
   // phase is still to come, or of the next tick when it is made after this tick's frame scripts.
   uint64_t advancePassSkippedBy(bool madeByCode) const;
 
-  // The last pointer position, in stage pixels.
+  // The last pointer position (the primary touch point's), in stage pixels.
   double pointerX = 0, pointerY = 0;
+  // The touch points that are down, by id, at their last position in stage pixels.
+  struct TouchPoint {
+    double x = 0, y = 0;
+  };
+  std::map<int32_t, TouchPoint> touchPoints;
 
-  // Sprites that follow a touch point (startTouchDrag; startDrag follows the primary point).
+  // A sprite following a point. A sprite has at most one drag: starting another replaces it.
   struct Drag {
-    std::weak_ptr<display::Sprite> sprite;
-    double offsetX = 0, offsetY = 0;  // from the point to the sprite's position, in the parent's space
-    bool lockCenter = false;
+    std::weak_ptr<display::Sprite> sprite;  // none: no drag
+    double offsetX = 0, offsetY = 0;        // from the point to the sprite's position, in the parent's space
     bool bounded = false;
     double left = 0, top = 0, right = 0, bottom = 0;
   };
-  std::map<int32_t, Drag> drags;
+  std::map<int32_t, Drag> touchDrags;  // startTouchDrag: each follows its own touch point
+  Drag mouseDrag;                      // startDrag: follows the primary point, whatever its id
 
   // A serial number for each display object, in creation order.
   uint64_t nextSerial() { return ++serial_; }

@@ -152,7 +152,11 @@ void Player::hover(Touch& t, const std::shared_ptr<InteractiveObject>& target, d
 }
 
 void Player::down(const Pointer& in) {
-  const bool primary = std::none_of(touches_.begin(), touches_.end(), [](const auto& t) { return t.second.primary; });
+  // The primary point is the first to go down while none is down; a point pressed again without
+  // coming up keeps what it was.
+  auto found = touches_.find(in.id);
+  const bool primary = found != touches_.end() ? found->second.primary : touches_.empty();
+  runtime_.touchPoints[in.id] = {in.x, in.y};
   if (primary) {
     runtime_.pointerX = in.x;
     runtime_.pointerY = in.y;
@@ -160,6 +164,7 @@ void Player::down(const Pointer& in) {
   auto target = targetAt(in.x, in.y);
   Touch& t = touches_[in.id];
   t.pressed = target;
+  t.over = target;
   t.primary = primary;
   if (touchMode()) touch(flash::events::TouchEvent::TOUCH_BEGIN, target, in.x, in.y, in.id, primary);
   if (primary) {
@@ -168,15 +173,15 @@ void Player::down(const Pointer& in) {
   }
 }
 
-void Player::moveDrag(int32_t id, double x, double y) {
-  auto it = runtime_.drags.find(id);
-  if (it == runtime_.drags.end()) return;
-  auto sprite = it->second.sprite.lock();
+namespace {
+
+// Moves the dragged sprite with its point; a drag whose sprite is gone ends.
+void follow(flash::Runtime::Drag& drag, double x, double y) {
+  auto sprite = drag.sprite.lock();
   if (!sprite) {
-    runtime_.drags.erase(it);
+    drag = {};
     return;
   }
-  const auto& drag = it->second;
   flash::geom::Point p{x, y};
   if (auto* parent = sprite->parentRaw()) p = parent->globalToLocal(p);
   double nx = p.x + drag.offsetX, ny = p.y + drag.offsetY;
@@ -188,15 +193,32 @@ void Player::moveDrag(int32_t id, double x, double y) {
   sprite->setY(ny);
 }
 
+}  // namespace
+
+void Player::moveDrags(int32_t id, bool primary, double x, double y) {
+  if (auto it = runtime_.touchDrags.find(id); it != runtime_.touchDrags.end()) {
+    follow(it->second, x, y);
+    if (it->second.sprite.expired()) runtime_.touchDrags.erase(it);
+  }
+  if (primary) follow(runtime_.mouseDrag, x, y);
+}
+
+// A point that is not down (the mouse hovering) counts as the primary point while no point is down.
+bool Player::primaryPoint(int32_t id) const {
+  auto found = touches_.find(id);
+  return found != touches_.end() ? found->second.primary : id == 0 && touches_.empty();
+}
+
 void Player::move(const Pointer& in) {
   auto found = touches_.find(in.id);
   const bool pressed = found != touches_.end();
-  const bool primary = pressed ? found->second.primary : in.id == 0;
+  const bool primary = primaryPoint(in.id);
+  if (pressed) runtime_.touchPoints[in.id] = {in.x, in.y};
   if (primary) {
     runtime_.pointerX = in.x;
     runtime_.pointerY = in.y;
   }
-  moveDrag(in.id, in.x, in.y);
+  moveDrags(in.id, primary, in.x, in.y);
   auto target = targetAt(in.x, in.y);
   if (pressed && touchMode()) {
     Touch& t = found->second;
@@ -216,22 +238,27 @@ void Player::move(const Pointer& in) {
 void Player::up(const Pointer& in) {
   auto found = touches_.find(in.id);
   const bool pressed = found != touches_.end();
-  const bool primary = pressed ? found->second.primary : in.id == 0;
+  const bool primary = primaryPoint(in.id);
   std::shared_ptr<InteractiveObject> pressTarget = pressed ? found->second.pressed.lock() : nullptr;
   if (pressed) touches_.erase(found);
   if (primary) {
     runtime_.pointerX = in.x;
     runtime_.pointerY = in.y;
   }
-  moveDrag(in.id, in.x, in.y);
-  runtime_.drags.erase(in.id);
+  // The drags come with the point to where it came up, and end there.
+  moveDrags(in.id, primary, in.x, in.y);
+  runtime_.touchDrags.erase(in.id);
+  if (primary) runtime_.mouseDrag = {};
+  runtime_.touchPoints.erase(in.id);
   auto target = targetAt(in.x, in.y);
+  const bool tapped = pressTarget && pressTarget == target;
   if (touchMode() && pressed) touch(flash::events::TouchEvent::TOUCH_END, target, in.x, in.y, in.id, primary);
   if (primary) {
     hover(hoverMouse_, target, in.x, in.y);
     mouse(flash::events::MouseEvent::MOUSE_UP, target, in.x, in.y, false);
-    if (pressTarget && pressTarget == target) mouse(flash::events::MouseEvent::CLICK, target, in.x, in.y, false);
   }
+  if (touchMode() && tapped) touch(flash::events::TouchEvent::TOUCH_TAP, target, in.x, in.y, in.id, primary);
+  if (primary && tapped) mouse(flash::events::MouseEvent::CLICK, target, in.x, in.y, false);
 }
 
 }  // namespace player

@@ -51,7 +51,8 @@ class Player {
   void setRenderer(std::function<void()> render) { render_ = std::move(render); }
 
   // --- input, delivered at the start of the next tick -------------------------------------------
-  // Touch point 0 is the primary point of a mouse or a single finger.
+  // Each touch point has its own id (the mouse is 0). The first point to go down while none is down
+  // is the primary point: it also gives the mouse events, and moves the pointer and the mouse drag.
   void pointerDown(double x, double y, int32_t id = 0) { queue_.emplace_back(Pointer{Pointer::Down, id, x, y}); }
   void pointerMove(double x, double y, int32_t id = 0) { queue_.emplace_back(Pointer{Pointer::Move, id, x, y}); }
   void pointerUp(double x, double y, int32_t id = 0) { queue_.emplace_back(Pointer{Pointer::Up, id, x, y}); }
@@ -88,7 +89,9 @@ class Player {
   void down(const Pointer& input);
   void move(const Pointer& input);
   void up(const Pointer& input);
-  void moveDrag(int32_t id, double x, double y);
+  // The point's touch drag, and the mouse drag when it is the primary point, follow it.
+  void moveDrags(int32_t id, bool primary, double x, double y);
+  bool primaryPoint(int32_t id) const;
   // mouseOut on what the primary point left, mouseOver on what it entered.
   void hover(Touch& touch, const std::shared_ptr<flash::display::InteractiveObject>& target, double x, double y);
   void mouse(const char* type, const std::shared_ptr<flash::display::InteractiveObject>& target, double x, double y,

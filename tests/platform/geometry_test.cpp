@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -218,6 +219,69 @@ TEST_F(GeometryTest, TransformMatrixSetIsReadBackWithScaleAndRotationDerived) {
   }
 }
 
+// The matrix of scale, rotation (degrees) and translation, as the properties make it.
+Matrix placed(double scaleX, double scaleY, double degrees, double x = 0, double y = 0) {
+  const double r = degrees * std::numbers::pi / 180;
+  return Matrix(scaleX * std::cos(r), scaleX * std::sin(r), -scaleY * std::sin(r), scaleY * std::cos(r), x, y);
+}
+
+::testing::AssertionResult near(const Matrix& actual, const Matrix& expected) {
+  const double diffs[] = {actual.a - expected.a, actual.b - expected.b,   actual.c - expected.c,
+                          actual.d - expected.d, actual.tx - expected.tx, actual.ty - expected.ty};
+  for (double diff : diffs) {
+    if (!(std::abs(diff) <= eps)) {
+      return ::testing::AssertionFailure() << actual.toString() << " is not " << expected.toString();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(GeometryTest, AMirroringMatrixReadsANegativeScaleYAndAnAxisOfLengthZeroTakesNoAngle) {
+  struct Case {
+    const char* name;
+    Matrix m;
+    double scaleX, scaleY, rotation;
+  };
+  for (const Case& c : {
+           Case{"flipped upside down", Matrix(1, 0, 0, -1, 5, 6), 1, -1, 0},
+           Case{"flipped sideways", Matrix(-1, 0, 0, 1, 5, 6), 1, -1, 180},
+           Case{"turned, y mirrored", placed(2, -3, 30, 7, 8), 2, -3, 30},
+           Case{"turned, x mirrored", placed(-2, 3, 30, 7, 8), 2, -3, -150},
+           Case{"no x axis", Matrix(0, 0, -1, 0, 0, 0), 0, 1, 90},
+           Case{"no y axis", Matrix(0, 2, 0, 0, 0, 0), 2, 0, 90},
+           Case{"nothing", Matrix(0, 0, 0, 0, 1, 2), 0, 0, 0},
+       }) {
+    auto s = create<Sprite>();
+    s->transform().setMatrix(c.m);
+    EXPECT_TRUE(s->transform().matrix().equals(c.m)) << c.name;
+    EXPECT_NEAR(s->scaleX(), c.scaleX, eps) << c.name;
+    EXPECT_NEAR(s->scaleY(), c.scaleY, eps) << c.name;
+    EXPECT_NEAR(s->rotation(), c.rotation, eps) << c.name;
+    // The matrix the properties make again is the same.
+    s->setX(s->x());
+    EXPECT_TRUE(near(s->transform().matrix(), c.m)) << c.name;
+  }
+}
+
+TEST_F(GeometryTest, ASkewedMatrixIsKeptAndThePropertiesChangeItAroundTheSkew) {
+  const Matrix skewed(1, 0, 0.5, 1, 3, 4);  // the y axis leans right
+  auto s = create<Sprite>();
+  s->transform().setMatrix(skewed);
+  EXPECT_TRUE(s->transform().matrix().equals(skewed));
+  EXPECT_NEAR(s->scaleX(), 1, eps);
+  EXPECT_NEAR(s->scaleY(), std::hypot(0.5, 1), eps);
+  EXPECT_NEAR(s->rotation(), 0, eps);
+
+  // Turning turns the whole skewed shape; scaling x stretches only the x axis.
+  s->setRotation(90);
+  Matrix turned(1, 0, 0.5, 1, 0, 0);
+  turned.rotate(std::numbers::pi / 2);
+  turned.translate(3, 4);
+  EXPECT_TRUE(near(s->transform().matrix(), turned));
+  s->setScaleX(2);
+  EXPECT_TRUE(near(s->transform().matrix(), Matrix(2 * turned.a, 2 * turned.b, turned.c, turned.d, 3, 4)));
+}
+
 TEST_F(GeometryTest, PropertiesMakeTheMatrix) {
   auto s = create<Sprite>();
   s->setX(3);
@@ -256,6 +320,69 @@ TEST_F(GeometryTest, AlphaIsTheColourTransformsAlphaMultiplier) {
   EXPECT_EQ(child->transform().colorTransform().redOffset, 40);  // the tint stays
   parent->setAlpha(0.5);
   EXPECT_DOUBLE_EQ(child->transform().concatenatedColorTransform().alphaMultiplier, 0.25);
+}
+
+// The game's screen on the stage, scaled to fit and centred as the navigator is, holding a turned
+// and unevenly scaled sprite, a mirrored one, and one nested in the turned one.
+class ReparentTest : public GeometryTest {
+ protected:
+  void SetUp() override {
+    GeometryTest::SetUp();
+    parents["stage"] = &stage();
+    auto screen = holder("screen", stage(), 1.35, 1.35, 0, -40, 25);
+    auto turned = holder("turned", *screen, 2, 0.5, 30, 120, 80);
+    holder("mirrored", *screen, -1.5, 0.8, -75, 300, 150);
+    holder("nested", *turned, 0.7, 0.7, 110, 15, -10);
+  }
+
+  std::shared_ptr<Sprite> holder(const std::string& name, flash::display::DisplayObjectContainer& in, double scaleX,
+                                 double scaleY, double rotation, double x, double y) {
+    auto s = create<Sprite>();
+    s->setScaleX(scaleX);
+    s->setScaleY(scaleY);
+    s->setRotation(rotation);
+    s->setX(x);
+    s->setY(y);
+    in.addChild(s);
+    parents[name] = s.get();
+    return s;
+  }
+
+  std::map<std::string, flash::display::DisplayObjectContainer*> parents;
+};
+
+TEST_F(ReparentTest, MovingToAnotherParentThroughTheMatricesKeepsTheObjectWhereItIsOnTheStage) {
+  const std::pair<const char*, const char*> moves[] = {
+      {"turned", "mirrored"}, {"mirrored", "nested"}, {"nested", "screen"},
+      {"screen", "turned"},   {"turned", "stage"},    {"stage", "nested"},
+  };
+  const Point corners[] = {{0, 0}, {20, 0}, {0, 10}, {20, 10}};
+  for (const auto& [from, to] : moves) {
+    auto box = make("test.Box");
+    box->setX(10);
+    box->setY(20);
+    box->setRotation(15);
+    box->setScaleX(1.2);
+    parents[from]->addChild(box);
+    std::vector<Point> before;
+    for (const Point& p : corners) before.push_back(box->localToGlobal(p));
+    const Rectangle bounds = box->getBounds(&stage());
+
+    auto* newParent = parents[to];
+    Matrix m = box->transform().concatenatedMatrix();
+    Matrix inv = newParent->transform().concatenatedMatrix();
+    inv.invert();
+    m.concat(inv);
+    box->transform().setMatrix(m);
+    newParent->addChild(box);
+
+    const std::string move = std::string(from) + " to " + to;
+    ASSERT_EQ(box->parentRaw(), newParent) << move;
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(near(box->localToGlobal(corners[i]), before[i])) << move;
+    EXPECT_TRUE(near(box->getBounds(&stage()), bounds)) << move;
+    EXPECT_TRUE(box->transform().matrix().equals(m)) << move;
+    newParent->removeChild(box);
+  }
 }
 
 // The U at 100, 100 on the stage: arms x 100..110 and 120..130, notch x 110..120 below y 110.

@@ -231,6 +231,103 @@ TEST_F(InputTest, ASecondTouchPointGivesTouchEventsOnly) {
   EXPECT_EQ(stage().mouseY(), 25);
 }
 
+TEST_F(InputTest, ThePrimaryPointIsTheFirstDownWhileNoneIsDownAndOnlyItGivesMouseEvents) {
+  flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::TOUCH_POINT;
+  Strings touches;
+  watchTouchPoints(touches);
+  watchStage({MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_MOVE, MouseEvent::MOUSE_UP});
+
+  player->pointerDown(25, 25, 1);  // primary
+  player->pointerDown(75, 75, 2);
+  player->pointerMove(0, 0, 0);  // the mouse, hovering while a finger is down
+  player->pointerUp(25, 25, 1);
+  player->pointerDown(210, 10, 3);  // finger 2 is still down: not primary
+  player->pointerMove(220, 20, 3);
+  player->pointerUp(75, 75, 2);
+  player->pointerUp(220, 20, 3);
+  player->pointerDown(75, 75, 4);  // none is down: primary again
+  player->tick();
+
+  EXPECT_EQ(touches, (Strings{"touchBegin 1 primary", "touchBegin 2", "touchEnd 1 primary", "touchBegin 3",
+                              "touchMove 3", "touchEnd 2", "touchEnd 3", "touchBegin 4 primary"}));
+  EXPECT_EQ(log, (Strings{"mouseDown back", "mouseUp back", "mouseDown front"}));
+  EXPECT_EQ(stage().mouseX(), 75);
+  EXPECT_EQ(stage().mouseY(), 75);
+}
+
+TEST_F(InputTest, TouchEventsCarryThePointsStagePositionAndTheTargetsLocalPosition) {
+  flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::TOUCH_POINT;
+  group->setScaleX(2);  // inner covers x 200..400 on the stage
+  group->setY(10);
+  std::vector<std::string> seen;
+  for (const char* type : {TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_MOVE, TouchEvent::TOUCH_END}) {
+    stage().addEventListener(type, [&](Event& e) {
+      auto& t = dynamic_cast<TouchEvent&>(e);
+      seen.push_back(t.type() + " " + moviefixture::nameOf(e.target()) + " " + std::to_string(t.touchPointID) +
+                     " stage " + flash::numberToString(t.stageX) + "," + flash::numberToString(t.stageY) + " local " +
+                     flash::numberToString(t.localX) + "," + flash::numberToString(t.localY));
+    });
+  }
+  player->pointerDown(75, 75, 1);
+  player->pointerDown(250, 50, 2);
+  player->pointerMove(300, 30, 2);
+  player->pointerUp(170, 250, 2);
+  player->tick();
+  EXPECT_EQ(seen,
+            (Strings{"touchBegin front 1 stage 75,75 local 25,25", "touchBegin inner 2 stage 250,50 local 25,40",
+                     "touchMove inner 2 stage 300,30 local 50,20", "touchEnd stage 2 stage 170,250 local 170,250"}));
+}
+
+struct TapCase {
+  const char* name;
+  int32_t id;  // 1 went down first (primary) on back, 2 after it on front
+  double upX, upY;
+  Strings events;
+  Strings taps;  // the touchTap events' "id [primary]"
+};
+
+class TouchTapTest : public InputTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(TouchTapTest, ComesAfterTouchEndWhenTheTouchBeganAndEndedOnTheSameObject) {
+  flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::TOUCH_POINT;
+  player->pointerDown(25, 25, 1);
+  player->pointerDown(75, 75, 2);
+  player->tick();
+  watchStage({TouchEvent::TOUCH_END, TouchEvent::TOUCH_TAP, MouseEvent::MOUSE_UP, MouseEvent::CLICK});
+  Strings taps;
+  stage().addEventListener(TouchEvent::TOUCH_TAP, [&](Event& e) {
+    auto& t = dynamic_cast<TouchEvent&>(e);
+    taps.push_back(std::to_string(t.touchPointID) + (t.isPrimaryTouchPoint ? " primary" : ""));
+  });
+  const TapCase& c = GetParam();
+  player->pointerUp(c.upX, c.upY, c.id);
+  player->tick();
+  EXPECT_EQ(log, c.events);
+  EXPECT_EQ(taps, c.taps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, TouchTapTest,
+    ::testing::Values(
+        TapCase{"Primary", 1, 30, 30, {"touchEnd back", "mouseUp back", "touchTap back", "click back"}, {"1 primary"}},
+        TapCase{"PrimaryElsewhere", 1, 170, 250, {"touchEnd stage", "mouseUp stage"}, {}},
+        TapCase{"Second", 2, 80, 80, {"touchEnd front", "touchTap front"}, {"2"}},
+        TapCase{"SecondElsewhere", 2, 25, 25, {"touchEnd back"}, {}}),
+    [](const ::testing::TestParamInfo<TapCase>& c) { return std::string(c.param.name); });
+
+TEST_F(InputTest, APointMovingOffWhatItPressedGetsTouchOutThenTouchOver) {
+  flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::TOUCH_POINT;
+  player->pointerDown(75, 75, 1);
+  player->tick();
+  watchStage({TouchEvent::TOUCH_OUT, TouchEvent::TOUCH_OVER, TouchEvent::TOUCH_MOVE});
+  player->pointerMove(25, 25, 1);
+  player->pointerMove(170, 250, 1);
+  player->pointerMove(175, 250, 1);
+  player->tick();
+  EXPECT_EQ(log, (Strings{"touchOut front", "touchOver back", "touchMove back", "touchOut back", "touchOver stage",
+                          "touchMove stage", "touchMove stage"}));
+}
+
 TEST_F(InputTest, WithoutTouchPointModeThereAreNoTouchEvents) {
   watchStage({TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_END, MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP});
   player->pointerDown(75, 75);
@@ -276,6 +373,131 @@ TEST_F(InputTest, StartTouchDragMovesTheSpriteWithThePointKeepingItsOffsetUntilS
   player->tick();
   EXPECT_EQ(inner->x(), 30);
   EXPECT_EQ(inner->y(), 40);
+}
+
+// Each of inner (stage 200..300 x 0..100) and u (300..330 x 200..230) follows the touch point that
+// begins on it.
+class TouchDragTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::TOUCH_POINT;
+    for (Sprite* s : {inner.get(), u.get()}) {
+      s->addEventListener(TouchEvent::TOUCH_BEGIN,
+                          [s](Event& e) { s->startTouchDrag(dynamic_cast<TouchEvent&>(e).touchPointID); });
+    }
+  }
+
+  static std::string at(const DisplayObject& o) {
+    return flash::numberToString(o.x()) + "," + flash::numberToString(o.y());
+  }
+};
+
+TEST_F(TouchDragTest, TwoFingersEachDragTheirOwnSpriteAndALiftedFingerStopsOnlyItsOwn) {
+  player->pointerDown(210, 10, 1);
+  player->pointerDown(305, 205, 2);
+  player->tick();
+  player->pointerMove(230, 40, 1);
+  player->pointerMove(315, 225, 2);
+  player->tick();
+  EXPECT_EQ(at(*inner), "20,30");
+  EXPECT_EQ(at(*u), "310,220");
+
+  player->pointerUp(240, 50, 1);  // inner comes along to where the finger lifts
+  player->pointerMove(325, 235, 2);
+  player->tick();
+  EXPECT_EQ(at(*inner), "30,40");
+  EXPECT_EQ(at(*u), "320,230");
+
+  // A new finger with the lifted one's id (the window reuses ids) drags nothing that it did not touch.
+  player->pointerDown(20, 290, 1);
+  player->pointerMove(40, 280, 1);
+  player->pointerMove(335, 245, 2);
+  player->tick();
+  EXPECT_EQ(at(*inner), "30,40");
+  EXPECT_EQ(at(*u), "330,240");
+
+  player->pointerUp(335, 245, 2);
+  player->pointerMove(100, 100, 1);
+  player->tick();
+  EXPECT_EQ(at(*u), "330,240");
+}
+
+TEST_F(TouchDragTest, StopTouchDragStopsOnlyThatPointsDragOfThatSprite) {
+  player->pointerDown(210, 10, 1);
+  player->pointerDown(305, 205, 2);
+  player->tick();
+  u->stopTouchDrag(1);      // u is not dragged by point 1
+  inner->stopTouchDrag(2);  // nor inner by point 2
+  player->pointerMove(220, 20, 1);
+  player->pointerMove(310, 210, 2);
+  player->tick();
+  EXPECT_EQ(at(*inner), "10,10");
+  EXPECT_EQ(at(*u), "305,205");
+
+  inner->stopTouchDrag(1);
+  player->pointerMove(230, 30, 1);
+  player->pointerMove(320, 220, 2);
+  player->tick();
+  EXPECT_EQ(at(*inner), "10,10");
+  EXPECT_EQ(at(*u), "315,215");
+}
+
+TEST_F(TouchDragTest, ASpriteHasOneDragAStartByAnotherPointOrTheMouseReplacesIt) {
+  player->pointerDown(210, 10, 1);
+  player->pointerDown(250, 50, 2);  // inner again: point 2 takes it over
+  player->tick();
+  player->pointerMove(200, 0, 1);
+  player->tick();
+  EXPECT_EQ(at(*inner), "0,0");
+  player->pointerMove(260, 70, 2);
+  player->tick();
+  EXPECT_EQ(at(*inner), "10,20");
+  inner->stopTouchDrag(1);  // point 1 has no drag of it any more: nothing changes
+  player->pointerMove(270, 80, 2);
+  player->tick();
+  EXPECT_EQ(at(*inner), "20,30");
+
+  // startDrag takes it from the touch point: it follows the primary point (1) now.
+  inner->startDrag();
+  player->pointerMove(200, 0, 2);
+  player->pointerMove(220, 10, 1);
+  player->tick();
+  EXPECT_EQ(at(*inner), "40,40");
+}
+
+TEST_F(TouchDragTest, APointThatIsNotDownStartsNoDrag) {
+  inner->startTouchDrag(5);
+  player->pointerDown(20, 290, 5);
+  player->pointerMove(60, 280, 5);
+  player->tick();
+  EXPECT_EQ(at(*inner), "0,0");
+}
+
+TEST_F(InputTest, StartDragFollowsThePrimaryPointWhateverItsIdWithinTheBoundsUntilStopped) {
+  flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::TOUCH_POINT;
+  const flash::geom::Rectangle bounds(0, 0, 50, 40);
+  inner->addEventListener(MouseEvent::MOUSE_DOWN, [&](Event&) { inner->startDrag(true, &bounds); });
+  player->pointerDown(210, 10, 3);  // the first finger: primary
+  player->pointerDown(300, 200, 4);
+  player->tick();
+  struct Step {
+    int32_t id;
+    double x, y;
+    const char* at;
+  };
+  for (const Step& step :
+       {Step{3, 230, 25, "30,25"}, Step{4, 100, 100, "30,25"}, Step{3, 400, 290, "50,40"}, Step{3, -10, 5, "0,5"}}) {
+    player->pointerMove(step.x, step.y, step.id);
+    player->tick();
+    EXPECT_EQ(flash::numberToString(inner->x()) + "," + flash::numberToString(inner->y()), step.at)
+        << step.id << " at " << step.x << "," << step.y;
+  }
+  inner->stopDrag();
+  player->pointerMove(220, 20, 3);
+  player->tick();
+  EXPECT_EQ(inner->x(), 0);
+  EXPECT_EQ(inner->y(), 5);
 }
 
 TEST_F(InputTest, ResizeDispatchesResizeOnTheStageWithTheNewSizeInTheNextTick) {

@@ -155,13 +155,18 @@ geom::Matrix DisplayObject::matrix() const {
   return matrix_;
 }
 
+// scaleX is the length of the x axis and rotation its angle; scaleY is the length of the y axis,
+// negative when the matrix mirrors (a negative determinant). What the y axis turns beyond the x axis
+// (a skew) is kept, so the matrix reads back as set and later property changes keep it.
 void DisplayObject::setMatrix(const geom::Matrix& m) {
   scaleX_ = std::hypot(m.a, m.b);
   scaleY_ = std::hypot(m.c, m.d);
-  const double ry = std::atan2(m.b, m.a) * kDegrees;
-  const double rx = std::atan2(-m.c, m.d) * kDegrees;
+  if (m.determinant() < 0) scaleY_ = -scaleY_;
+  // An axis of length 0 has no angle: the other one gives the rotation, and there is no skew.
+  const double ry = scaleX_ != 0 ? std::atan2(m.b, m.a) * kDegrees : std::atan2(-m.c, m.d) * kDegrees;
+  const double rx = scaleY_ != 0 ? std::atan2(-m.c / scaleY_, m.d / scaleY_) * kDegrees : ry;
   rotation_ = wrapRotation(ry);
-  skew_ = rx - rotation_;
+  skew_ = scaleX_ != 0 ? rx - rotation_ : 0;
   x_ = m.tx;
   y_ = m.ty;
   placedByCode_ = true;

@@ -81,6 +81,8 @@ class DisplayObject : public events::EventDispatcher {
 
   Transform transform() { return Transform(*this); }
   geom::Matrix matrix() const;
+  // Sets x, y, scaleX, scaleY (negative for a mirroring matrix) and rotation from the matrix; a skew
+  // is kept with them, so the matrix reads back as set.
   void setMatrix(const geom::Matrix& m);
   // From this object's space to the stage's (or its root's, off the display list).
   geom::Matrix concatenatedMatrix() const;

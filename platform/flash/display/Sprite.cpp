@@ -28,11 +28,13 @@ void Sprite::placeArtChildren() {
 
 const std::vector<const movie::Shape*>& Sprite::drawnShapes() const { return shapesOnFrame(symbol(), 1); }
 
-void Sprite::startTouchDrag(int32_t touchPointID, bool lockCenter, const geom::Rectangle* bounds) {
-  Runtime& rt = Runtime::current();
+namespace {
+
+// A drag of the sprite from the stage point: keeping the sprite where it is relative to the point, or
+// with its registration point on the point (lockCenter); within the bounds, when given.
+Runtime::Drag dragFrom(Sprite& sprite, double x, double y, bool lockCenter, const geom::Rectangle* bounds) {
   Runtime::Drag drag;
-  drag.sprite = self<Sprite>();
-  drag.lockCenter = lockCenter;
+  drag.sprite = sprite.self<Sprite>();
   if (bounds) {
     drag.bounded = true;
     drag.left = bounds->left();
@@ -41,23 +43,47 @@ void Sprite::startTouchDrag(int32_t touchPointID, bool lockCenter, const geom::R
     drag.bottom = bounds->bottom();
   }
   if (!lockCenter) {
-    // Keep the sprite where it is relative to the point.
-    geom::Point p{rt.pointerX, rt.pointerY};
-    if (auto parent = parentRaw()) p = parent->globalToLocal(p);
-    drag.offsetX = x() - p.x;
-    drag.offsetY = y() - p.y;
+    geom::Point p{x, y};
+    if (auto parent = sprite.parentRaw()) p = parent->globalToLocal(p);
+    drag.offsetX = sprite.x() - p.x;
+    drag.offsetY = sprite.y() - p.y;
   }
-  rt.drags[touchPointID] = drag;
+  return drag;
+}
+
+// Ends whatever drag the sprite has, by the mouse or by any touch point.
+void endDragsOf(Runtime& rt, const Sprite& sprite) {
+  if (rt.mouseDrag.sprite.lock().get() == &sprite) rt.mouseDrag = {};
+  std::erase_if(rt.touchDrags, [&](const auto& entry) { return entry.second.sprite.lock().get() == &sprite; });
+}
+
+}  // namespace
+
+void Sprite::startTouchDrag(int32_t touchPointID, bool lockCenter, const geom::Rectangle* bounds) {
+  Runtime& rt = Runtime::current();
+  // A point that is not down has nothing to drag with.
+  auto point = rt.touchPoints.find(touchPointID);
+  if (point == rt.touchPoints.end()) return;
+  endDragsOf(rt, *this);
+  rt.touchDrags[touchPointID] = dragFrom(*this, point->second.x, point->second.y, lockCenter, bounds);
 }
 
 void Sprite::stopTouchDrag(int32_t touchPointID) {
   Runtime& rt = Runtime::current();
-  auto it = rt.drags.find(touchPointID);
-  if (it != rt.drags.end() && it->second.sprite.lock().get() == this) rt.drags.erase(it);
+  auto it = rt.touchDrags.find(touchPointID);
+  if (it != rt.touchDrags.end() && it->second.sprite.lock().get() == this) rt.touchDrags.erase(it);
 }
 
-void Sprite::startDrag(bool lockCenter, const geom::Rectangle* bounds) { startTouchDrag(0, lockCenter, bounds); }
-void Sprite::stopDrag() { stopTouchDrag(0); }
+void Sprite::startDrag(bool lockCenter, const geom::Rectangle* bounds) {
+  Runtime& rt = Runtime::current();
+  endDragsOf(rt, *this);
+  rt.mouseDrag = dragFrom(*this, rt.pointerX, rt.pointerY, lockCenter, bounds);
+}
+
+void Sprite::stopDrag() {
+  Runtime& rt = Runtime::current();
+  if (rt.mouseDrag.sprite.lock().get() == this) rt.mouseDrag = {};
+}
 
 void Shape::construct() {
   DisplayObject::construct();

@@ -23,8 +23,12 @@ class Sprite : public DisplayObjectContainer {
   Ref<Sprite> hitArea() const { return hitArea_; }
   void setHitArea(Ref<Sprite> s) { hitArea_ = s.shared(); }
 
-  // Moves the sprite with the touch point (or the mouse) until stopped: it keeps its offset from the
-  // point, or centres on it with lockCenter; bounds, when given, limit its position in the parent.
+  // Moves the sprite with the touch point until stopped or until the point comes up: it keeps its
+  // offset from the point, or puts its registration point on it with lockCenter; bounds, when given,
+  // limit its position in the parent. Several sprites can follow several points at once, but a sprite
+  // follows one point at most: starting another drag of it (by any point, or startDrag) replaces the
+  // first. A point that is not down starts nothing. stopTouchDrag ends only this sprite's drag by that
+  // point. startDrag follows the primary point (whatever its id) and stopDrag ends it.
   void startTouchDrag(int32_t touchPointID, bool lockCenter = false, const geom::Rectangle* bounds = nullptr);
   void stopTouchDrag(int32_t touchPointID);
   void startDrag(bool lockCenter = false, const geom::Rectangle* bounds = nullptr);
