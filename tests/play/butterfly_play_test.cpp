@@ -130,7 +130,7 @@ class ButterflyPlayTest : public ::testing::Test, public vantor_test::GameFolder
     for (const double bite : seen.biteTimes) {
       const auto* sound = run.started("Bitefood", bite - kFrameMs);
       EXPECT_NE(sound, nullptr);
-      if (sound) EXPECT_NEAR(sound->time - bite, 450, kFrameMs);
+      if (sound) { EXPECT_NEAR(sound->time - bite, 450, kFrameMs); }
     }
     seen.bites = static_cast<int>(seen.biteTimes.size());
 
@@ -333,7 +333,7 @@ TEST_P(ButterflyResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
   // No later reset: a photo that plays on in the dropped play reaches nobody.
   EXPECT_EQ(game->wormId, resetColour);
-  if (reset.straySound) EXPECT_NE(run.started(reset.straySound, left), nullptr) << reset.straySound;
+  if (reset.straySound) { EXPECT_NE(run.started(reset.straySound, left), nullptr) << reset.straySound; }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -345,8 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Reset{"cocoon bursting", true, "Raktas_01"}, Reset{"cocoon bursting", false, "Raktas_01"},
                       Reset{"butterfly flying", true, nullptr}, Reset{"butterfly flying", false, nullptr},
                       Reset{"photo", true, nullptr}, Reset{"photo", false, nullptr}),
-    [](const auto& info) {
-      std::string name = std::string(info.param.phase) + (info.param.byExitButton ? " by exit" : " by deactivation");
+    [](const auto& param) {
+      std::string name = std::string(param.param.phase) + (param.param.byExitButton ? " by exit" : " by deactivation");
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });

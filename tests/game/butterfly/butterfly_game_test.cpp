@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, SteeringStepTest,
                                            Step{"exactly behind", -100, 0, 0, kPi / 2},
                                            Step{"past a full turn", 100 * std::cos(6.4), 100 * std::sin(6.4), 6.4 - 0.3,
                                                 6.4 - 0.15}),
-                         [](const auto& info) {
-                           std::string name = info.param.what;
+                         [](const auto& param) {
+                           std::string name = param.param.what;
                            for (char& c : name)
                              if (c == ' ') c = '_';
                            return name;
@@ -261,7 +261,7 @@ TEST_F(ButterflyGameTest, TheFourthHeadRestartsItsPartsTwiceAtTheEndOfABite) {
     head->ended = false;
     head->gotoAndPlay(80);
     run.tick(2);  // 82
-    if (fourth) EXPECT_EQ(head->parts->currentFrame(), 1);
+    if (fourth) { EXPECT_EQ(head->parts->currentFrame(), 1); }
     run.tick(2);  // 84
     EXPECT_TRUE(head->ended);
     EXPECT_FALSE(head->isPlaying());
