@@ -379,6 +379,7 @@ TEST(Ease, CurvesStartAtZeroEndAtOneAndPassTheirMidpoints) {
   };
   const Case cases[] = {
       {"Linear.easeNone", easing::Linear::easeNone, 0.25, 0.5},
+      {"Linear.easeIn", easing::Linear::easeIn, 0.25, 0.5},
       {"Quad.easeIn", easing::Quad::easeIn, 0.0625, 0.25},
       {"Quad.easeOut", easing::Quad::easeOut, 0.4375, 0.75},
       {"Quad.easeInOut", easing::Quad::easeInOut, 0.125, 0.5},
@@ -395,6 +396,20 @@ TEST(Ease, CurvesStartAtZeroEndAtOneAndPassTheirMidpoints) {
     EXPECT_NEAR(c.ease(0.25), c.atQuarter, 1e-12);
     EXPECT_NEAR(c.ease(0.5), c.atHalf, 1e-12);
     EXPECT_NEAR(c.ease(1), 1, 1e-12);
+  }
+}
+
+// The in-out back ease overshoots by 1.70158 × 1.525: it dips to about −0.1 just before a quarter of the
+// way and rises as far above 1 just after three quarters, the second half mirroring the first.
+TEST(Ease, BackEaseInOutOvershootsAsFarAtBothEnds) {
+  const double turn = 0.24060962684410647, dip = -0.1001513841997881;
+  EXPECT_NEAR(easing::Back::easeInOut(turn), dip, 1e-12);
+  EXPECT_NEAR(easing::Back::easeInOut(1 - turn), 1 - dip, 1e-12);
+  for (int i = 0; i <= 1000; ++i) {
+    const double p = i / 1000.0;
+    SCOPED_TRACE("p = " + std::to_string(p));
+    EXPECT_GE(easing::Back::easeInOut(p), dip - 1e-12);
+    EXPECT_NEAR(easing::Back::easeInOut(p) + easing::Back::easeInOut(1 - p), 1, 1e-12);
   }
 }
 
