@@ -1,6 +1,8 @@
 #include "tween/Tween.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "flash/Runtime.h"
 #include "flash/errors/Error.h"
@@ -80,6 +82,11 @@ Tween::Tween(flash::Ref<flash::Object> target, double duration, Vars vars, Ease 
       startTime_(clock(vars.useFrames) + vars.delay),
       ease_(vars.ease ? vars.ease : defaultEase),
       useFrames_(vars.useFrames),
+      yoyo_(vars.yoyo),
+      repeat_(vars.repeat),
+      totalDuration_(duration_ == 0 ? 0
+                     : repeat_ < 0  ? std::numeric_limits<double>::infinity()
+                                    : duration_ * (static_cast<double>(repeat_) + 1)),
       onComplete_(std::move(vars.onComplete)) {
   if (!target_) throw flash::errors::nullReference();
   properties_.reserve(vars.to.size());
@@ -124,9 +131,9 @@ void Tween::advance(double seconds, uint64_t tick) {
     start();
     if (state_ == State::Ended) return;  // a getter or a plug-in killed it
   }
-  if (elapsed >= duration_) return finish();
+  if (elapsed >= totalDuration_) return finish();
   const std::shared_ptr<flash::Object> target = target_;  // a setter may end the tween
-  render(*target, ease_(elapsed / duration_), false);
+  render(*target, ease_(position(elapsed)));
   if (onUpdate_ && state_ != State::Ended) {
     const auto onUpdate = onUpdate_;
     (*onUpdate)();
@@ -146,21 +153,34 @@ void Tween::start() {
   if (state_ == State::Waiting) state_ = State::Running;
 }
 
-void Tween::render(flash::Object& target, double ratio, bool last) {
+double Tween::position(double elapsed) const {
+  const double runs = elapsed / duration_;
+  if (runs < 1) return runs;  // the first run, the only one of most tweens
+  double run = std::floor(runs);
+  double p = runs - run;
+  if (p == 0 && run > 0) {  // the moment a run ends is its end, not the next one's start
+    --run;
+    p = 1;
+  }
+  return yoyo_ && std::fmod(run, 2) == 1 ? 1 - p : p;
+}
+
+void Tween::render(flash::Object& target, double ratio) {
   for (Property& p : properties_) {
     if (state_ == State::Ended) return;
     if (!p.live) continue;
     if (p.plugin) {
-      p.plugin->set(target, last ? 1.0 : ratio);
+      p.plugin->set(target, ratio);
     } else {
-      target.setProperty(p.name, last ? p.to : p.from + (p.to - p.from) * ratio);
+      target.setProperty(p.name, ratio == 1 ? p.to : p.from + (p.to - p.from) * ratio);
     }
   }
 }
 
 void Tween::finish() {
   const std::shared_ptr<flash::Object> target = target_;  // alive until onComplete returns
-  render(*target, 1, true);
+  // A yoyo repeated an odd number of times ends its last run back on the start values.
+  render(*target, yoyo_ && repeat_ > 0 && repeat_ % 2 == 1 ? 0 : 1);
   if (state_ == State::Ended) return;
   if (const auto onUpdate = onUpdate_) (*onUpdate)();
   if (state_ == State::Ended) return;

@@ -22,7 +22,8 @@ class TweenPlugin {
   // colour, null: whatever the property takes). Returns false when the plug-in does not apply to this
   // target; the property is then tweened as a plain number.
   virtual bool init(flash::Object& target, const flash::Value& end) = 0;
-  // Writes the value at the eased fraction of the change; at 1 it writes exactly the end value.
+  // Writes the value at the eased fraction of the change; at 1 it writes exactly the end value, at 0
+  // exactly the start value.
   virtual void set(flash::Object& target, double ratio) = 0;
 
   // From now on, each tween property of this name gets a plug-in from the factory (a later activation
