@@ -101,12 +101,11 @@ Tween::Tween(flash::Ref<flash::Object> target, double duration, Vars vars, Ease 
 Tween::~Tween() = default;
 
 void Tween::launch(const std::shared_ptr<Tween>& tween) {
-  Engine& engine = Engine::current();
   if (tween->duration_ == 0 && tween->startTime_ <= clock(tween->useFrames_)) {
-    engine.takeOver(*tween);
+    tween->begin();
     tween->complete();
   } else {
-    engine.add(tween);
+    Engine::current().add(tween);
   }
 }
 
@@ -127,8 +126,7 @@ void Tween::advance(double seconds, uint64_t tick) {
   const double elapsed = (useFrames_ ? static_cast<double>(tick) : seconds) - startTime_;
   if (elapsed < 0) return;  // still in the delay
   if (state_ == State::Waiting) {
-    Engine::current().takeOver(*this);
-    start();
+    begin();
     if (state_ == State::Ended) return;  // a getter or a plug-in killed it
   }
   if (elapsed >= totalDuration_) return finish();
@@ -140,14 +138,34 @@ void Tween::advance(double seconds, uint64_t tick) {
   }
 }
 
+void Tween::begin() {
+  start();
+  if (state_ != State::Ended) Engine::current().takeOver(*this);
+}
+
 void Tween::start() {
   const std::shared_ptr<flash::Object> target = target_;  // a getter may end the tween
+  try {
+    for (Property& p : properties_) {
+      p.plugin = com::greensock::plugins::TweenPlugin::make(p.name);
+      if (p.plugin && !p.plugin->init(*target, p.end)) p.plugin.reset();
+      if (!p.plugin) {
+        p.from = target->getProperty(p.name).toNumber();
+        p.to = p.end.toNumber();
+      }
+    }
+  } catch (...) {
+    end();  // not left to fail again on every tick
+    throw;
+  }
   for (Property& p : properties_) {
-    p.plugin = com::greensock::plugins::TweenPlugin::make(p.name);
-    if (p.plugin && !p.plugin->init(*target, p.end)) p.plugin.reset();
-    if (!p.plugin) {
-      p.from = target->getProperty(p.name).toNumber();
-      p.to = p.end.toNumber();
+    if (!p.plugin) continue;
+    const auto [what, precedence] = p.plugin->writes();
+    if (what.empty()) continue;
+    if (std::any_of(properties_.begin(), properties_.end(), [&](const Property& q) {
+          return q.plugin && q.writes() == what && q.plugin->writes().precedence > precedence;
+        })) {
+      p.live = false;  // outranked in its own tween
     }
   }
   if (state_ == State::Waiting) state_ = State::Running;
@@ -201,11 +219,19 @@ void Tween::yieldTo(const Tween& newer) {
   for (Property& p : properties_) {
     if (p.live) {
       p.live = std::none_of(newer.properties_.begin(), newer.properties_.end(),
-                            [&](const Property& q) { return q.name == p.name; });
+                            [&](const Property& q) { return q.writes() == p.writes(); });
     }
     anyLeft |= p.live;
   }
   if (!anyLeft) end();
+}
+
+std::string_view Tween::Property::writes() const {
+  if (plugin) {
+    const std::string_view what = plugin->writes().what;
+    if (!what.empty()) return what;
+  }
+  return name;
 }
 
 }  // namespace tween

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,12 +74,18 @@ class Tween : public flash::Object {
     flash::Value end;
     double from = 0, to = 0;                                       // what a plain property goes from and to
     std::unique_ptr<com::greensock::plugins::TweenPlugin> plugin;  // set when a plug-in animates it
-    bool live = true;  // false once a newer tween of the target took it over
+    bool live = true;  // false once a newer tween of the target took it over, or one of its own outranked it
+
+    // What the property writes of the target, for taking it over.
+    std::string_view writes() const;
   };
 
   // Brings the tween to the engine's time: nothing during the delay, then start, writes, completion.
   void advance(double seconds, uint64_t tick);
-  // Reads the start values.
+  // Reads the start values, then takes the properties over from the target's other tweens.
+  void begin();
+  // Reads the start values and drops the properties outranked in this tween. A start that throws ends
+  // the tween.
   void start();
   // How far into its change the tween is after `elapsed` (0 to 1, before the ease): the runs follow one
   // another, with yoyo every other one backwards; the moment between two runs is the first one's end.

@@ -26,6 +26,17 @@ class TweenPlugin {
   // exactly the start value.
   virtual void set(flash::Object& target, double ratio) = 0;
 
+  // What the plug-in writes of the target when plug-ins of other property names write it too (a tint
+  // and a colour transform both write the colour transform), and the precedence of its property there.
+  // A starting tween takes what it writes over from the target's other tweens, as it takes over a
+  // property of the same name; of the properties of one tween that write the same thing, only those of
+  // the highest precedence are tweened.
+  struct Writes {
+    std::string_view what;  // empty: the property of its own name only
+    int precedence = 0;
+  };
+  virtual Writes writes() const { return {}; }
+
   // From now on, each tween property of this name gets a plug-in from the factory (a later activation
   // of the name replaces the earlier).
   static void activate(std::string_view name, Factory factory);
