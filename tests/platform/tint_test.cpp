@@ -1,4 +1,5 @@
-// Tints: the tint plug-in's "tint" and "colorTransform" end values on a clip's colour transform.
+// Tints: the tint plug-in's "tint" and "colorTransform" end values on a clip's colour transform, and the
+// authoring tool's Color with its tint.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "flash/display/Sprite.h"
 #include "flash/errors/Error.h"
 #include "flash/geom/ColorTransform.h"
+#include "tween/Color.h"
 #include "tween/Easing.h"
 #include "tween/TintPlugin.h"
 #include "tween/TweenLite.h"
@@ -183,6 +185,27 @@ TEST_F(TintTest, BadRecordIsReportedOnceAndEndsTheTween) {
     EXPECT_THROW(TweenMax::to(clip, 0, {.to = {{"colorTransform", c.end}}}), flash::errors::ArgumentError);
     EXPECT_EQ(fields(colour()), fields(start));
   }
+}
+
+TEST(Color, SetTintGivesTheColourAtTheAmountInWholeOffsets) {
+  struct Case {
+    uint32_t colour;
+    double amount;
+    double offsets[3];
+  };
+  const Case cases[] = {
+      {6767, 0.8, {0, 21, 89}},  // 0, 20.8, 88.8
+      {6767, 0.3, {0, 8, 33}},   // 0, 7.8, 33.3
+      {0xFFFFFF, 0.5, {128, 128, 128}}, {0xFF0000, 1, {255, 0, 0}}, {0x804020, 0, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colour) + " at " + std::to_string(c.amount));
+    fl::motion::Color color(1, 1, 1, 0.5, 0, 0, 0, 3);
+    color.setTint(c.colour, c.amount);
+    EXPECT_EQ(fields(color), (std::vector<double>{1 - c.amount, 1 - c.amount, 1 - c.amount, 0.5, c.offsets[0],
+                                                  c.offsets[1], c.offsets[2], 3}));
+  }
+  EXPECT_EQ(fl::motion::Color().className(), "fl.motion.Color");
 }
 
 }  // namespace
