@@ -12,6 +12,7 @@ constexpr double inOutOvershoot = overshoot * 1.525;
 }  // namespace
 
 double Linear::easeNone(double p) { return p; }
+double Linear::easeIn(double p) { return p; }
 
 double Quad::easeIn(double p) { return p * p; }
 double Quad::easeOut(double p) { return 1 - (1 - p) * (1 - p); }

@@ -4,8 +4,10 @@
 
 namespace com::greensock::easing {
 
+// No easing: the change goes at an even pace (easeIn is the same curve under another name).
 struct Linear {
   static double easeNone(double p);
+  static double easeIn(double p);
 };
 
 struct Quad {
@@ -20,7 +22,8 @@ struct Circ {
   static double easeInOut(double p);
 };
 
-// Backs away before setting off (in) or overshoots before settling (out), by 1.70158.
+// Backs away before setting off (in) or overshoots before settling (out), by 1.70158; in-out does both,
+// by 1.70158 × 1.525.
 struct Back {
   static double easeIn(double p);
   static double easeOut(double p);

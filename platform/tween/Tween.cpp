@@ -1,6 +1,8 @@
 #include "tween/Tween.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "flash/Runtime.h"
 #include "flash/errors/Error.h"
@@ -80,6 +82,11 @@ Tween::Tween(flash::Ref<flash::Object> target, double duration, Vars vars, Ease 
       startTime_(clock(vars.useFrames) + vars.delay),
       ease_(vars.ease ? vars.ease : defaultEase),
       useFrames_(vars.useFrames),
+      yoyo_(vars.yoyo),
+      repeat_(vars.repeat),
+      totalDuration_(duration_ == 0 ? 0
+                     : repeat_ < 0  ? std::numeric_limits<double>::infinity()
+                                    : duration_ * (static_cast<double>(repeat_) + 1)),
       onComplete_(std::move(vars.onComplete)) {
   if (!target_) throw flash::errors::nullReference();
   properties_.reserve(vars.to.size());
@@ -94,12 +101,11 @@ Tween::Tween(flash::Ref<flash::Object> target, double duration, Vars vars, Ease 
 Tween::~Tween() = default;
 
 void Tween::launch(const std::shared_ptr<Tween>& tween) {
-  Engine& engine = Engine::current();
   if (tween->duration_ == 0 && tween->startTime_ <= clock(tween->useFrames_)) {
-    engine.takeOver(*tween);
+    tween->begin();
     tween->complete();
   } else {
-    engine.add(tween);
+    Engine::current().add(tween);
   }
 }
 
@@ -120,47 +126,79 @@ void Tween::advance(double seconds, uint64_t tick) {
   const double elapsed = (useFrames_ ? static_cast<double>(tick) : seconds) - startTime_;
   if (elapsed < 0) return;  // still in the delay
   if (state_ == State::Waiting) {
-    Engine::current().takeOver(*this);
-    start();
+    begin();
     if (state_ == State::Ended) return;  // a getter or a plug-in killed it
   }
-  if (elapsed >= duration_) return finish();
+  if (elapsed >= totalDuration_) return finish();
   const std::shared_ptr<flash::Object> target = target_;  // a setter may end the tween
-  render(*target, ease_(elapsed / duration_), false);
+  render(*target, ease_(position(elapsed)));
   if (onUpdate_ && state_ != State::Ended) {
     const auto onUpdate = onUpdate_;
     (*onUpdate)();
   }
 }
 
+void Tween::begin() {
+  start();
+  if (state_ != State::Ended) Engine::current().takeOver(*this);
+}
+
 void Tween::start() {
   const std::shared_ptr<flash::Object> target = target_;  // a getter may end the tween
+  try {
+    for (Property& p : properties_) {
+      p.plugin = com::greensock::plugins::TweenPlugin::make(p.name);
+      if (p.plugin && !p.plugin->init(*target, p.end)) p.plugin.reset();
+      if (!p.plugin) {
+        p.from = target->getProperty(p.name).toNumber();
+        p.to = p.end.toNumber();
+      }
+    }
+  } catch (...) {
+    end();  // not left to fail again on every tick
+    throw;
+  }
   for (Property& p : properties_) {
-    p.plugin = com::greensock::plugins::TweenPlugin::make(p.name);
-    if (p.plugin && !p.plugin->init(*target, p.end)) p.plugin.reset();
-    if (!p.plugin) {
-      p.from = target->getProperty(p.name).toNumber();
-      p.to = p.end.toNumber();
+    if (!p.plugin) continue;
+    const auto [what, precedence] = p.plugin->writes();
+    if (what.empty()) continue;
+    if (std::any_of(properties_.begin(), properties_.end(), [&](const Property& q) {
+          return q.plugin && q.writes() == what && q.plugin->writes().precedence > precedence;
+        })) {
+      p.live = false;  // outranked in its own tween
     }
   }
   if (state_ == State::Waiting) state_ = State::Running;
 }
 
-void Tween::render(flash::Object& target, double ratio, bool last) {
+double Tween::position(double elapsed) const {
+  const double runs = elapsed / duration_;
+  if (runs < 1) return runs;  // the first run, the only one of most tweens
+  double run = std::floor(runs);
+  double p = runs - run;
+  if (p == 0 && run > 0) {  // the moment a run ends is its end, not the next one's start
+    --run;
+    p = 1;
+  }
+  return yoyo_ && std::fmod(run, 2) == 1 ? 1 - p : p;
+}
+
+void Tween::render(flash::Object& target, double ratio) {
   for (Property& p : properties_) {
     if (state_ == State::Ended) return;
     if (!p.live) continue;
     if (p.plugin) {
-      p.plugin->set(target, last ? 1.0 : ratio);
+      p.plugin->set(target, ratio);
     } else {
-      target.setProperty(p.name, last ? p.to : p.from + (p.to - p.from) * ratio);
+      target.setProperty(p.name, ratio == 1 ? p.to : p.from + (p.to - p.from) * ratio);
     }
   }
 }
 
 void Tween::finish() {
   const std::shared_ptr<flash::Object> target = target_;  // alive until onComplete returns
-  render(*target, 1, true);
+  // A yoyo repeated an odd number of times ends its last run back on the start values.
+  render(*target, yoyo_ && repeat_ > 0 && repeat_ % 2 == 1 ? 0 : 1);
   if (state_ == State::Ended) return;
   if (const auto onUpdate = onUpdate_) (*onUpdate)();
   if (state_ == State::Ended) return;
@@ -181,11 +219,19 @@ void Tween::yieldTo(const Tween& newer) {
   for (Property& p : properties_) {
     if (p.live) {
       p.live = std::none_of(newer.properties_.begin(), newer.properties_.end(),
-                            [&](const Property& q) { return q.name == p.name; });
+                            [&](const Property& q) { return q.writes() == p.writes(); });
     }
     anyLeft |= p.live;
   }
   if (!anyLeft) end();
+}
+
+std::string_view Tween::Property::writes() const {
+  if (plugin) {
+    const std::string_view what = plugin->writes().what;
+    if (!what.empty()) return what;
+  }
+  return name;
 }
 
 }  // namespace tween

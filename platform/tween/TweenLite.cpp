@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "flash/errors/Error.h"
 #include "tween/Easing.h"
 
 namespace com::greensock {
@@ -10,6 +11,7 @@ TweenLite::TweenLite(flash::Ref<flash::Object> target, double duration, Vars var
     : Tween(std::move(target), duration, std::move(vars), &easing::Quad::easeOut) {}
 
 std::shared_ptr<TweenLite> TweenLite::to(flash::Ref<flash::Object> target, double duration, Vars vars) {
+  if (vars.repeat != 0 || vars.yoyo) throw flash::errors::ArgumentError("TweenLite does not repeat: use TweenMax");
   std::shared_ptr<TweenLite> tween(new TweenLite(std::move(target), duration, std::move(vars)));
   launch(tween);
   return tween;

@@ -22,7 +22,8 @@ class TweenLite : public tween::Tween {
 
  public:
   // Starts a tween of the target (error 1009 when it is null); a zero-length one without a delay has
-  // written its end values and completed when this returns.
+  // written its end values and completed when this returns. Repeats are TweenMax's: an ArgumentError
+  // for a repeat or a yoyo.
   static std::shared_ptr<TweenLite> to(flash::Ref<flash::Object> target, double duration, Vars vars);
   // Stops every tween of the target where it is, or with `complete` writes their end values and
   // completes them, in the order they were made.

@@ -1,5 +1,7 @@
 #pragma once
-// TweenMax: TweenLite as the game's TweenMax calls reach it (same tweens, same default ease).
+// TweenMax: TweenLite as the game's TweenMax calls reach it (same tweens, same default ease), and
+// tweens that repeat, such as a pulse that grows and shrinks until it is killed:
+//   TweenMax::to(clip, 0.3, {.to = {{"scaleX", 1.2}, {"scaleY", 1.2}}, .delay = 0.5, .repeat = -1, .yoyo = true});
 
 #include <memory>
 

@@ -379,6 +379,7 @@ TEST(Ease, CurvesStartAtZeroEndAtOneAndPassTheirMidpoints) {
   };
   const Case cases[] = {
       {"Linear.easeNone", easing::Linear::easeNone, 0.25, 0.5},
+      {"Linear.easeIn", easing::Linear::easeIn, 0.25, 0.5},
       {"Quad.easeIn", easing::Quad::easeIn, 0.0625, 0.25},
       {"Quad.easeOut", easing::Quad::easeOut, 0.4375, 0.75},
       {"Quad.easeInOut", easing::Quad::easeInOut, 0.125, 0.5},
@@ -398,6 +399,20 @@ TEST(Ease, CurvesStartAtZeroEndAtOneAndPassTheirMidpoints) {
   }
 }
 
+// The in-out back ease overshoots by 1.70158 × 1.525: it dips to about −0.1 just before a quarter of the
+// way and rises as far above 1 just after three quarters, the second half mirroring the first.
+TEST(Ease, BackEaseInOutOvershootsAsFarAtBothEnds) {
+  const double turn = 0.24060962684410647, dip = -0.1001513841997881;
+  EXPECT_NEAR(easing::Back::easeInOut(turn), dip, 1e-12);
+  EXPECT_NEAR(easing::Back::easeInOut(1 - turn), 1 - dip, 1e-12);
+  for (int i = 0; i <= 1000; ++i) {
+    const double p = i / 1000.0;
+    SCOPED_TRACE("p = " + std::to_string(p));
+    EXPECT_GE(easing::Back::easeInOut(p), dip - 1e-12);
+    EXPECT_NEAR(easing::Back::easeInOut(p) + easing::Back::easeInOut(1 - p), 1, 1e-12);
+  }
+}
+
 TEST_F(TweenTest, GivenEaseReplacesTheDefault) {
   sprite->setX(0);
   TweenLite::to(sprite, 1, {.to = {{"x", 100}}, .ease = easing::Back::easeIn});
@@ -405,6 +420,123 @@ TEST_F(TweenTest, GivenEaseReplacesTheDefault) {
   runUntil(0.5);
   EXPECT_NEAR(sprite->x(), 100 * -0.0876975, 1e-9);
   EXPECT_NEAR(other->x(), 100 * 0.8660254037844386, 1e-9);
+}
+
+// --- repeats ----------------------------------------------------------------------------------------------
+
+// A 4-tick TweenMax of `level` from 3 to 5 with the default ease, repeated for ever: with yoyo every other
+// run plays the tween backwards (the eased curve reversed in time), without it every run starts over
+// from the start values; each run ends on its end. It goes on until killed and never completes.
+TEST_F(TweenTest, EndlessRepeatGoesThereAndBackOrOverUntilKilled) {
+  const double q = quadOut(0.25), h = quadOut(0.5), t = quadOut(0.75);
+  struct Case {
+    const char* name;
+    bool yoyo;
+    std::vector<double> ratios;  // of the change, tick by tick after the one the tween was made in
+  };
+  const Case cases[] = {
+      {"yoyo", true, {q, h, t, 1, t, h, q, 0, q, h, t, 1, t}},
+      {"restart", false, {q, h, t, 1, q, h, t, 1, q, h, t, 1, q}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sprite->level = 3;
+    int done = 0;
+    TweenMax::to(sprite, 4,
+                 {.to = {{"level", 5}}, .useFrames = true, .repeat = -1, .yoyo = c.yoyo, .onComplete = counts(done)});
+    for (size_t i = 0; i < c.ratios.size(); ++i) {
+      tick();
+      EXPECT_DOUBLE_EQ(sprite->level, 3 + 2 * c.ratios[i]) << "tick " << i + 1;
+    }
+    for (int i = 0; i < 1000; ++i) tick();  // 125 times there and back later: the same point of a run
+    EXPECT_EQ(sprite->count("level"), 1);
+    EXPECT_DOUBLE_EQ(sprite->level, 3 + 2 * c.ratios.back());
+
+    TweenMax::killTweensOf(sprite);
+    for (int i = 0; i < 10; ++i) {
+      tick();
+      EXPECT_TRUE(sprite->writes.empty());
+    }
+    EXPECT_EQ(done, 0);
+  }
+}
+
+// A tween that repeats a given number of times completes once, when its last run ends, on that run's
+// end: the end values, or the start values after an odd number of yoyo repeats.
+TEST_F(TweenTest, FiniteRepeatCompletesOnceWhenItsLastRunEnds) {
+  struct Case {
+    int repeat;
+    bool yoyo;
+    double endsOn;
+  };
+  const Case cases[] = {{0, true, 5}, {1, true, 3}, {2, true, 5}, {1, false, 5}, {3, false, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("repeat " + std::to_string(c.repeat) + (c.yoyo ? " yoyo" : ""));
+    sprite->level = 3;
+    const double ends = seconds() + 0.21 * (c.repeat + 1);
+    std::vector<double> completions;
+    TweenMax::to(sprite, 0.21, {.to = {{"level", 5}}, .repeat = c.repeat, .yoyo = c.yoyo, .onComplete = [&] {
+                                  completions.push_back(seconds());
+                                }});
+    while (completions.empty() && seconds() < ends + 1) {
+      tick();
+      EXPECT_EQ(sprite->count("level"), 1);
+    }
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_GE(completions[0], ends - 1e-9);
+    EXPECT_LT(completions[0], ends + frame - 1e-9);
+    EXPECT_EQ(sprite->level, c.endsOn);
+    for (int i = 0; i < 30; ++i) {
+      tick();
+      EXPECT_TRUE(sprite->writes.empty());
+    }
+    EXPECT_EQ(completions.size(), 1u);
+  }
+}
+
+// The caught animal of the owl game: its endless pulse of the scale and its flight (x and y) are made in
+// one tick, the pulse first. The flight takes over only what it names: both run, the flight completes
+// and the pulse goes on between its two scales.
+TEST_F(TweenTest, PulseAndFlightOfOneTargetMadeTogetherBothRun) {
+  int pulseDone = 0, flightDone = 0;
+  TweenMax::to(sprite, 0.3,
+               {.to = {{"scaleX", 1.2}, {"scaleY", 1.2}}, .repeat = -1, .yoyo = true, .onComplete = counts(pulseDone)});
+  TweenLite::to(sprite, 0.5, {.to = {{"x", 570}, {"y", 344}}, .onComplete = counts(flightDone)});
+  double least = 2, most = 0;
+  while (seconds() < 3) {
+    const bool flying = flightDone == 0;
+    tick();
+    SCOPED_TRACE("t = " + std::to_string(seconds()));
+    EXPECT_EQ(sprite->count("scaleX"), 1);
+    EXPECT_EQ(sprite->count("scaleY"), 1);
+    EXPECT_EQ(sprite->count("x"), flying ? 1 : 0);
+    EXPECT_EQ(sprite->count("y"), flying ? 1 : 0);
+    EXPECT_EQ(sprite->scaleX(), sprite->scaleY());
+    least = std::min(least, sprite->scaleX());
+    most = std::max(most, sprite->scaleX());
+  }
+  EXPECT_EQ(flightDone, 1);
+  EXPECT_EQ(sprite->x(), 570);
+  EXPECT_EQ(sprite->y(), 344);
+  EXPECT_EQ(pulseDone, 0);
+  EXPECT_NEAR(least, 1, 1e-9);
+  EXPECT_NEAR(most, 1.2, 1e-9);
+}
+
+TEST_F(TweenTest, ZeroLengthEndlessTweenCompletesInsideTo) {
+  int done = 0;
+  TweenMax::to(sprite, 0, {.to = {{"x", 7}}, .repeat = -1, .yoyo = true, .onComplete = counts(done)});
+  EXPECT_EQ(sprite->x(), 7);
+  EXPECT_EQ(done, 1);
+  runUntil(1);
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(TweenTest, TweenLiteRefusesRepeats) {
+  EXPECT_THROW(TweenLite::to(sprite, 1, {.to = {{"x", 100}}, .repeat = -1}), flash::errors::ArgumentError);
+  EXPECT_THROW(TweenLite::to(sprite, 1, {.to = {{"x", 100}}, .yoyo = true}), flash::errors::ArgumentError);
+  runUntil(1.5);
+  EXPECT_EQ(sprite->x(), 0);
 }
 
 // --- plug-ins ---------------------------------------------------------------------------------------------
