@@ -142,6 +142,7 @@ TEST_F(MiniGameTest, ExitEndsThePlaysTimedEventAndResetsNothing) {
 
 TEST_F(MiniGameTest, GameEventKeepsItsClassAndValuesWhenCloned) {
   const auto plain = flash::create<MiniGameEvent>(MiniGameEvent::GAME_FINISH);
+  EXPECT_EQ(plain->type(), "gameFinish");
   EXPECT_FALSE(plain->bubbles());
   EXPECT_FALSE(plain->cancelable());
 
@@ -152,6 +153,23 @@ TEST_F(MiniGameTest, GameEventKeepsItsClassAndValuesWhenCloned) {
   EXPECT_TRUE(copy->bubbles());
   EXPECT_TRUE(copy->cancelable());
   EXPECT_EQ(copy->toString(), "[MiniGameEvent type=\"gameInit\" bubbles=true cancelable=true eventPhase=2]");
+}
+
+// The names the game classes are registered under, written out here on their own: the tree builds
+// each game from its name, and a name that misses its class gets a stand-in instead.
+TEST_F(MiniGameTest, GameNamesAreTheQualifiedNamesOfTheGameClasses) {
+  const struct {
+    std::string_view constant;
+    const char* name;
+  } cases[] = {
+      {MiniGame::SPIDER_GAME, "com.brimwick.vantor.view.minigame.spider.SpiderGame"},
+      {MiniGame::OWL_GAME, "com.brimwick.vantor.view.minigame.owl.OwlGame"},
+      {MiniGame::BUTTERFLY_GAME, "com.brimwick.vantor.view.minigame.butterfly.ButterflyGame"},
+      {MiniGame::MAZE_GAME, "com.brimwick.vantor.view.minigame.maze.MazeGame"},
+      {MiniGame::SQUIRREL_GAME, "com.brimwick.vantor.view.minigame.squirrel.SquirrelGame"},
+      {MiniGame::HEDGEHOG_GAME, "com.brimwick.vantor.view.minigame.hedgehog.HedgehogGame"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.constant, c.name);
 }
 
 // A game in play that has left hooks with longer-lived objects: a resize listener on the stage, a

@@ -435,6 +435,61 @@ TEST_F(MixerTest, ADelayedPlayCannotBeCancelled) {
   EXPECT_EQ(traces, (std::vector<std::string>(2, "SOUNDPLAY:: beep [object Beep]")));
 }
 
+// The delayed play is the same call made once, later: same start, loop count and volume. The
+// largest loop count keeps the effect going until it is stopped.
+TEST_F(MixerTest, ADelayedPlayIsTheSameCallMadeOnceLater) {
+  mixer->addSfx(sound("Beep"), "beep");
+  mixer->play("beep", 250, 100, 2147483647, 0.6);
+  tick(2);  // 67 ms
+  EXPECT_TRUE(entries().empty());
+  tick();  // 100 ms
+  ASSERT_EQ(entries().size(), 1u);
+  const Entry start = entries()[0];
+  EXPECT_EQ(start.kind, Entry::Start);
+  EXPECT_EQ(start.time, 100);
+  EXPECT_EQ(start.startTime, 250);
+  EXPECT_EQ(start.loops, 2147483647);
+  EXPECT_DOUBLE_EQ(start.volume, 0.6);
+
+  tick(30 * 20);  // twenty times the effect's length
+  EXPECT_EQ(kinds("Beep"), std::vector{Entry::Start});
+  EXPECT_EQ(volumes("Beep"), std::vector<double>{0.6});
+  EXPECT_EQ(traces.size(), 2u);
+  mixer->stopSfx("beep");
+  EXPECT_EQ(kinds("Beep"), (std::vector{Entry::Start, Entry::Stop}));
+}
+
+// Every effect name's channel goes and is forgotten; the music plays on, and so does the first of
+// two plays of one name, which was out of reach already.
+TEST_F(MixerTest, StopAllSfxStopsAndForgetsTheChannelOfEveryEffect) {
+  mixer->addMusic(sound("Theme"), "theme");
+  mixer->addSfx(sound("Beep"), "beep");
+  mixer->addSfx(sound("Boop"), "boop");
+  mixer->addSfx(sound("Camera"), "click");
+  mixer->playMusic("theme", 0, 2147483647, 1);
+  for (const char* name : {"beep", "boop", "click", "beep"}) mixer->playSfx(name, 0, 2147483647, 1);
+  const uint64_t firstBeep = entries()[1].channel;
+
+  mixer->stopAllSfx();
+  EXPECT_EQ(sounding(), (std::vector<std::string>{"Theme", "Beep"}));
+  EXPECT_EQ(Audio::current().playing()[1]->id(), firstBeep);
+  EXPECT_EQ(kinds("Boop"), (std::vector{Entry::Start, Entry::Stop}));
+  EXPECT_EQ(kinds("Camera"), (std::vector{Entry::Start, Entry::Stop}));
+
+  const size_t before = entries().size();
+  mixer->stopAllSfx();
+  for (const char* name : {"beep", "boop", "click"}) {
+    mixer->stopSfx(name);
+    mixer->changeSfxVolume(name, 0.2);
+  }
+  mixer->muteAllSfx();
+  EXPECT_EQ(entries().size(), before) << "nothing of the group is reached any more";
+  mixer->unmuteAllSfx();
+
+  mixer->playSfx("boop");
+  EXPECT_EQ(sounding(), (std::vector<std::string>{"Theme", "Beep", "Boop"}));
+}
+
 TEST_F(MixerTest, ToggleMuteAllUnmutesOnlyWhenEveryGroupIsMuted) {
   mixer->addMusic(sound("Theme"), "theme");
   mixer->addSfx(sound("Beep"), "beep");

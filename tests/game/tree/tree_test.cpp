@@ -18,6 +18,7 @@
 #include "TempDir.h"
 #include "com/brimwick/vantor/SoundsAssets.h"
 #include "com/brimwick/vantor/StageProxy.h"
+#include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "com/brimwick/vantor/view/minigame/PlaceholderGame.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "com/brimwick/vantor/view/tree/Controlls.h"
@@ -44,6 +45,7 @@ namespace {
 using com::brimwick::vantor::SoundsAssets;
 using com::brimwick::vantor::StageProxy;
 using com::brimwick::vantor::view::minigame::MiniGame;
+using com::brimwick::vantor::view::minigame::MiniGameEvent;
 using com::brimwick::vantor::view::minigame::PlaceholderGame;
 using com::brimwick::vantor::view::tree::Tree;
 using flash::events::Event;
@@ -355,6 +357,37 @@ TEST_F(TreeTest, APlayFinishedOrLeftEndsInTheSameBrowsing) {
     expectBrowsing(1);
     EXPECT_TRUE(sounding(SoundsAssets::MUZIC_Paukstukai));
     EXPECT_EQ(timedEventStops() - stopsBefore, c.timedEventStops);
+  }
+}
+
+// The tree listens on the game itself: "gameFinish" from the game ends the play whether it bubbles
+// or not, from one of the game's children only when it bubbles.
+TEST_F(TreeTest, AGameFinishReachesTheTreeFromTheGameOrBubblingFromWithin) {
+  const struct {
+    const char* name;
+    bool fromChild, bubbles, ends;
+  } cases[] = {{"from the game", false, false, true},
+               {"from the game, bubbling", false, true, true},
+               {"from a child, bubbling", true, true, true},
+               {"from a child, not bubbling", true, false, false}};
+  openTree();
+  const auto child = flash::create<flash::display::Sprite>();
+  game(1)->addChild(child);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tap(SIGN_X, SIGN_Y);
+    ASSERT_TRUE(tree->minigameOn);
+    const std::shared_ptr<flash::display::Sprite> from = c.fromChild ? child : game(1);
+    from->dispatchEvent(flash::create<MiniGameEvent>(MiniGameEvent::GAME_FINISH, c.bubbles));
+    settle();
+    if (!c.ends) {
+      EXPECT_TRUE(tree->minigameOn);
+      EXPECT_TRUE(tree->locked);
+      EXPECT_TRUE(game(1)->playing);
+      tap(SIGN_X, SIGN_Y);  // the game's own finish
+      settle();
+    }
+    expectBrowsing(1);
   }
 }
 
