@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,30 @@ struct ArtContract {
 };
 
 ::testing::AssertionResult keepsContract(const movie::Library& library, const ArtContract& contract);
+
+// ---- the drawings, through the placements of the children --------------------------------------
+
+struct Point {
+  double x, y;
+};
+// A point of a child's space in its parent's space, and back.
+Point toParent(const movie::Placement& p, Point local);
+Point toChild(const movie::Placement& p, Point parent);
+
+// Whether a shape shows: an outline, or a fill that is not fully transparent.
+bool seen(const movie::Shape& shape);
+
+// The box of what a symbol draws on a frame, its children drawn as on their own first frame.
+movie::Box drawnBox(const movie::Symbol& s, int frame);
+
+// Whether the symbol visibly draws the point on the frame (children as on their first frame); with
+// `opaque`, only what is drawn at full alpha counts.
+bool draws(const movie::Symbol& s, int frame, Point at, bool opaque = false);
+
+// The fill and line colours a symbol uses on a frame, its children included.
+std::multiset<movie::Argb> colours(const movie::Symbol& s, int frame);
+
+// The children of a symbol on a frame, back to front.
+std::vector<const movie::TimelineChild*> childrenOn(const movie::Symbol& s, int frame);
 
 }  // namespace vantor_test

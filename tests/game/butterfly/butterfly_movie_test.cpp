@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -21,8 +20,15 @@ namespace {
 
 using vantor_test::ArtContract;
 using vantor_test::childOf;
+using vantor_test::childrenOn;
+using vantor_test::colours;
+using vantor_test::drawnBox;
+using vantor_test::draws;
 using vantor_test::keepsContract;
 using vantor_test::mainMovie;
+using vantor_test::Point;
+using vantor_test::toChild;
+using vantor_test::toParent;
 
 std::string game(std::string_view name) { return "com.brimwick.vantor.view.minigame.butterfly." + std::string(name); }
 std::string player(std::string_view name) { return game("player.") + std::string(name); }
@@ -53,80 +59,6 @@ constexpr double kStep = 12;  // how far the head moves per frame
 constexpr double kKokonasX = 323, kKokonasY = 90;
 constexpr double kDrugelisX = 365, kDrugelisY = 393;
 constexpr int kVariants = 4;
-
-// ---- the drawings, through the placements of the children --------------------------------------
-
-// A point of a child's space in its parent's space, and back.
-struct Point {
-  double x, y;
-};
-Point toParent(const movie::Placement& p, Point local) {
-  const double a = p.rotation * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
-  return {p.x + c * p.scaleX * local.x - s * p.scaleY * local.y, p.y + s * p.scaleX * local.x + c * p.scaleY * local.y};
-}
-Point toChild(const movie::Placement& p, Point parent) {
-  const double a = p.rotation * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
-  const double dx = parent.x - p.x, dy = parent.y - p.y;
-  return {(c * dx + s * dy) / p.scaleX, (-s * dx + c * dy) / p.scaleY};
-}
-
-bool seen(const movie::Shape& shape) { return shape.stroke || (shape.fill && (*shape.fill >> 24) > 0); }
-
-// The box of what a symbol draws on a frame, its children drawn as on their own first frame.
-movie::Box drawnBox(const movie::Symbol& s, int frame) {
-  movie::Box box{1e9, 1e9, -1e9, -1e9};
-  const auto add = [&box](Point p) {
-    box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
-  };
-  for (const movie::Shape* shape : s.shapesOn(frame)) {
-    add({shape->bounds.left, shape->bounds.top});
-    add({shape->bounds.right, shape->bounds.bottom});
-  }
-  for (const movie::TimelineChild& c : s.children) {
-    if (!c.onFrame(frame)) continue;
-    const movie::Box inner = drawnBox(*c.symbol, 1);
-    if (inner.empty()) continue;
-    const movie::Placement p = c.placementAt(frame);
-    for (Point corner : {Point{inner.left, inner.top}, Point{inner.right, inner.top}, Point{inner.left, inner.bottom},
-                         Point{inner.right, inner.bottom}})
-      add(toParent(p, corner));
-  }
-  return box;
-}
-
-// Whether the symbol visibly draws the point on the frame (children as on their first frame); with
-// `opaque`, only what is drawn at full alpha counts.
-bool draws(const movie::Symbol& s, int frame, Point at, bool opaque = false) {
-  for (const movie::Shape* shape : s.shapesOn(frame))
-    if (seen(*shape) && shape->contains(at.x, at.y)) return true;
-  for (const movie::TimelineChild& c : s.children) {
-    if (!c.onFrame(frame)) continue;
-    const movie::Placement p = c.placementAt(frame);
-    if (p.alpha <= 0 || (opaque && p.alpha < 0.99)) continue;
-    if (draws(*c.symbol, 1, toChild(p, at), opaque)) return true;
-  }
-  return false;
-}
-
-// The fill and line colours a symbol uses on a frame, its children included.
-std::multiset<movie::Argb> colours(const movie::Symbol& s, int frame) {
-  std::multiset<movie::Argb> found;
-  for (const movie::Shape* shape : s.shapesOn(frame)) {
-    if (shape->fill) found.insert(*shape->fill);
-    if (shape->stroke) found.insert(shape->stroke->color);
-  }
-  for (const movie::TimelineChild& c : s.children)
-    if (c.onFrame(frame)) found.merge(colours(*c.symbol, 1));
-  return found;
-}
-
-// The children of a symbol on a frame, back to front.
-std::vector<const movie::TimelineChild*> childrenOn(const movie::Symbol& s, int frame) {
-  std::vector<const movie::TimelineChild*> on;
-  for (const movie::TimelineChild& c : s.children)
-    if (c.onFrame(frame)) on.push_back(&c);
-  return on;
-}
 
 const movie::TimelineChild& child(std::string_view owner, std::string_view name) {
   const movie::TimelineChild* c = childOf(symbol(owner), name);

@@ -1,0 +1,9 @@
+#pragma once
+// The owl game's classes.
+
+namespace com::brimwick::vantor::view::minigame::owl {
+
+// Registers them with the current run's class registry.
+void registerClasses();
+
+}  // namespace com::brimwick::vantor::view::minigame::owl
