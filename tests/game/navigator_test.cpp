@@ -277,7 +277,10 @@ TEST_F(NavigatorTest, SentAwayDuringAPlayTheGameEndsAsByItsExitButtonAndTheStart
   openTree();
   const auto game = nav->tree->parts[static_cast<size_t>(nav->tree->currentPartId)]->miniGame;
   ASSERT_TRUE(game);
-  click(*game.get());
+  // The game in view first is the owl's: a tap on the owl starts it.
+  const auto owl = game->getChildByName("bigOwl");
+  ASSERT_TRUE(owl);
+  click(*owl);
   ASSERT_TRUE(nav->tree->minigameOn) << "the game started";
   player->deactivate();
   tick();

@@ -33,8 +33,10 @@ std::string wholeVisit(const fs::path& dump) {
   int frame = 290;
   for (int part = 1; part <= 6; ++part, frame += 90) {
     script << frame << " tap Main.Navigator.Tree.TreePart" << part
-           << (part == 1 ? ".ButterflyGame.worm.over\n" : ".PlaceholderGame\n") << frame + 20
-           << " tap Main.Navigator.Tree.ExitButton\n"
+           << (part == 1   ? ".ButterflyGame.worm.over\n"
+               : part == 2 ? ".OwlGame.bigOwl\n"
+                           : ".PlaceholderGame\n")
+           << frame + 20 << " tap Main.Navigator.Tree.ExitButton\n"
            << frame + 40 << " tap Main.Navigator.Tree.Controlls.downArrow\n";
   }
   // Sent away and back: the start screen again.

@@ -39,12 +39,14 @@ TEST_P(TreeOpeningTest, AComebackDuringTheOpeningScrollLeavesEveryGamePlayable) 
     return line.starts_with("-showTree ") && line != "-showTree null";
   });
   ASSERT_NE(second, trace.end());
-  const auto activated = std::find(second, trace.end(), "[object PlaceholderGame] ACTIVATE");
+  // The game a scroll wakes, whichever game it is.
+  const auto wakes = [](const std::string& line) { return line.ends_with("] ACTIVATE"); };
+  const auto activated = std::find_if(second, trace.end(), wakes);
   ASSERT_NE(activated, trace.end()) << "the scroll's end woke the game in view";
   EXPECT_TRUE(std::none_of(second, activated, [](const std::string& line) {
     return line.starts_with("gotoPart:::") || line.starts_with("PartID::");
   })) << "nothing moved the tree during its opening scroll";
-  EXPECT_EQ(std::count(activated, trace.end(), "[object PlaceholderGame] ACTIVATE"), 2)
+  EXPECT_EQ(std::count_if(activated, trace.end(), wakes), 2)
       << "the arrow afterwards scrolls to the next game and wakes it";
   EXPECT_NE(
       std::find_if(activated, trace.end(), [](const std::string& line) { return line.starts_with("gotoPart:::"); }),

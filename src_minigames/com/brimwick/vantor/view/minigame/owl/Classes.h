@@ -1,5 +1,5 @@
 #pragma once
-// The owl game's classes.
+// The owl game's classes: the game, its night and the clip classes of its movie.
 
 namespace com::brimwick::vantor::view::minigame::owl {
 

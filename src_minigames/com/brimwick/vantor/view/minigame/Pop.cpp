@@ -1,0 +1,12 @@
+#include "com/brimwick/vantor/view/minigame/Pop.h"
+
+namespace com::brimwick::vantor::view::minigame {
+
+void pop::construct() {
+  MovieClip::construct();
+  addFrameScript(42, &pop::frame43);
+}
+
+void pop::frame43() { stop(); }
+
+}  // namespace com::brimwick::vantor::view::minigame

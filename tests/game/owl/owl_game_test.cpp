@@ -1,0 +1,245 @@
+// The owl's night on its own, on the stage of a run of the shipped movie: the parade's order, the coin
+// toss of a walk, the seven catches, the drops, the pulse, and the teardown.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/brimwick/vantor/view/minigame/owl/OwlGame.h"
+#include "com/brimwick/vantor/view/minigame/owl/player/NightVision.h"
+#include "flash/Runtime.h"
+#include "flash/display/Stage.h"
+#include "flash/events/InputEvents.h"
+#include "owl_minigame_fla/Clips.h"
+#include "support/Support.h"
+
+namespace {
+
+namespace owl = com::brimwick::vantor::view::minigame::owl;
+using flash::display::MovieClip;
+using flash::events::TouchEvent;
+using flash::geom::Point;
+using owl::player::NightVision;
+
+const std::vector<std::string> kParade = {"driezas",  "drugelis", "meskenas", "siksnosparnis",
+                                          "paukstis", "peliukas", "ziogas"};
+
+class NightTest : public ::testing::Test, public vantor_test::GameFolders {
+ protected:
+  // The game is up (its sounds known), and a night is on the stage with its puzzle set.
+  NightTest() : run(assets.path(), data.path()), active(run.player().runtime()) {
+    EXPECT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Home") != nullptr; }, 400));
+    night = flash::create<NightVision>();
+    run.player().stage().addChild(night);
+    night->init();
+  }
+
+  // The names of the animals sent out by that many calls of nextAnimal.
+  std::vector<std::string> parade(int calls) {
+    std::vector<std::string> out;
+    for (int i = 0; i < calls; ++i) {
+      const size_t from = run.trace.size();
+      night->nextAnimal();
+      for (size_t j = from; j < run.trace.size(); ++j)
+        if (run.trace[j].starts_with("--Create: ")) out.push_back(run.trace[j].substr(10));
+    }
+    return out;
+  }
+
+  // The walking clip of an animal.
+  flash::Ref<MovieClip> walking(const std::string& type) {
+    const flash::Ref<MovieClip> clips[] = {night->driezas,  night->drugelis, night->meskenas, night->siksnosparnis,
+                                           night->paukstis, night->peliukas, night->ziogas};
+    return clips[std::find(kParade.begin(), kParade.end(), type) - kParade.begin()];
+  }
+
+  // A touch of the primary finger on the object, as the player delivers it.
+  static void touch(const flash::Ref<flash::display::DisplayObject>& target, const char* type, int32_t finger = 0) {
+    target->dispatchEvent(flash::create<TouchEvent>(type, true, false, finger, finger == 0));
+  }
+
+  vantor_test::LiveRun run;
+  flash::Runtime::Activation active;
+  std::shared_ptr<NightVision> night;
+};
+
+// The parade: which animals come out, in turn, with some caught already.
+struct ParadeCase {
+  std::vector<std::string> caught;
+  std::vector<std::string> comes;
+};
+
+class ParadeTest : public NightTest, public ::testing::WithParamInterface<ParadeCase> {};
+
+TEST_P(ParadeTest, TheAnimalsComeOutInTurnSkippingTheCaughtOnes) {
+  for (auto& animal : night->animals)
+    animal.onStage =
+        std::find(GetParam().caught.begin(), GetParam().caught.end(), animal.type) == GetParam().caught.end();
+  EXPECT_EQ(parade(static_cast<int>(GetParam().comes.size())), GetParam().comes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ParadeTest,
+    ::testing::Values(ParadeCase{{},
+                                 {"driezas", "drugelis", "meskenas", "siksnosparnis", "paukstis", "peliukas", "ziogas",
+                                  "driezas"}},
+                      ParadeCase{{"meskenas"}, {"driezas", "drugelis", "siksnosparnis"}},
+                      ParadeCase{{"driezas", "ziogas"},
+                                 {"drugelis", "meskenas", "siksnosparnis", "paukstis", "peliukas", "drugelis"}},
+                      ParadeCase{{"driezas", "drugelis", "meskenas", "siksnosparnis", "paukstis", "ziogas"},
+                                 {"peliukas", "peliukas"}}));
+
+TEST_F(NightTest, WithEveryAnimalCaughtTheNightEndsTwoSecondsLater) {
+  for (auto& animal : night->animals) animal.onStage = false;
+  bool finished = false;
+  night->addEventListener("gameFinish", [&](flash::events::Event& e) {
+    finished = true;
+    EXPECT_FALSE(e.bubbles());
+  });
+  EXPECT_TRUE(parade(1).empty());
+  EXPECT_FALSE(night->isAnuAnimalOnStage());
+  EXPECT_EQ(night->next, 0);
+  run.tick(59);
+  EXPECT_FALSE(finished);
+  run.tick(2);
+  EXPECT_TRUE(finished);
+}
+
+TEST_F(NightTest, AfterACatchTheSearchLeavesNextOnTheFirstAnimalLeft) {
+  night->next = 3;
+  night->animals[3].onStage = false;
+  night->animals[4].onStage = false;
+  EXPECT_TRUE(night->isAnuAnimalOnStage());
+  EXPECT_EQ(night->next, 5);
+}
+
+// A coin toss above 0.5 starts the first walk; 0.5 itself, the second.
+TEST_F(NightTest, ACoinOfExactlyAHalfStartsTheSecondWalk) {
+  for (const double coin : {0.5, 0.5000001}) {
+    night->coin = [coin] { return coin; };
+    night->createAnimal("ziogas");
+    const int socond = night->ziogas->currentFrame();
+    night->ziogas->gotoAndStop(1);
+    EXPECT_EQ(socond == 2, coin > 0.5) << coin << ": frame " << socond;
+  }
+}
+
+// The seven catches: the walking clip goes, its animal leaves the parade, and a caught clip of the
+// animal's own class takes its place in the pose of the puzzle.
+struct Catch {
+  const char* type;
+  const char* caughtClass;
+  int frame;  // the caught clip's frame after the catch (0: not checked)
+};
+
+class CatchTest : public NightTest, public ::testing::WithParamInterface<Catch> {};
+
+TEST_P(CatchTest, TouchingAWalkingAnimalCatchesIt) {
+  const Catch c = GetParam();
+  night->coin = [] { return 1.0; };
+  night->initVision();
+  const auto clip = walking(c.type);
+  night->createAnimal(c.type);
+  run.tick(40);
+  const int32_t before = night->numChildren();
+  touch(clip, TouchEvent::TOUCH_BEGIN);
+  EXPECT_EQ(clip->parent(), nullptr);
+  EXPECT_EQ(night->numChildren(), before);
+  const auto caught = flash::as<MovieClip>(night->getChildAt(night->numChildren() - 1));
+  EXPECT_EQ(caught->className(), c.caughtClass);
+  EXPECT_EQ(caught->getProperty("type").toString(), c.type);
+  EXPECT_EQ(caught->getProperty("destscale").toNumber(), clip->getProperty("destscale").toNumber());
+  if (c.frame) { EXPECT_EQ(caught->currentFrame(), c.frame); }
+  const auto record =
+      std::find_if(night->animals.begin(), night->animals.end(), [&](const auto& a) { return a.type == c.type; });
+  EXPECT_FALSE(record->onStage);
+  EXPECT_FALSE(night->maskeVisible);
+  EXPECT_NE(run.count(std::string("Click ") + c.type), 0);
+  // It flies to the middle in half a second, in its puzzle pose.
+  run.tick(16);
+  EXPECT_NEAR(caught->x(), night->centerPoint.x, 1e-6);
+  EXPECT_NEAR(caught->y(), night->centerPoint.y, 1e-6);
+  EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Animals, CatchTest,
+                         ::testing::Values(Catch{"driezas", "driezasInside", 0}, Catch{"drugelis", "drugelisInside", 1},
+                                           Catch{"meskenas", "meskenasInside", 0},
+                                           Catch{"siksnosparnis", "sisknosparnisInside", 0},
+                                           Catch{"paukstis", "paukstisInside", 1},
+                                           Catch{"peliukas", "peliukasInside", 0}, Catch{"ziogas", "ziogasInside", 0}),
+                         [](const auto& param) { return std::string(param.param.type); });
+
+// Drops: on its own slot the animal snaps in; on another's slot or outside, it goes back to the
+// middle and pulses again 0.6 s later.
+struct Drop {
+  const char* what;
+  const char* slotType;  // the slot it is dropped on; null: outside every slot
+  bool snaps;
+};
+
+class DropTest : public NightTest, public ::testing::WithParamInterface<Drop> {};
+
+TEST_P(DropTest, ADropSnapsOnlyOnTheAnimalsOwnSlot) {
+  night->initVision();
+  night->createAnimal("driezas");
+  run.tick(5);
+  touch(night->driezas, TouchEvent::TOUCH_BEGIN);
+  run.tick(30);
+  const auto caught = flash::as<MovieClip>(night->getChildAt(night->numChildren() - 1));
+  touch(caught, TouchEvent::TOUCH_BEGIN);
+  EXPECT_EQ(night->dragItem, caught);
+  Point at(night->centerPoint.x, 50);
+  for (const auto& slot : night->panelItems)
+    if (GetParam().slotType && slot->getProperty("type").toString() == GetParam().slotType)
+      at = Point(slot->getProperty("destx").toNumber() + night->panel->x(),
+                 slot->getProperty("desty").toNumber() + night->panel->y());
+  caught->setX(at.x);
+  caught->setY(at.y);
+  const size_t from = run.trace.size();
+  touch(night, TouchEvent::TOUCH_END);
+  EXPECT_EQ(night->dragItem, nullptr);
+  EXPECT_EQ(run.at("---fnd true", from) < run.trace.size(), GetParam().snaps);
+  EXPECT_EQ(run.at("---!fnd", from) < run.trace.size(), !GetParam().snaps);
+  run.tick(16);
+  if (GetParam().snaps) {
+    EXPECT_EQ(caught->parent(), night->panel);
+  } else {
+    EXPECT_NEAR(caught->x(), night->centerPoint.x, 1e-6);
+    const double rest = caught->scaleX();
+    run.tick(10);  // the pulse has begun: 0.6 s after the drop
+    EXPECT_GT(caught->scaleX(), rest);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, DropTest,
+                         ::testing::Values(Drop{"own", "driezas", true}, Drop{"another", "peliukas", false},
+                                           Drop{"outside", nullptr, false}),
+                         [](const auto& param) { return std::string(param.param.what); });
+
+// After the teardown nothing of the night runs: no tween, delay, drag or listener of its own.
+TEST_F(NightTest, AfterTheTeardownNothingOfTheNightRuns) {
+  night->initVision();
+  night->createAnimal("driezas");
+  run.tick(5);
+  touch(night->driezas, TouchEvent::TOUCH_BEGIN);
+  run.tick(30);
+  const auto caught = flash::as<MovieClip>(night->getChildAt(night->numChildren() - 1));
+  touch(caught, TouchEvent::TOUCH_BEGIN);
+  night->destroy();
+  run.player().stage().removeChild(night);
+  const size_t from = run.trace.size();
+  const double scale = caught->scaleX();
+  run.tick(120);
+  EXPECT_EQ(run.trace.size(), from) << run.trace.back();
+  EXPECT_EQ(caught->scaleX(), scale) << "the pulse was stopped";
+  EXPECT_FALSE(night->hasEventListener("enterFrame"));
+  EXPECT_FALSE(night->hasEventListener(TouchEvent::TOUCH_END));
+  EXPECT_EQ(night->dragItem, nullptr);
+  EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
+}
+
+}  // namespace
