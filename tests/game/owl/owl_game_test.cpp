@@ -61,6 +61,18 @@ class NightTest : public ::testing::Test, public vantor_test::GameFolders {
     target->dispatchEvent(flash::create<TouchEvent>(type, true, false, finger, finger == 0));
   }
 
+  // The lizard caught, resting in the middle a second later, and taken by the primary finger.
+  flash::Ref<MovieClip> grabLizard() {
+    night->initVision();
+    night->createAnimal("driezas");
+    run.tick(5);
+    touch(night->driezas, TouchEvent::TOUCH_BEGIN);
+    run.tick(30);
+    const auto caught = flash::as<MovieClip>(night->getChildAt(night->numChildren() - 1));
+    touch(caught, TouchEvent::TOUCH_BEGIN);
+    return caught;
+  }
+
   vantor_test::LiveRun run;
   flash::Runtime::Activation active;
   std::shared_ptr<NightVision> night;
@@ -184,13 +196,7 @@ struct Drop {
 class DropTest : public NightTest, public ::testing::WithParamInterface<Drop> {};
 
 TEST_P(DropTest, ADropSnapsOnlyOnTheAnimalsOwnSlot) {
-  night->initVision();
-  night->createAnimal("driezas");
-  run.tick(5);
-  touch(night->driezas, TouchEvent::TOUCH_BEGIN);
-  run.tick(30);
-  const auto caught = flash::as<MovieClip>(night->getChildAt(night->numChildren() - 1));
-  touch(caught, TouchEvent::TOUCH_BEGIN);
+  const auto caught = grabLizard();
   EXPECT_EQ(night->dragItem, caught);
   Point at(night->centerPoint.x, 50);
   for (const auto& slot : night->panelItems)
@@ -222,13 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, DropTest,
 
 // After the teardown nothing of the night runs: no tween, delay, drag or listener of its own.
 TEST_F(NightTest, AfterTheTeardownNothingOfTheNightRuns) {
-  night->initVision();
-  night->createAnimal("driezas");
-  run.tick(5);
-  touch(night->driezas, TouchEvent::TOUCH_BEGIN);
-  run.tick(30);
-  const auto caught = flash::as<MovieClip>(night->getChildAt(night->numChildren() - 1));
-  touch(caught, TouchEvent::TOUCH_BEGIN);
+  const auto caught = grabLizard();
   night->destroy();
   run.player().stage().removeChild(night);
   const size_t from = run.trace.size();
