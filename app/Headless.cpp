@@ -22,14 +22,6 @@ namespace {
 
 constexpr int kDefaultFrames = 300;
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A point of a script line on the stage now.
 flash::geom::Point resolve(player::Player& player, const ScriptPoint& point, const std::string& where) {
   if (!point.path) return {point.x, point.y};
@@ -120,7 +112,7 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   if (options.input) {
     scriptName = options.input->string();
     try {
-      script = parseScript(readFile(*options.input), scriptName);
+      script = readScript(*options.input);
     } catch (const std::exception& e) {
       err << "vantor: " << e.what() << "\n";
       return 2;

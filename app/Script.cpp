@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <span>
+#include <sstream>
 #include <utility>
 
 #include "CommandLine.h"
@@ -194,6 +196,14 @@ std::vector<ScriptLine> dragFollowUps(const ScriptLine& drag, int frame, double 
   }
   later(drag.steps, ScriptLine::Op::Release, toX, toY);
   return events;
+}
+
+std::vector<ScriptLine> readScript(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parseScript(text.str(), file.string());
 }
 
 }  // namespace vantor

@@ -4,6 +4,7 @@
 // name a child by instance name or by its class's short name), meaning the centre of that object's
 // visible bounds.
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -45,6 +46,8 @@ struct ScriptError : std::runtime_error {
 
 // The lines in frame order (lines of one frame keep the file's order).
 std::vector<ScriptLine> parseScript(std::string_view text, std::string_view fileName);
+// The script of a file; std::runtime_error when it cannot be read, ScriptError when a line is bad.
+std::vector<ScriptLine> readScript(const std::filesystem::path& file);
 
 // The lines of a script waiting for their frames, each frame's in the order they were added.
 class ScriptQueue {

@@ -117,14 +117,6 @@ bool showsOnADisplay() {
   return (driver != "offscreen" && driver != "dummy") || (asked && driver == asked);
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // An input script played into SDL's event queue: pointer lines become mouse events at stage
 // (= window) pixels, resize sets the window's size, deactivate and activate are the window being
 // minimised and restored; screenshots and dumps are taken at once.
@@ -262,7 +254,7 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
   if (const char* file = std::getenv("VANTOR_INPUT_SCRIPT"); file && *file) {
     scriptName = file;
     try {
-      script = parseScript(readFile(file), scriptName);
+      script = readScript(file);
     } catch (const std::exception& e) {
       err << "vantor: " << e.what() << "\n";
       return 2;

@@ -43,7 +43,7 @@ Generator& generator() {
 }
 
 // Each run draws from its own sequence.
-const bool registered = Runtime::perRun(nullptr, generator());
+const bool generatorPerRun = Runtime::perRun(nullptr, generator());
 
 }  // namespace
 

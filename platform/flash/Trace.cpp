@@ -19,7 +19,7 @@ std::function<void(std::string_view)>& sink() {
 }
 
 // The sink is the run's: one chosen outside any run is where every run starts.
-const bool registered = Runtime::perRun(nullptr, sink());
+const bool sinkPerRun = Runtime::perRun(nullptr, sink());
 
 }  // namespace
 

@@ -16,7 +16,7 @@ std::vector<std::pair<std::string, TweenPlugin::Factory>>& active() {
 }
 
 // Plug-ins are activated in a run, for that run.
-const bool registered = flash::Runtime::perRun(nullptr, active());
+const bool pluginsPerRun = flash::Runtime::perRun(nullptr, active());
 
 }  // namespace
 

@@ -43,45 +43,45 @@ std::vector<std::string> parsed(std::string_view text) {
   return lines;
 }
 
-struct GoodCase {
+struct ScriptCase {
   std::string text;
   std::vector<std::string> expected;
 };
 
-class ScriptGood : public testing::TestWithParam<GoodCase> {};
+class ScriptGood : public testing::TestWithParam<ScriptCase> {};
 
 TEST_P(ScriptGood, Parses) { EXPECT_EQ(parsed(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ScriptGood,
-                         testing::Values(GoodCase{"", {}}, GoodCase{"1 press 10 20", {"1@1 press 10,20"}},
-                                         GoodCase{"2 move -3.5 1e2", {"1@2 move -3.5,100"}},
-                                         GoodCase{"3 release .5 0", {"1@3 release 0.5,0"}},
-                                         GoodCase{"4 tap 512 384", {"1@4 tap 512,384"}},
-                                         GoodCase{"5 drag 1 2 3 4 10", {"1@5 drag 1,2 3,4 10"}},
-                                         GoodCase{"6 resize 800 600", {"1@6 resize 800x600"}},
-                                         GoodCase{"7 deactivate", {"1@7 deactivate"}},
-                                         GoodCase{"8 activate", {"1@8 activate"}},
-                                         GoodCase{"9 screenshot out/a.png", {"1@9 screenshot out/a.png"}},
-                                         GoodCase{"10 dump list.json", {"1@10 dump list.json"}}));
+                         testing::Values(ScriptCase{"", {}}, ScriptCase{"1 press 10 20", {"1@1 press 10,20"}},
+                                         ScriptCase{"2 move -3.5 1e2", {"1@2 move -3.5,100"}},
+                                         ScriptCase{"3 release .5 0", {"1@3 release 0.5,0"}},
+                                         ScriptCase{"4 tap 512 384", {"1@4 tap 512,384"}},
+                                         ScriptCase{"5 drag 1 2 3 4 10", {"1@5 drag 1,2 3,4 10"}},
+                                         ScriptCase{"6 resize 800 600", {"1@6 resize 800x600"}},
+                                         ScriptCase{"7 deactivate", {"1@7 deactivate"}},
+                                         ScriptCase{"8 activate", {"1@8 activate"}},
+                                         ScriptCase{"9 screenshot out/a.png", {"1@9 screenshot out/a.png"}},
+                                         ScriptCase{"10 dump list.json", {"1@10 dump list.json"}}));
 
 INSTANTIATE_TEST_SUITE_P(Paths, ScriptGood,
-                         testing::Values(GoodCase{"1 tap Main.Navigator.Home.playBut",
-                                                  {"1@1 tap Main.Navigator.Home.playBut"}},
-                                         GoodCase{"1 press stage", {"1@1 press stage"}},
-                                         GoodCase{"1 drag Main.a Main.b 3", {"1@1 drag Main.a Main.b 3"}},
-                                         GoodCase{"1 drag 1 2 Main.b 3", {"1@1 drag 1,2 Main.b 3"}},
-                                         GoodCase{"1 drag Main.a 3 4 1", {"1@1 drag Main.a 3,4 1"}}));
+                         testing::Values(ScriptCase{"1 tap Main.Navigator.Home.playBut",
+                                                    {"1@1 tap Main.Navigator.Home.playBut"}},
+                                         ScriptCase{"1 press stage", {"1@1 press stage"}},
+                                         ScriptCase{"1 drag Main.a Main.b 3", {"1@1 drag Main.a Main.b 3"}},
+                                         ScriptCase{"1 drag 1 2 Main.b 3", {"1@1 drag 1,2 Main.b 3"}},
+                                         ScriptCase{"1 drag Main.a 3 4 1", {"1@1 drag Main.a 3,4 1"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Layout, ScriptGood,
     testing::Values(
         // Comments, blank lines, tabs and CR-LF endings; line numbers count every line.
-        GoodCase{"# a demo\n\n  1 tap 1 2   # the middle\r\n\t2\tactivate\t\n   \n#3 tap 5 5\n4 dump d.json#x",
-                 {"3@1 tap 1,2", "4@2 activate", "7@4 dump d.json"}},
-        GoodCase{"1 tap 1 2\n", {"1@1 tap 1,2"}},
+        ScriptCase{"# a demo\n\n  1 tap 1 2   # the middle\r\n\t2\tactivate\t\n   \n#3 tap 5 5\n4 dump d.json#x",
+                   {"3@1 tap 1,2", "4@2 activate", "7@4 dump d.json"}},
+        ScriptCase{"1 tap 1 2\n", {"1@1 tap 1,2"}},
         // Sorted by frame; lines of one frame keep the file's order.
-        GoodCase{"5 tap 1 1\n2 tap 2 2\n5 tap 3 3\n2 tap 4 4\n1 activate",
-                 {"5@1 activate", "2@2 tap 2,2", "4@2 tap 4,4", "1@5 tap 1,1", "3@5 tap 3,3"}}));
+        ScriptCase{"5 tap 1 1\n2 tap 2 2\n5 tap 3 3\n2 tap 4 4\n1 activate",
+                   {"5@1 activate", "2@2 tap 2,2", "4@2 tap 4,4", "1@5 tap 1,1", "3@5 tap 3,3"}}));
 
 struct BadCase {
   std::string text;

@@ -19,10 +19,10 @@ using flash::geom::Rectangle;
 
 namespace {
 
-constexpr double eps = 1e-9;
+constexpr double kTolerance = 1e-9;
 
 // A 20 x 10 box from the origin, and a U opening downwards: 30 x 30 with a 10-wide notch from y 10.
-const char* kSymbols = R"([
+const char* kGeometrySymbols = R"([
   { "class": "test.Box", "base": "Sprite",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 20, "h": 10, "fill": "#f00" } ] },
   { "class": "test.Wide", "base": "Sprite",
@@ -32,19 +32,19 @@ const char* kSymbols = R"([
                   "fill": "#0f0" } ] }
 ])";
 
-::testing::AssertionResult near(const Point& actual, const Point& expected) {
-  if (std::abs(actual.x - expected.x) <= eps && std::abs(actual.y - expected.y) <= eps) {
+::testing::AssertionResult nearly(const Point& actual, const Point& expected) {
+  if (std::abs(actual.x - expected.x) <= kTolerance && std::abs(actual.y - expected.y) <= kTolerance) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", "
                                        << expected.y << ")";
 }
 
-::testing::AssertionResult near(const Rectangle& actual, const Rectangle& expected) {
+::testing::AssertionResult nearly(const Rectangle& actual, const Rectangle& expected) {
   const double diffs[] = {actual.x - expected.x, actual.y - expected.y, actual.width - expected.width,
                           actual.height - expected.height};
   for (double diff : diffs) {
-    if (!(std::abs(diff) <= eps)) {
+    if (!(std::abs(diff) <= kTolerance)) {
       return ::testing::AssertionFailure() << actual.toString() << " is not " << expected.toString();
     }
   }
@@ -53,7 +53,7 @@ const char* kSymbols = R"([
 
 class GeometryTest : public moviefixture::MovieTest {
  protected:
-  void SetUp() override { load(kSymbols); }
+  void SetUp() override { load(kGeometrySymbols); }
 };
 
 TEST_F(GeometryTest, RotationIsKeptAsSetButWrappedOnceIntoPlusMinus180) {
@@ -96,8 +96,8 @@ TEST_F(ChainTest, LocalToGlobalAndBackGoThroughEveryTransformOfTheChain) {
   // inner (x, y) -> outer (10 - y, x) -> stage (100 + 2 (10 - y), 50 + 3 x)
   for (const Case& c :
        {Case{{0, 0}, {120, 50}}, Case{{5, 0}, {120, 65}}, Case{{0, 5}, {110, 50}}, Case{{-4, 2}, {116, 38}}}) {
-    EXPECT_TRUE(near(inner->localToGlobal(c.local), c.global)) << c.local.x << ", " << c.local.y;
-    EXPECT_TRUE(near(inner->globalToLocal(c.global), c.local)) << c.global.x << ", " << c.global.y;
+    EXPECT_TRUE(nearly(inner->localToGlobal(c.local), c.global)) << c.local.x << ", " << c.local.y;
+    EXPECT_TRUE(nearly(inner->globalToLocal(c.global), c.local)) << c.global.x << ", " << c.global.y;
   }
 }
 
@@ -106,16 +106,16 @@ TEST_F(ChainTest, GetBoundsGivesTheContentBoxInTheSpaceAsked) {
   inner->addChild(box);
   box->setX(1);  // the box spans x 1..21, y 0..10 in inner's space
 
-  EXPECT_TRUE(near(box->getBounds(box.get()), {0, 0, 20, 10}));
-  EXPECT_TRUE(near(box->getBounds(nullptr), {0, 0, 20, 10}));
-  EXPECT_TRUE(near(box->getBounds(inner.get()), {1, 0, 20, 10}));
-  EXPECT_TRUE(near(inner->getBounds(inner.get()), {1, 0, 20, 10}));
+  EXPECT_TRUE(nearly(box->getBounds(box.get()), {0, 0, 20, 10}));
+  EXPECT_TRUE(nearly(box->getBounds(nullptr), {0, 0, 20, 10}));
+  EXPECT_TRUE(nearly(box->getBounds(inner.get()), {1, 0, 20, 10}));
+  EXPECT_TRUE(nearly(inner->getBounds(inner.get()), {1, 0, 20, 10}));
   // In outer: x' = 10 - y, y' = x  -> x 0..10, y 1..21
-  EXPECT_TRUE(near(box->getBounds(outer.get()), {0, 1, 10, 20}));
+  EXPECT_TRUE(nearly(box->getBounds(outer.get()), {0, 1, 10, 20}));
   // On the stage: x 100..120, y 53..113
-  EXPECT_TRUE(near(box->getBounds(&stage()), {100, 53, 20, 60}));
+  EXPECT_TRUE(nearly(box->getBounds(&stage()), {100, 53, 20, 60}));
   // From the stage into the box's own space.
-  EXPECT_TRUE(near(stage().getBounds(box.get()), {0, 0, 20, 10}));
+  EXPECT_TRUE(nearly(stage().getBounds(box.get()), {0, 0, 20, 10}));
 }
 
 TEST_F(GeometryTest, WidthAndHeightAreTheContentBoundsInTheParentSpace) {
@@ -128,8 +128,8 @@ TEST_F(GeometryTest, WidthAndHeightAreTheContentBoundsInTheParentSpace) {
     box->setScaleX(c.scaleX);
     box->setScaleY(c.scaleY);
     box->setRotation(c.rotation);
-    EXPECT_NEAR(box->width(), c.width, eps) << c.scaleX << " " << c.scaleY << " " << c.rotation;
-    EXPECT_NEAR(box->height(), c.height, eps) << c.scaleX << " " << c.scaleY << " " << c.rotation;
+    EXPECT_NEAR(box->width(), c.width, kTolerance) << c.scaleX << " " << c.scaleY << " " << c.rotation;
+    EXPECT_NEAR(box->height(), c.height, kTolerance) << c.scaleX << " " << c.scaleY << " " << c.rotation;
   }
 }
 
@@ -140,16 +140,16 @@ TEST_F(GeometryTest, WidthAndHeightOfAContainerIncludeItsChildren) {
   box->setX(-5);
   box->setScaleY(2);
   holder->setScaleX(3);
-  EXPECT_NEAR(holder->width(), 60, eps);
-  EXPECT_NEAR(holder->height(), 20, eps);
+  EXPECT_NEAR(holder->width(), 60, kTolerance);
+  EXPECT_NEAR(holder->height(), 20, kTolerance);
 }
 
 TEST_F(GeometryTest, SettingWidthAndHeightRescalesFromTheUnscaledContent) {
   auto box = make("test.Box");
   box->setWidth(50);
   box->setHeight(5);
-  EXPECT_NEAR(box->scaleX(), 2.5, eps);
-  EXPECT_NEAR(box->scaleY(), 0.5, eps);
+  EXPECT_NEAR(box->scaleX(), 2.5, kTolerance);
+  EXPECT_NEAR(box->scaleY(), 0.5, kTolerance);
 
   box->setWidth(0);
   box->setHeight(0);
@@ -157,10 +157,10 @@ TEST_F(GeometryTest, SettingWidthAndHeightRescalesFromTheUnscaledContent) {
   EXPECT_EQ(box->height(), 0);
   box->setWidth(30);
   box->setHeight(40);
-  EXPECT_NEAR(box->width(), 30, eps);
-  EXPECT_NEAR(box->height(), 40, eps);
-  EXPECT_NEAR(box->scaleX(), 1.5, eps);
-  EXPECT_NEAR(box->scaleY(), 4, eps);
+  EXPECT_NEAR(box->width(), 30, kTolerance);
+  EXPECT_NEAR(box->height(), 40, kTolerance);
+  EXPECT_NEAR(box->scaleX(), 1.5, kTolerance);
+  EXPECT_NEAR(box->scaleY(), 4, kTolerance);
 }
 
 TEST_F(GeometryTest, WidthAndHeightReadBackInWholeTwips) {
@@ -191,8 +191,8 @@ TEST_F(GeometryTest, ANegativeOrNaNWidthOrHeightIsIgnored) {
     box->setScaleX(2);
     box->setWidth(bad);
     box->setHeight(bad);
-    EXPECT_NEAR(box->width(), 40, eps) << bad;
-    EXPECT_NEAR(box->height(), 10, eps) << bad;
+    EXPECT_NEAR(box->width(), 40, kTolerance) << bad;
+    EXPECT_NEAR(box->height(), 10, kTolerance) << bad;
     EXPECT_EQ(box->scaleX(), 2);
     EXPECT_EQ(box->scaleY(), 1);
   }
@@ -211,9 +211,9 @@ TEST_F(GeometryTest, TransformMatrixSetIsReadBackWithScaleAndRotationDerived) {
     s->transform().setMatrix(m);
     const Matrix back = s->transform().matrix();
     EXPECT_TRUE(back.equals(m)) << back.toString() << " is not " << m.toString();
-    EXPECT_NEAR(s->scaleX(), c.scaleX, eps);
-    EXPECT_NEAR(s->scaleY(), c.scaleY, eps);
-    EXPECT_NEAR(s->rotation(), c.degrees, eps);
+    EXPECT_NEAR(s->scaleX(), c.scaleX, kTolerance);
+    EXPECT_NEAR(s->scaleY(), c.scaleY, kTolerance);
+    EXPECT_NEAR(s->rotation(), c.degrees, kTolerance);
     EXPECT_EQ(s->x(), c.x);
     EXPECT_EQ(s->y(), c.y);
   }
@@ -225,11 +225,11 @@ Matrix placed(double scaleX, double scaleY, double degrees, double x = 0, double
   return Matrix(scaleX * std::cos(r), scaleX * std::sin(r), -scaleY * std::sin(r), scaleY * std::cos(r), x, y);
 }
 
-::testing::AssertionResult near(const Matrix& actual, const Matrix& expected) {
+::testing::AssertionResult nearly(const Matrix& actual, const Matrix& expected) {
   const double diffs[] = {actual.a - expected.a, actual.b - expected.b,   actual.c - expected.c,
                           actual.d - expected.d, actual.tx - expected.tx, actual.ty - expected.ty};
   for (double diff : diffs) {
-    if (!(std::abs(diff) <= eps)) {
+    if (!(std::abs(diff) <= kTolerance)) {
       return ::testing::AssertionFailure() << actual.toString() << " is not " << expected.toString();
     }
   }
@@ -254,12 +254,12 @@ TEST_F(GeometryTest, AMirroringMatrixReadsANegativeScaleYAndAnAxisOfLengthZeroTa
     auto s = create<Sprite>();
     s->transform().setMatrix(c.m);
     EXPECT_TRUE(s->transform().matrix().equals(c.m)) << c.name;
-    EXPECT_NEAR(s->scaleX(), c.scaleX, eps) << c.name;
-    EXPECT_NEAR(s->scaleY(), c.scaleY, eps) << c.name;
-    EXPECT_NEAR(s->rotation(), c.rotation, eps) << c.name;
+    EXPECT_NEAR(s->scaleX(), c.scaleX, kTolerance) << c.name;
+    EXPECT_NEAR(s->scaleY(), c.scaleY, kTolerance) << c.name;
+    EXPECT_NEAR(s->rotation(), c.rotation, kTolerance) << c.name;
     // The matrix the properties make again is the same.
     s->setX(s->x());
-    EXPECT_TRUE(near(s->transform().matrix(), c.m)) << c.name;
+    EXPECT_TRUE(nearly(s->transform().matrix(), c.m)) << c.name;
   }
 }
 
@@ -268,18 +268,18 @@ TEST_F(GeometryTest, ASkewedMatrixIsKeptAndThePropertiesChangeItAroundTheSkew) {
   auto s = create<Sprite>();
   s->transform().setMatrix(skewed);
   EXPECT_TRUE(s->transform().matrix().equals(skewed));
-  EXPECT_NEAR(s->scaleX(), 1, eps);
-  EXPECT_NEAR(s->scaleY(), std::hypot(0.5, 1), eps);
-  EXPECT_NEAR(s->rotation(), 0, eps);
+  EXPECT_NEAR(s->scaleX(), 1, kTolerance);
+  EXPECT_NEAR(s->scaleY(), std::hypot(0.5, 1), kTolerance);
+  EXPECT_NEAR(s->rotation(), 0, kTolerance);
 
   // Turning turns the whole skewed shape; scaling x stretches only the x axis.
   s->setRotation(90);
   Matrix turned(1, 0, 0.5, 1, 0, 0);
   turned.rotate(std::numbers::pi / 2);
   turned.translate(3, 4);
-  EXPECT_TRUE(near(s->transform().matrix(), turned));
+  EXPECT_TRUE(nearly(s->transform().matrix(), turned));
   s->setScaleX(2);
-  EXPECT_TRUE(near(s->transform().matrix(), Matrix(2 * turned.a, 2 * turned.b, turned.c, turned.d, 3, 4)));
+  EXPECT_TRUE(nearly(s->transform().matrix(), Matrix(2 * turned.a, 2 * turned.b, turned.c, turned.d, 3, 4)));
 }
 
 TEST_F(GeometryTest, PropertiesMakeTheMatrix) {
@@ -289,15 +289,15 @@ TEST_F(GeometryTest, PropertiesMakeTheMatrix) {
   s->setScaleX(2);
   s->setRotation(90);
   const Matrix m = s->transform().matrix();
-  EXPECT_NEAR(m.a, 0, eps);
-  EXPECT_NEAR(m.b, 2, eps);
-  EXPECT_NEAR(m.c, -1, eps);
-  EXPECT_NEAR(m.d, 0, eps);
+  EXPECT_NEAR(m.a, 0, kTolerance);
+  EXPECT_NEAR(m.b, 2, kTolerance);
+  EXPECT_NEAR(m.c, -1, kTolerance);
+  EXPECT_NEAR(m.d, 0, kTolerance);
   EXPECT_EQ(m.tx, 3);
   EXPECT_EQ(m.ty, 4);
   // A later property change is seen by the matrix.
   s->setRotation(0);
-  EXPECT_NEAR(s->transform().matrix().a, 2, eps);
+  EXPECT_NEAR(s->transform().matrix().a, 2, kTolerance);
 }
 
 TEST_F(GeometryTest, AlphaIsTheColourTransformsAlphaMultiplier) {
@@ -378,8 +378,8 @@ TEST_F(ReparentTest, MovingToAnotherParentThroughTheMatricesKeepsTheObjectWhereI
 
     const std::string move = std::string(from) + " to " + to;
     ASSERT_EQ(box->parentRaw(), newParent) << move;
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(near(box->localToGlobal(corners[i]), before[i])) << move;
-    EXPECT_TRUE(near(box->getBounds(&stage()), bounds)) << move;
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(nearly(box->localToGlobal(corners[i]), before[i])) << move;
+    EXPECT_TRUE(nearly(box->getBounds(&stage()), bounds)) << move;
     EXPECT_TRUE(box->transform().matrix().equals(m)) << move;
     newParent->removeChild(box);
   }

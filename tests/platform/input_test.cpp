@@ -19,7 +19,7 @@ using Strings = std::vector<std::string>;
 namespace {
 
 // A 100 x 100 pad from the origin, a U (30 x 30, a 10-wide notch from y 10 down) and a plain shape.
-const char* kSymbols = R"([
+const char* kInputSymbols = R"([
   { "class": "test.Pad", "base": "Sprite",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 100, "h": 100, "fill": "#888" } ] },
   { "class": "test.U", "base": "Sprite",
@@ -35,7 +35,7 @@ const char* kSymbols = R"([
 class InputTest : public moviefixture::MovieTest {
  protected:
   void SetUp() override {
-    load(kSymbols);
+    load(kInputSymbols);
     back = pad("back", 0, 0, stage());
     front = pad("front", 50, 50, stage());
     group = create<Sprite>();

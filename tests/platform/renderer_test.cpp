@@ -29,7 +29,7 @@ using flash::display::Sprite;
 constexpr uint32_t kWhite = 0xffffffff, kRed = 0xffff0000, kBlue = 0xff0000ff;
 
 // Every symbol is drawn from its own origin; the tests place them on a 100 x 100 stage.
-const char* const kSymbols = R"([
+const char* const kRendererSymbols = R"([
   { "class": "t.Square", "base": "Shape",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#f00" } ] },
   { "class": "t.Framed", "base": "Shape",
@@ -68,7 +68,7 @@ testing::AssertionResult near(uint32_t actual, uint32_t expected) {
 
 class RendererTest : public moviefixture::MovieTest {
  protected:
-  void SetUp() override { load(kSymbols, 100, 100); }
+  void SetUp() override { load(kRendererSymbols, 100, 100); }
 
   // An instance of the symbol on the stage at (x, y).
   std::shared_ptr<DisplayObject> place(const std::string& symbol, double x, double y,

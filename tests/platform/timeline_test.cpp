@@ -19,7 +19,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-const char* kSymbols = R"([
+const char* kTimelineSymbols = R"([
   { "class": "test.Clip", "frames": 10, "labels": { "start": 1, "middle": 5, "end": 10 } },
   { "class": "test.Part", "base": "Sprite",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#000" } ] },
@@ -46,7 +46,7 @@ const char* kSymbols = R"([
 
 class TimelineTest : public moviefixture::MovieTest {
  protected:
-  void SetUp() override { load(kSymbols); }
+  void SetUp() override { load(kTimelineSymbols); }
 
   std::shared_ptr<MovieClip> clip(const std::string& name = "clip") { return make<MovieClip>("test.Clip", name); }
 

@@ -9,7 +9,7 @@ std::shared_ptr<NativeApplication>& instance() {
   static std::shared_ptr<NativeApplication> app;
   return app;
 }
-const bool registered = Runtime::perRun(nullptr, instance());
+const bool applicationPerRun = Runtime::perRun(nullptr, instance());
 }  // namespace
 
 std::shared_ptr<NativeApplication> NativeApplication::nativeApplication() {

@@ -10,7 +10,7 @@ std::string SoundMixer::audioPlaybackMode = AudioPlaybackMode::MEDIA;
 void SoundMixer::stopAll() { Audio::current().stopAll(); }
 
 namespace {
-const bool registered = Runtime::perRun(nullptr, SoundMixer::audioPlaybackMode);
+const bool playbackModePerRun = Runtime::perRun(nullptr, SoundMixer::audioPlaybackMode);
 }
 
 }  // namespace flash::media

@@ -21,7 +21,6 @@ namespace {
 namespace owl = com::brimwick::vantor::view::minigame::owl;
 using flash::display::MovieClip;
 using flash::events::TouchEvent;
-using flash::geom::Point;
 using owl::player::NightVision;
 
 const std::vector<std::string> kParade = {"driezas",  "drugelis", "meskenas", "siksnosparnis",
@@ -198,11 +197,11 @@ class DropTest : public NightTest, public ::testing::WithParamInterface<Drop> {}
 TEST_P(DropTest, ADropSnapsOnlyOnTheAnimalsOwnSlot) {
   const auto caught = grabLizard();
   EXPECT_EQ(night->dragItem, caught);
-  Point at(night->centerPoint.x, 50);
+  flash::geom::Point at(night->centerPoint.x, 50);
   for (const auto& slot : night->panelItems)
     if (GetParam().slotType && slot->getProperty("type").toString() == GetParam().slotType)
-      at = Point(slot->getProperty("destx").toNumber() + night->panel->x(),
-                 slot->getProperty("desty").toNumber() + night->panel->y());
+      at = flash::geom::Point(slot->getProperty("destx").toNumber() + night->panel->x(),
+                              slot->getProperty("desty").toNumber() + night->panel->y());
   caught->setX(at.x);
   caught->setY(at.y);
   const size_t from = run.trace.size();

@@ -13,7 +13,7 @@
 namespace com::brimwick::vantor {
 
 namespace {
-const bool registered = flash::Runtime::perRun(&AutoVersion::restoreStatics, AutoVersion::EmbeddedVersion);
+const bool versionPerRun = flash::Runtime::perRun(&AutoVersion::restoreStatics, AutoVersion::EmbeddedVersion);
 
 // The runtime's substring: both ends clamped to the text, exchanged when the start is after the end.
 std::string substring(const std::string& text, int64_t start, int64_t end) {

@@ -8,7 +8,7 @@
 namespace com::brimwick::vantor {
 
 namespace {
-const bool registered = flash::Runtime::perRun(
+const bool stageProxyPerRun = flash::Runtime::perRun(
     &StageProxy::restoreStatics, StageProxy::screen_width, StageProxy::screen_height, StageProxy::navigator,
     StageProxy::screenX, StageProxy::screenY, StageProxy::screenScale, StageProxy::scale, StageProxy::params,
     StageProxy::stage, StageProxy::nativeScreenWidth, StageProxy::nativeScreenHeight, StageProxy::nativeScreenDPI,

@@ -5,7 +5,7 @@
 namespace com::brimwick::vantor {
 
 namespace {
-const bool registered = flash::Runtime::perRun(
+const bool constantsPerRun = flash::Runtime::perRun(
     &Constants::restoreStatics, Constants::version, Constants::MORE, Constants::RATE, Constants::START_PART,
     Constants::FULL_VERSION, Constants::BRIM_NEWSLETTER, Constants::BRIM_WEB, Constants::BRIM_FACEBOOK,
     Constants::VIDEO_URL, Constants::MUSIC_XML, Constants::BRIMSPLASH_FULL, Constants::BRIMSPLASH_LITE);

@@ -9,7 +9,7 @@ namespace com::brimwick::vantor {
 
 namespace {
 
-const bool registered = flash::Runtime::perRun(&SoundsAssets::restoreStatics, SoundsAssets::pinSounds);
+const bool pinSoundsPerRun = flash::Runtime::perRun(&SoundsAssets::restoreStatics, SoundsAssets::pinSounds);
 
 constexpr int PIN_TONES = 21;
 

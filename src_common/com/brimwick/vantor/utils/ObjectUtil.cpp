@@ -17,7 +17,7 @@ std::shared_ptr<flash::Object> ObjectUtil::objectDescriptionCache = std::make_sh
 
 namespace {
 
-const bool registered = flash::Runtime::perRun(&ObjectUtil::restoreStatics, ObjectUtil::objectDescriptionCache);
+const bool descriptionCachePerRun = flash::Runtime::perRun(&ObjectUtil::restoreStatics, ObjectUtil::objectDescriptionCache);
 
 // The readable fields of a description: constants, then variables, then readable accessors.
 std::vector<std::shared_ptr<XML>> readableFields(const XML& description) {

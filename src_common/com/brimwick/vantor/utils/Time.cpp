@@ -7,7 +7,7 @@
 namespace com::brimwick::vantor::utils {
 
 namespace {
-const bool registered = flash::Runtime::perRun(&Time::restoreStatics, Time::functions);
+const bool delaysPerRun = flash::Runtime::perRun(&Time::restoreStatics, Time::functions);
 }
 
 void Time::delay(std::function<void()> fn, double seconds) {
