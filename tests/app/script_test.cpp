@@ -83,12 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"5 tap 1 1\n2 tap 2 2\n5 tap 3 3\n2 tap 4 4\n1 activate",
                    {"5@1 activate", "2@2 tap 2,2", "4@2 tap 4,4", "1@5 tap 1,1", "3@5 tap 3,3"}}));
 
-struct BadCase {
+struct BadScriptCase {
   std::string text;
   std::string message;  // the whole message, after "in.txt:"
 };
 
-class ScriptBad : public testing::TestWithParam<BadCase> {};
+class ScriptBad : public testing::TestWithParam<BadScriptCase> {};
 
 TEST_P(ScriptBad, Throws) {
   try {
@@ -98,61 +98,61 @@ TEST_P(ScriptBad, Throws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScriptBad,
-                         testing::Values(BadCase{"0 tap 1 2", "1: frame must be positive, got 0"},
-                                         BadCase{"-4 tap 1 2", "1: frame must be positive, got -4"},
-                                         BadCase{"x tap 1 2", "1: bad frame 'x': expected a positive whole number"},
-                                         BadCase{"1.5 tap 1 2", "1: bad frame '1.5': expected a positive whole number"},
-                                         BadCase{"99999999999 tap 1 2",
+                         testing::Values(BadScriptCase{"0 tap 1 2", "1: frame must be positive, got 0"},
+                                         BadScriptCase{"-4 tap 1 2", "1: frame must be positive, got -4"},
+                                         BadScriptCase{"x tap 1 2", "1: bad frame 'x': expected a positive whole number"},
+                                         BadScriptCase{"1.5 tap 1 2", "1: bad frame '1.5': expected a positive whole number"},
+                                         BadScriptCase{"99999999999 tap 1 2",
                                                  "1: bad frame '99999999999': expected a positive whole number"},
-                                         BadCase{"tap 1 2", "1: bad frame 'tap': expected a positive whole number"},
-                                         BadCase{"3", "1: missing command after the frame"},
-                                         BadCase{"3 # tap 1 2", "1: missing command after the frame"}));
+                                         BadScriptCase{"tap 1 2", "1: bad frame 'tap': expected a positive whole number"},
+                                         BadScriptCase{"3", "1: missing command after the frame"},
+                                         BadScriptCase{"3 # tap 1 2", "1: missing command after the frame"}));
 
 INSTANTIATE_TEST_SUITE_P(Commands, ScriptBad,
-                         testing::Values(BadCase{"1 jump 1 2", "1: unknown command 'jump'"},
-                                         BadCase{"1 Tap 1 2", "1: unknown command 'Tap'"},
+                         testing::Values(BadScriptCase{"1 jump 1 2", "1: unknown command 'jump'"},
+                                         BadScriptCase{"1 Tap 1 2", "1: unknown command 'Tap'"},
                                          // The line number counts comments and blank lines before it.
-                                         BadCase{"# intro\n\n1 tap 1 2\n2 wait", "4: unknown command 'wait'"},
-                                         BadCase{"1 deactivate now", "1: deactivate: extra argument 'now'"},
-                                         BadCase{"1 activate 1", "1: activate: extra argument '1'"},
-                                         BadCase{"1 screenshot", "1: screenshot: missing FILE"},
-                                         BadCase{"1 dump a.json b.json", "1: dump: extra argument 'b.json'"}));
+                                         BadScriptCase{"# intro\n\n1 tap 1 2\n2 wait", "4: unknown command 'wait'"},
+                                         BadScriptCase{"1 deactivate now", "1: deactivate: extra argument 'now'"},
+                                         BadScriptCase{"1 activate 1", "1: activate: extra argument '1'"},
+                                         BadScriptCase{"1 screenshot", "1: screenshot: missing FILE"},
+                                         BadScriptCase{"1 dump a.json b.json", "1: dump: extra argument 'b.json'"}));
 
 INSTANTIATE_TEST_SUITE_P(Points, ScriptBad,
-                         testing::Values(BadCase{"1 tap", "1: tap: missing point (X Y or PATH)"},
-                                         BadCase{"1 press 3", "1: press: missing Y of the point"},
-                                         BadCase{"1 move 3 4 5", "1: move: extra argument '5'"},
-                                         BadCase{"1 release Main.a 5", "1: release: extra argument '5'"},
-                                         BadCase{"1 tap 3 abc", "1: tap: bad number 'abc' for Y of the point"},
-                                         BadCase{"1 tap 3x 4", "1: tap: bad number '3x' for X of the point"},
-                                         BadCase{"1 tap +3 4", "1: tap: bad number '+3' for X of the point"},
-                                         BadCase{"1 tap -inf 4", "1: tap: bad number '-inf' for X of the point"},
-                                         BadCase{"1 tap 1 1e999", "1: tap: bad number '1e999' for Y of the point"},
-                                         BadCase{"1 tap Main..a", "1: tap: bad PATH 'Main..a': a step is empty"},
-                                         BadCase{"1 tap Main.", "1: tap: bad PATH 'Main.': a step is empty"}));
+                         testing::Values(BadScriptCase{"1 tap", "1: tap: missing point (X Y or PATH)"},
+                                         BadScriptCase{"1 press 3", "1: press: missing Y of the point"},
+                                         BadScriptCase{"1 move 3 4 5", "1: move: extra argument '5'"},
+                                         BadScriptCase{"1 release Main.a 5", "1: release: extra argument '5'"},
+                                         BadScriptCase{"1 tap 3 abc", "1: tap: bad number 'abc' for Y of the point"},
+                                         BadScriptCase{"1 tap 3x 4", "1: tap: bad number '3x' for X of the point"},
+                                         BadScriptCase{"1 tap +3 4", "1: tap: bad number '+3' for X of the point"},
+                                         BadScriptCase{"1 tap -inf 4", "1: tap: bad number '-inf' for X of the point"},
+                                         BadScriptCase{"1 tap 1 1e999", "1: tap: bad number '1e999' for Y of the point"},
+                                         BadScriptCase{"1 tap Main..a", "1: tap: bad PATH 'Main..a': a step is empty"},
+                                         BadScriptCase{"1 tap Main.", "1: tap: bad PATH 'Main.': a step is empty"}));
 
 INSTANTIATE_TEST_SUITE_P(
     DragAndResize, ScriptBad,
     testing::Values(
-        BadCase{"1 drag", "1: drag: missing start point (X Y or PATH)"},
-        BadCase{"1 drag 1 2", "1: drag: missing end point (X Y or PATH)"},
-        BadCase{"1 drag 1 2 3", "1: drag: missing Y of the end point"},
-        BadCase{"1 drag 1 2 3 4", "1: drag: missing N (steps)"},
-        BadCase{"1 drag Main.a Main.b", "1: drag: missing N (steps)"},
-        BadCase{"1 drag 1 2 3 4 5 6", "1: drag: extra argument '6'"},
-        BadCase{"1 drag 1 2 3 x 5", "1: drag: bad number 'x' for Y of the end point"},
-        BadCase{"1 drag 1 2 3 4 0", "1: drag: steps must be from 1 to 10000, got 0"},
-        BadCase{"1 drag 1 2 3 4 -2", "1: drag: steps must be from 1 to 10000, got -2"},
-        BadCase{"1 drag 0 0 1 1 5000000", "1: drag: steps must be from 1 to 10000, got 5000000"},
-        BadCase{"1 drag 1 2 3 4 2.5", "1: drag: bad number '2.5' for N (steps): expected a whole number"},
-        BadCase{"1 resize 800", "1: resize: missing H"}, BadCase{"1 resize 800 600 1", "1: resize: extra argument '1'"},
-        BadCase{"1 resize 0 600", "1: resize: bad size '0 600': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadCase{"1 resize 800 -1", "1: resize: bad size '800 -1': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadCase{"1 resize 40000 10",
+        BadScriptCase{"1 drag", "1: drag: missing start point (X Y or PATH)"},
+        BadScriptCase{"1 drag 1 2", "1: drag: missing end point (X Y or PATH)"},
+        BadScriptCase{"1 drag 1 2 3", "1: drag: missing Y of the end point"},
+        BadScriptCase{"1 drag 1 2 3 4", "1: drag: missing N (steps)"},
+        BadScriptCase{"1 drag Main.a Main.b", "1: drag: missing N (steps)"},
+        BadScriptCase{"1 drag 1 2 3 4 5 6", "1: drag: extra argument '6'"},
+        BadScriptCase{"1 drag 1 2 3 x 5", "1: drag: bad number 'x' for Y of the end point"},
+        BadScriptCase{"1 drag 1 2 3 4 0", "1: drag: steps must be from 1 to 10000, got 0"},
+        BadScriptCase{"1 drag 1 2 3 4 -2", "1: drag: steps must be from 1 to 10000, got -2"},
+        BadScriptCase{"1 drag 0 0 1 1 5000000", "1: drag: steps must be from 1 to 10000, got 5000000"},
+        BadScriptCase{"1 drag 1 2 3 4 2.5", "1: drag: bad number '2.5' for N (steps): expected a whole number"},
+        BadScriptCase{"1 resize 800", "1: resize: missing H"}, BadScriptCase{"1 resize 800 600 1", "1: resize: extra argument '1'"},
+        BadScriptCase{"1 resize 0 600", "1: resize: bad size '0 600': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
+        BadScriptCase{"1 resize 800 -1", "1: resize: bad size '800 -1': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
+        BadScriptCase{"1 resize 40000 10",
                 "1: resize: bad size '40000 10': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadCase{"1 resize 10 16385",
+        BadScriptCase{"1 resize 10 16385",
                 "1: resize: bad size '10 16385': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadCase{"1 resize w 600", "1: resize: bad number 'w' for W: expected a whole number"}));
+        BadScriptCase{"1 resize w 600", "1: resize: bad number 'w' for W: expected a whole number"}));
 
 }  // namespace
 }  // namespace vantor

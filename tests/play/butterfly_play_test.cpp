@@ -26,7 +26,7 @@ using butterfly::player::Kirmele;
 using flash::events::MouseEvent;
 using flash::geom::Point;
 
-constexpr double kFrameMs = 1000.0 / 30;
+using vantor_test::kFrameMs;
 constexpr const char* kGamePath = "Main.Navigator.Tree.TreePart1.ButterflyGame";
 
 // What is seen of one play, to compare plays and colours.
@@ -273,13 +273,13 @@ INSTANTIATE_TEST_SUITE_P(Colours, ButterflyColourTest, ::testing::Values(1, 2, 3
 // A play left in each of its phases, by the exit button or by the application going to the
 // background: the game resets, nothing of the play listens on the stage any more, nothing fails, and
 // the sounds the play had already set going still come.
-struct Reset {
+struct ButterflyReset {
   const char* phase;
   bool byExitButton;
   const char* straySound;  // a sound the detached play still makes, or null
 };
 
-class ButterflyResetTest : public ButterflyPlayTest, public ::testing::WithParamInterface<Reset> {
+class ButterflyResetTest : public ButterflyPlayTest, public ::testing::WithParamInterface<ButterflyReset> {
  protected:
   // Plays on to the phase.
   void reach(const std::string& phase, const std::shared_ptr<Kirmele>& play) {
@@ -307,7 +307,7 @@ class ButterflyResetTest : public ButterflyPlayTest, public ::testing::WithParam
 };
 
 TEST_P(ButterflyResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
-  const Reset reset = GetParam();
+  const ButterflyReset reset = GetParam();
   const auto game = openHub();
   waitActive(game);
   const auto play = startPlay(game);
@@ -338,13 +338,14 @@ TEST_P(ButterflyResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, ButterflyResetTest,
-    ::testing::Values(Reset{"leaf dropping", true, nullptr}, Reset{"leaf dropping", false, nullptr},
-                      Reset{"steering", true, nullptr}, Reset{"steering", false, nullptr},
-                      Reset{"leaf fading", true, "RopeWhooshSpin"}, Reset{"leaf fading", false, "RopeWhooshSpin"},
-                      Reset{"cocoon spinning", true, nullptr}, Reset{"cocoon spinning", false, nullptr},
-                      Reset{"cocoon bursting", true, "Raktas_01"}, Reset{"cocoon bursting", false, "Raktas_01"},
-                      Reset{"butterfly flying", true, nullptr}, Reset{"butterfly flying", false, nullptr},
-                      Reset{"photo", true, nullptr}, Reset{"photo", false, nullptr}),
+    ::testing::Values(
+        ButterflyReset{"leaf dropping", true, nullptr}, ButterflyReset{"leaf dropping", false, nullptr},
+        ButterflyReset{"steering", true, nullptr}, ButterflyReset{"steering", false, nullptr},
+        ButterflyReset{"leaf fading", true, "RopeWhooshSpin"}, ButterflyReset{"leaf fading", false, "RopeWhooshSpin"},
+        ButterflyReset{"cocoon spinning", true, nullptr}, ButterflyReset{"cocoon spinning", false, nullptr},
+        ButterflyReset{"cocoon bursting", true, "Raktas_01"}, ButterflyReset{"cocoon bursting", false, "Raktas_01"},
+        ButterflyReset{"butterfly flying", true, nullptr}, ButterflyReset{"butterfly flying", false, nullptr},
+        ButterflyReset{"photo", true, nullptr}, ButterflyReset{"photo", false, nullptr}),
     [](const auto& param) {
       std::string name = std::string(param.param.phase) + (param.param.byExitButton ? " by exit" : " by deactivation");
       std::replace(name.begin(), name.end(), ' ', '_');

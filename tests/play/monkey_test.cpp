@@ -26,15 +26,15 @@ namespace fs = std::filesystem;
 using flash::display::DisplayObject;
 using flash::display::DisplayObjectContainer;
 
-constexpr int kFrames = 100'000, kLegs = 10;
+constexpr int kMonkeyFrames = 100'000, kLegs = 10;
 constexpr uint64_t kSeed = 20261217;
 
-struct Point {
+struct StagePoint {
   double x, y;
 };
 
 // The centres of the visible objects that listen for a press or a tap, in stage pixels.
-void listeningCentres(const DisplayObject& object, std::vector<Point>& out) {
+void listeningCentres(const DisplayObject& object, std::vector<StagePoint>& out) {
   if (!object.visible()) return;
   static constexpr const char* kPressTypes[] = {"click", "mouseDown", "mouseUp", "touchBegin", "touchEnd", "touchTap"};
   if (std::any_of(std::begin(kPressTypes), std::end(kPressTypes),
@@ -85,7 +85,7 @@ class Monkey {
     const double pick = uniform(0, 1);
     const auto& stage = player_.stage();
     if (pick < 0.45) {
-      std::vector<Point> targets;
+      std::vector<StagePoint> targets;
       listeningCentres(stage, targets);
       press(targets.empty() ? randomPoint() : targets[index(targets.size())]);
     } else if (pick < 0.65) {
@@ -93,11 +93,11 @@ class Monkey {
     } else if (pick < 0.80) {
       press(randomPoint());
       dragging_ = true;
-      const Point to = randomPoint();
+      const StagePoint to = randomPoint();
       waitFrames_ = 2 + static_cast<int>(index(30));
       step_ = {(to.x - at_.x) / waitFrames_, (to.y - at_.y) / waitFrames_};
     } else if (pick < 0.87) {
-      const Point p = randomPoint();  // a second finger, down and up in one frame
+      const StagePoint p = randomPoint();  // a second finger, down and up in one frame
       player_.pointerDown(p.x, p.y, 1);
       player_.pointerUp(p.x, p.y, 1);
     } else if (pick < 0.94) {
@@ -110,7 +110,7 @@ class Monkey {
   }
 
  private:
-  void press(Point p) {
+  void press(StagePoint p) {
     at_ = p;
     player_.pointerDown(p.x, p.y);
     waitFrames_ = 1 + static_cast<int>(index(5));
@@ -124,7 +124,7 @@ class Monkey {
       dragging_ = false;
     }
   }
-  Point randomPoint() {
+  StagePoint randomPoint() {
     const auto& stage = player_.stage();
     return {uniform(-20, stage.stageWidth() + 20), uniform(-20, stage.stageHeight() + 20)};
   }
@@ -135,7 +135,7 @@ class Monkey {
   std::mt19937_64 random_;
   int waitFrames_ = 0;
   bool dragging_ = false, hidden_ = false;
-  Point at_{0, 0}, step_{0, 0};
+  StagePoint at_{0, 0}, step_{0, 0};
 };
 
 class MonkeyTest : public vantor_test::PlayFixture {};
@@ -152,7 +152,7 @@ TEST_F(MonkeyTest, AHundredThousandFramesOfRandomInputOverEveryScreen) {
     ASSERT_TRUE(player) << err.str();
     vantor::startDocument(*player);
     Monkey monkey(*player, kSeed + leg);
-    for (int frame = 2; frame <= kFrames / kLegs; ++frame) {
+    for (int frame = 2; frame <= kMonkeyFrames / kLegs; ++frame) {
       monkey.act();
       player->tick();
     }

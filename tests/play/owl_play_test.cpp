@@ -29,7 +29,7 @@ using flash::geom::Point;
 using owl::OwlGame;
 using owl::player::NightVision;
 
-constexpr double kFrameMs = 1000.0 / 30;
+using vantor_test::kFrameMs;
 
 bool near(Point a, Point b, double within = 0.01) {
   return std::abs(a.x - b.x) < within && std::abs(a.y - b.y) < within;
@@ -313,12 +313,12 @@ TEST_F(OwlPlayTest, ASecondFingerNeitherTakesNorDropsTheAnimal) {
 
 // A play left in each phase, by the exit button or by the application going to the background: the
 // game resets, the dropped night runs nothing more, nothing fails, nothing is left listening.
-struct Reset {
+struct OwlReset {
   const char* phase;
   bool byExitButton;
 };
 
-class OwlResetTest : public OwlPlayTest, public ::testing::WithParamInterface<Reset> {
+class OwlResetTest : public OwlPlayTest, public ::testing::WithParamInterface<OwlReset> {
  protected:
   std::shared_ptr<NightVision> reach(const std::string& phase, const std::shared_ptr<OwlGame>& game) {
     if (phase == "jump") {
@@ -366,7 +366,7 @@ class OwlResetTest : public OwlPlayTest, public ::testing::WithParamInterface<Re
 };
 
 TEST_P(OwlResetTest, LeavingANightInAnyPhaseEndsItCleanly) {
-  const Reset reset = GetParam();
+  const OwlReset reset = GetParam();
   const auto game = openHub();
   waitActive(game);
   const auto night = reach(reset.phase, game);
@@ -401,11 +401,11 @@ TEST_P(OwlResetTest, LeavingANightInAnyPhaseEndsItCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, OwlResetTest,
-                         ::testing::Values(Reset{"jump", true}, Reset{"jump", false}, Reset{"fade", true},
-                                           Reset{"fade", false}, Reset{"parade", true}, Reset{"parade", false},
-                                           Reset{"waiting animal", true}, Reset{"waiting animal", false},
-                                           Reset{"drag", true}, Reset{"drag", false}, Reset{"snap", true},
-                                           Reset{"snap", false}, Reset{"photo", true}, Reset{"photo", false}),
+                         ::testing::Values(OwlReset{"jump", true}, OwlReset{"jump", false}, OwlReset{"fade", true},
+                                           OwlReset{"fade", false}, OwlReset{"parade", true}, OwlReset{"parade", false},
+                                           OwlReset{"waiting animal", true}, OwlReset{"waiting animal", false},
+                                           OwlReset{"drag", true}, OwlReset{"drag", false}, OwlReset{"snap", true},
+                                           OwlReset{"snap", false}, OwlReset{"photo", true}, OwlReset{"photo", false}),
                          [](const auto& param) {
                            std::string name = std::string(param.param.phase) +
                                               (param.param.byExitButton ? " by exit" : " by deactivation");

@@ -22,6 +22,9 @@
 
 namespace vantor_test {
 
+// A frame of the game, in ms.
+constexpr double kFrameMs = 1000.0 / 30;
+
 class LiveRun {
  public:
   // Starts the game (its first tick) on the assets folder's setup and movie, with that data folder.
