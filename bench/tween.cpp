@@ -1,4 +1,4 @@
-// Benchmarks of the tween engine: many tweens advanced together.
+// Benchmarks of the tween engine: many tweens advanced together, started together and killed together.
 
 #include <benchmark/benchmark.h>
 
@@ -36,5 +36,64 @@ void BM_TickThousandTweens(benchmark::State& state) {
   state.counters["tweens"] = static_cast<double>(sprites.size());
 }
 BENCHMARK(BM_TickThousandTweens)->Unit(benchmark::kMicrosecond);
+
+// 10,000 sprites on the stage, each tweened the way BM_TickThousandTweens tweens them.
+constexpr int kManyTargets = 10000;
+
+std::vector<std::shared_ptr<Sprite>> manySprites(player::Player& player) {
+  std::vector<std::shared_ptr<Sprite>> sprites;
+  for (int i = 0; i < kManyTargets; ++i) {
+    auto sprite = flash::create<Sprite>();
+    player.stage().addChild(sprite);
+    sprites.push_back(std::move(sprite));
+  }
+  return sprites;
+}
+
+void tweenEach(const std::vector<std::shared_ptr<Sprite>>& sprites) {
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    com::greensock::TweenLite::to(sprites[i], 10000, {.to = {{"x", 1000 + static_cast<double>(i)}, {"alpha", 0}}});
+  }
+}
+
+// The tick in which 10,000 tweens of 10,000 sprites start: each reads its start values and takes its properties
+// over from the other running tweens of its sprite (it has none). The tweens are made, and the last ones killed and
+// cleared away, untimed.
+void BM_StartTenThousandTweens(benchmark::State& state) {
+  player::Player player(nullptr, {.width = 1212, .height = 767});
+  const auto sprites = manySprites(player);
+  player.run(1);  // the first tick has no enter phase
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& sprite : sprites) com::greensock::TweenLite::killTweensOf(sprite);
+    player.tick();
+    tweenEach(sprites);
+    state.ResumeTiming();
+    player.tick();
+  }
+  if (!(sprites.back()->x() > 0)) state.SkipWithError("the tweens did not start");
+  state.counters["tweens"] = kManyTargets;
+}
+BENCHMARK(BM_StartTenThousandTweens)->Unit(benchmark::kMillisecond);
+
+// killTweensOf on 10,000 sprites, each with one running tween. The tweens are made and started untimed.
+void BM_KillTweensOfTenThousand(benchmark::State& state) {
+  player::Player player(nullptr, {.width = 1212, .height = 767});
+  const auto sprites = manySprites(player);
+  player.run(1);  // the first tick has no enter phase
+  for (auto _ : state) {
+    state.PauseTiming();
+    player.tick();  // clears the killed tweens away
+    tweenEach(sprites);
+    player.tick();
+    state.ResumeTiming();
+    for (const auto& sprite : sprites) com::greensock::TweenLite::killTweensOf(sprite);
+  }
+  const double x = sprites.back()->x();
+  player.tick();
+  if (sprites.back()->x() != x) state.SkipWithError("a killed tween still writes");
+  state.counters["tweens"] = kManyTargets;
+}
+BENCHMARK(BM_KillTweensOfTenThousand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
