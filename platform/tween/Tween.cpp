@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "flash/Runtime.h"
 #include "flash/errors/Error.h"
@@ -12,7 +13,8 @@
 
 namespace tween {
 
-// The tweens of one run, in creation order, advanced from an enterFrame listener made with the first.
+// The tweens of one run, in creation order, advanced from an enterFrame listener made with the first. They are
+// also indexed by target, each target's in creation order, so that a start or a kill looks only at its target's.
 class Engine {
  public:
   Engine() : ticker_(flash::create<flash::events::EventDispatcher>()) {
@@ -22,47 +24,80 @@ class Engine {
   // The run ends: its tweens let go of their targets and callbacks, so that a target holding its own
   // tween (a scroll left running) does not keep the two alive together.
   ~Engine() {
-    for (const auto& tween : tweens_) tween->end();
+    for (const auto& [tween, target] : tweens_) tween->end();
   }
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
   static Engine& current() { return flash::Runtime::current().extension<Engine>(); }
 
-  void add(std::shared_ptr<Tween> tween) { tweens_.push_back(std::move(tween)); }
+  void add(std::shared_ptr<Tween> tween) {
+    const flash::Object* target = tween->target_.get();
+    byTarget_[target].push_back(tween);
+    tweens_.push_back({std::move(tween), target});
+  }
 
   std::vector<std::shared_ptr<Tween>> tweensOf(const flash::Object* target) const {
     std::vector<std::shared_ptr<Tween>> found;
-    for (const auto& tween : tweens_)
-      if (tween->target_.get() == target && tween->state_ != Tween::State::Ended) found.push_back(tween);
+    const auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return found;
+    for (const auto& tween : it->second)
+      if (tween->state_ != Tween::State::Ended) found.push_back(tween);
     return found;
   }
 
-  // The starting tween takes its properties over from the other running tweens of its target.
+  // The starting tween takes its properties over from the other running tweens of its target. (A tween
+  // that has not ended holds its target, so the address names that one object.)
   void takeOver(const Tween& starting) {
-    for (const auto& tween : tweens_) {
-      if (tween.get() != &starting && tween->state_ == Tween::State::Running && tween->target_ == starting.target_) {
-        tween->yieldTo(starting);
-      }
+    const auto it = byTarget_.find(starting.target_.get());
+    if (it == byTarget_.end()) return;
+    const std::vector<std::shared_ptr<Tween>>& tweens = it->second;
+    for (size_t i = 0; i < tweens.size(); ++i) {
+      Tween& tween = *tweens[i];
+      if (&tween != &starting && tween.state_ == Tween::State::Running) tween.yieldTo(starting);
     }
   }
 
  private:
+  // A tween and the target it was indexed under (an ended tween has let go of its target).
+  struct Entry {
+    std::shared_ptr<Tween> tween;
+    const flash::Object* target;
+  };
+
   // Every tween that existed when the tick's update began advances once; a tween's error is reported
-  // and the others still advance. Tweens only leave the list here, so the ones being walked stay put.
+  // and the others still advance. Tweens only leave the list and the index here, so the ones being walked
+  // stay put.
   void update() {
     flash::Runtime& runtime = flash::Runtime::current();
     const double seconds = runtime.now() / 1000;
     const uint64_t tick = runtime.tickNumber();
     const size_t count = tweens_.size();
     for (size_t i = 0; i < count; ++i) {
-      Tween* tween = tweens_[i].get();
+      Tween* tween = tweens_[i].tween.get();
       if (tween->state_ != Tween::State::Ended) runtime.guard([&] { tween->advance(seconds, tick); });
     }
-    std::erase_if(tweens_, [](const auto& tween) { return tween->state_ == Tween::State::Ended; });
+    std::erase_if(tweens_, [this](const Entry& entry) {
+      if (entry.tween->state_ != Tween::State::Ended) return false;
+      endedTargets_.push_back(entry.target);
+      return true;
+    });
+    if (endedTargets_.empty()) return;
+    // Each target once, however many of its tweens ended.
+    std::sort(endedTargets_.begin(), endedTargets_.end(), std::less<>());
+    endedTargets_.erase(std::unique(endedTargets_.begin(), endedTargets_.end()), endedTargets_.end());
+    for (const flash::Object* target : endedTargets_) {
+      const auto it = byTarget_.find(target);
+      if (it == byTarget_.end()) continue;
+      std::erase_if(it->second, [](const auto& tween) { return tween->state_ == Tween::State::Ended; });
+      if (it->second.empty()) byTarget_.erase(it);
+    }
+    endedTargets_.clear();
   }
 
-  std::vector<std::shared_ptr<Tween>> tweens_;
+  std::vector<Entry> tweens_;
+  std::unordered_map<const flash::Object*, std::vector<std::shared_ptr<Tween>>> byTarget_;
+  std::vector<const flash::Object*> endedTargets_;  // the targets of the tweens one update cleared away
   std::shared_ptr<flash::events::EventDispatcher> ticker_;
 };
 

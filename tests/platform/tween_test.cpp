@@ -341,6 +341,30 @@ TEST_F(TweenTest, KillTweensOfWithCompleteEndsThemAtOnce) {
   EXPECT_TRUE(sprite->writes.empty());
 }
 
+// A tween made by the completion of another of its target, in the tick that one ends, is that target's like
+// any other: a newer one takes its properties over, and killTweensOf finds it in its place in the order.
+TEST_F(TweenTest, TweenMadeAsAnotherOfItsTargetEndsIsTakenOverAndKilledInOrder) {
+  TweenLite::to(
+      sprite, 0.1,
+      {.to = {{"x", 100}}, .onComplete = [&] {
+         log.push_back("first");
+         TweenLite::to(sprite, 1, {.to = {{"x", 50}, {"y", 50}}, .onComplete = [&] { log.push_back("chained"); }});
+       }});
+  TweenLite::to(sprite, 1, {.to = {{"level", 5}}, .delay = 0.05, .onComplete = [&] { log.push_back("level"); }});
+  runUntil(0.3);
+  TweenLite::to(sprite, 1, {.to = {{"y", -50}}, .onComplete = [&] { log.push_back("newest"); }});
+  tick();  // the chained tween writes y once more before the newest starts
+  tick();
+  EXPECT_EQ(sprite->count("x"), 1);
+  EXPECT_EQ(sprite->count("y"), 1);  // the newest took y over
+
+  TweenLite::killTweensOf(sprite, true);
+  EXPECT_EQ(log, (vantor_test::Log{"first", "level", "chained", "newest"}));
+  EXPECT_EQ(sprite->x(), 50);
+  EXPECT_EQ(sprite->y(), -50);
+  EXPECT_EQ(sprite->level, 5);
+}
+
 // --- zero-length tweens -----------------------------------------------------------------------------------
 
 TEST_F(TweenTest, ZeroLengthTweenCompletesInsideTo) {
