@@ -1,5 +1,5 @@
-// Benchmarks of the platform core: the frame loop over a large display list, event dispatch, shape hit
-// tests and the memory each display object costs.
+// Benchmarks of the platform core: the frame loop over a large display list, event dispatch, putting a
+// deep chain on the stage and taking it off, shape hit tests and the memory each display object costs.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -200,6 +200,54 @@ void BM_BubblingDispatch(benchmark::State& state) {
   if (path.front()->calls != 3 * static_cast<int64_t>(state.iterations())) state.SkipWithError("listeners missed");
 }
 BENCHMARK(BM_BubblingDispatch)->Unit(benchmark::kMicrosecond);
+
+// A chain of 10,000 sprites, each the only child of the one before, whose last one listens for being
+// put on and taken off the stage; nothing else listens.
+struct DeepChain {
+  static constexpr int depth = 10'000;
+  std::shared_ptr<Sprite> head = flash::create<Sprite>();
+  int64_t added = 0;
+  int64_t removed = 0;
+
+  DeepChain() {
+    std::shared_ptr<Sprite> last = head;
+    for (int i = 1; i < depth; ++i)
+      last = std::static_pointer_cast<Sprite>(last->addChild(flash::create<Sprite>()).shared());
+    last->addEventListener(Event::ADDED_TO_STAGE, [this](Event&) { ++added; });
+    last->addEventListener(Event::REMOVED_FROM_STAGE, [this](Event&) { ++removed; });
+  }
+};
+
+// The chain put on the stage: "added" at its head, then "addedToStage" down all 10,000.
+void BM_AddDeepChainToStage(benchmark::State& state) {
+  player::Player player = makePlayer();
+  DeepChain chain;
+  for (auto _ : state) {
+    player.stage().addChild(chain.head);
+    state.PauseTiming();
+    player.stage().removeChild(chain.head);
+    state.ResumeTiming();
+  }
+  if (chain.added != static_cast<int64_t>(state.iterations()))
+    state.SkipWithError("the last sprite missed addedToStage");
+}
+BENCHMARK(BM_AddDeepChainToStage)->Unit(benchmark::kMillisecond);
+
+// The chain taken off the stage: "removed" at its head, then "removedFromStage" down all 10,000.
+void BM_RemoveDeepChainFromStage(benchmark::State& state) {
+  player::Player player = makePlayer();
+  DeepChain chain;
+  for (auto _ : state) {
+    state.PauseTiming();
+    player.stage().addChild(chain.head);
+    state.ResumeTiming();
+    player.stage().removeChild(chain.head);
+  }
+  if (chain.removed != static_cast<int64_t>(state.iterations())) {
+    state.SkipWithError("the last sprite missed removedFromStage");
+  }
+}
+BENCHMARK(BM_RemoveDeepChainFromStage)->Unit(benchmark::kMillisecond);
 
 // hitTestPoint with the shape flag against the star under a rotated, scaled parent, on points that
 // alternately hit it and miss it within its bounds.

@@ -133,6 +133,51 @@ TEST_F(DisplayListTest, AddingAChildOfAnotherParentRemovesItFromTheOldParentFirs
   EXPECT_EQ(newParent->getChildAt(0), child);
 }
 
+TEST_F(DisplayListTest, AListenerAddedOnAnAncestorDuringTheWalkHearsTheDescendantsStillToCome) {
+  for (const char* type : {Event::ADDED_TO_STAGE, Event::REMOVED_FROM_STAGE}) {
+    auto parent = sprite("parent");
+    stage().addChild(parent);
+    auto child = sprite("child"), first = sprite("first"), second = sprite("second");
+    child->addChild(first);
+    child->addChild(second);
+    second->addChild(sprite("leaf"));
+    const bool adding = type == std::string(Event::ADDED_TO_STAGE);
+    if (!adding) parent->addChild(child);
+    Strings heard;
+    first->addEventListener(type, [&, type](Event&) {
+      parent->addEventListener(
+          type, [&](Event& e) { heard.push_back(dynamic_cast<DisplayObject&>(*e.target()).name()); }, true);
+    });
+
+    adding ? parent->addChild(child) : parent->removeChild(child);
+
+    EXPECT_EQ(heard, (Strings{"second", "leaf"})) << type;
+    stage().removeChild(parent);
+  }
+}
+
+TEST_F(DisplayListTest, AnObjectMovedByAListenerDuringTheWalkHearsAddedToStageThroughItsNewAncestors) {
+  auto parent = sprite("parent"), other = sprite("other");
+  stage().addChild(parent);
+  stage().addChild(other);
+  auto child = sprite("child"), first = sprite("first"), second = sprite("second");
+  child->addChild(first);
+  child->addChild(second);
+  first->addEventListener(Event::ADDED_TO_STAGE, [&](Event&) { other->addChild(second); });
+  const Event* seenByOther = nullptr;
+  other->addEventListener(
+      Event::ADDED_TO_STAGE, [&](Event& e) { seenByOther = &e; }, true);
+  second->addEventListener(Event::ADDED_TO_STAGE, [&](Event& e) {
+    log.push_back("second in " + second->parentRaw()->name() + (seenByOther == &e ? ", seen by other" : ", missed"));
+    seenByOther = nullptr;
+  });
+
+  parent->addChild(child);
+
+  // Once as it goes into `other`, once from the walk, which had listed it among child's children.
+  EXPECT_EQ(log, (Strings{"second in other, seen by other", "second in other, seen by other"}));
+}
+
 struct ErrorCase {
   const char* name;
   std::function<void(Sprite& parent, Sprite& child, Sprite& grandchild, Sprite& stranger)> call;

@@ -144,6 +144,7 @@ class DisplayObject : public events::EventDispatcher {
  private:
   friend class DisplayObjectContainer;
   friend class Transform;
+  friend void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* type);
   void touchTransform() {
     placedByCode_ = true;
     matrixValid_ = false;

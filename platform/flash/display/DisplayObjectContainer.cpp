@@ -1,6 +1,8 @@
 #include "flash/display/DisplayObjectContainer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "flash/errors/Error.h"
 
@@ -10,11 +12,57 @@ DisplayObjectContainer::~DisplayObjectContainer() {
   for (auto& child : children_) child->parent_ = nullptr;
 }
 
+// One walk down the tree in order (each object, then its children as they are once it has heard the
+// event), with an explicit stack: a chain may be thousands deep. A descendant's ancestors are its
+// parent's plus the parent, so the walk keeps one path and grows it as it descends, together with
+// whether anyone on it listens for the type; an object nobody on its path listens for is skipped.
+// Only a listener can change the list or who listens, so once one has been called, the next object's
+// path is built afresh from where it is now.
 void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* type) {
-  object->dispatchEvent(create<events::Event>(type));
-  if (auto* container = dynamic_cast<DisplayObjectContainer*>(object.get())) {
-    const auto children = container->children();  // listeners may change the list
-    for (const auto& child : children) dispatchToTree(child, type);
+  constexpr uint64_t kAfresh = UINT64_MAX;
+  struct Pending {
+    std::shared_ptr<DisplayObject> object;
+    size_t depth;    // its ancestors were path[0, depth) when it was queued
+    uint64_t calls;  // `calls` when it was queued (kAfresh: its parent's path was out of date)
+  };
+  const std::string eventType = type;
+  // The ancestors of the object being visited, root first, and whether anyone among path[0, i] listens.
+  std::vector<std::shared_ptr<events::EventDispatcher>> path;
+  std::vector<bool> heard;
+  uint64_t calls = 0;  // dispatches that called a listener so far
+  auto heardAbove = [&] { return !heard.empty() && heard.back(); };
+
+  std::vector<Pending> pending{{object, 0, kAfresh}};
+  while (!pending.empty()) {
+    Pending next = std::move(pending.back());
+    pending.pop_back();
+    DisplayObject& node = *next.object;
+    if (next.calls == calls) {
+      path.resize(next.depth);
+      heard.resize(next.depth);
+    } else {
+      path.clear();
+      heard.clear();
+      node.propagationPath(path);
+      for (const auto& ancestor : path) heard.push_back(heardAbove() || ancestor->hasEventListener(eventType));
+    }
+    const uint64_t pathCalls = calls;
+    if (heardAbove() || node.hasEventListener(eventType)) {
+      std::shared_ptr<events::Event> event = create<events::Event>(eventType);
+      bool called = false;
+      node.dispatchAlong(next.object, path, eventType, event, called);
+      if (called) ++calls;
+    }
+    auto* container = dynamic_cast<DisplayObjectContainer*>(&node);
+    if (!container || container->children().empty()) continue;
+    uint64_t tag = kAfresh;
+    if (pathCalls == calls) {
+      heard.push_back(heardAbove() || node.hasEventListener(eventType));
+      path.push_back(next.object);
+      tag = calls;
+    }
+    const auto& children = container->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, path.size(), tag});
   }
 }
 
