@@ -20,6 +20,7 @@
 #include "flash/display/Sprite.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
+#include "flash/events/EventDispatcher.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 
@@ -248,6 +249,55 @@ void BM_RemoveDeepChainFromStage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RemoveDeepChainFromStage)->Unit(benchmark::kMillisecond);
+
+// An owner of one method listener.
+class Hearer : public flash::Object {
+ public:
+  void hear(Event&) { ++calls; }
+  int64_t calls = 0;
+};
+
+// 10,000 owners, each to register its method on one dispatcher.
+std::vector<std::shared_ptr<Hearer>> tenThousandHearers() {
+  std::vector<std::shared_ptr<Hearer>> hearers;
+  for (int i = 0; i < 10'000; ++i) hearers.push_back(flash::create<Hearer>());
+  return hearers;
+}
+
+// Adds the method listeners of 10,000 owners to one fresh dispatcher.
+void BM_AddTenThousandListeners(benchmark::State& state) {
+  player::Player player = makePlayer();
+  const auto hearers = tenThousandHearers();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dispatcher = flash::create<flash::events::EventDispatcher>();
+    state.ResumeTiming();
+    for (const auto& h : hearers) dispatcher->addEventListener(Node::type, h.get(), &Hearer::hear);
+    state.PauseTiming();
+    dispatcher->dispatchEvent(flash::create<Event>(Node::type));
+    dispatcher = nullptr;
+    state.ResumeTiming();
+  }
+  for (const auto& h : hearers) {
+    if (h->calls != static_cast<int64_t>(state.iterations())) state.SkipWithError("listeners missed");
+  }
+}
+BENCHMARK(BM_AddTenThousandListeners)->Unit(benchmark::kMillisecond);
+
+// Removes the 10,000 method listeners of one dispatcher in the order they were added.
+void BM_RemoveTenThousandListeners(benchmark::State& state) {
+  player::Player player = makePlayer();
+  const auto hearers = tenThousandHearers();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dispatcher = flash::create<flash::events::EventDispatcher>();
+    for (const auto& h : hearers) dispatcher->addEventListener(Node::type, h.get(), &Hearer::hear);
+    state.ResumeTiming();
+    for (const auto& h : hearers) dispatcher->removeEventListener(Node::type, h.get(), &Hearer::hear);
+    if (dispatcher->hasEventListener(Node::type)) state.SkipWithError("listeners left");
+  }
+}
+BENCHMARK(BM_RemoveTenThousandListeners)->Unit(benchmark::kMillisecond);
 
 // hitTestPoint with the shape flag against the star under a rotated, scaled parent, on points that
 // alternately hit it and miss it within its bounds.

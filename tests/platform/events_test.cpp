@@ -181,6 +181,69 @@ TEST_F(EventsTest, MethodListenerIsIdentifiedByOwnerAndMethod) {
   EXPECT_FALSE(d->hasEventListener(PING));
 }
 
+// The same rules on a list long enough to be indexed: 40 owners with priorities 2, 1, 0 in turn, then
+// removals that leave gaps, registrations and removals from inside a dispatch.
+TEST_F(EventsTest, LongListKeepsOrderIdentityAndTheSnapshot) {
+  auto d = create<EventDispatcher>();
+  std::vector<std::shared_ptr<Listener>> owners;
+  for (int i = 0; i < 40; ++i) owners.push_back(create<Listener>(log, "o" + std::to_string(i)));
+  auto add = [&](int i, int32_t priority) {
+    d->addEventListener(PING, owners[i].get(), &Listener::a, false, priority);
+  };
+  auto remove = [&](int i) { d->removeEventListener(PING, owners[i].get(), &Listener::a); };
+  const auto priorityOf = [](int i) { return 2 - i % 3; };
+  // The owners in `order` that are `present`, higher priority first.
+  auto expected = [&](const std::vector<int>& order, const std::function<bool(int)>& present) {
+    vantor_test::Log names;
+    for (int32_t priority : {3, 2, 1, 0})
+      for (int i : order)
+        if (present(i) && priorityOf(i) == priority) names.push_back("o" + std::to_string(i) + ".a");
+    return names;
+  };
+  auto dispatch = [&] {
+    log.clear();
+    d->dispatchEvent(create<Event>(PING));
+    return log;
+  };
+  std::vector<int> order;
+  for (int i = 0; i < 40; ++i) {
+    add(i, priorityOf(i));
+    order.push_back(i);
+  }
+  add(5, 9);  // already there: keeps its place
+  EXPECT_EQ(dispatch(), expected(order, [](int) { return true; }));
+
+  // Every other owner of the first 30 goes; the first comes back and is last of its priority.
+  for (int i = 0; i < 30; i += 2) remove(i);
+  remove(0);  // already gone
+  add(0, priorityOf(0));
+  order.push_back(0);
+  order.erase(order.begin());
+  auto kept = [](int i) { return i == 0 || i >= 30 || i % 2 == 1; };
+  EXPECT_EQ(dispatch(), expected(order, kept));
+
+  // From inside the dispatch, in the first listener called: the rest of the first 35 go and owner 39
+  // comes back after them; the dispatch under way still calls each of them.
+  auto inner = d->addEventListener(
+      PING,
+      [&](Event&) {
+        for (int i = 0; i < 35; ++i) remove(i);
+        remove(39);
+        add(39, priorityOf(39));
+      },
+      false, 3);
+  EXPECT_EQ(dispatch(), expected(order, kept));
+  d->removeEventListener(PING, inner);
+  std::erase(order, 39);
+  order.push_back(39);
+  EXPECT_EQ(dispatch(), expected(order, [](int i) { return i >= 35; }));
+
+  for (int i = 35; i < 40; ++i) remove(i);
+  EXPECT_FALSE(d->hasEventListener(PING));
+  add(7, 0);
+  EXPECT_EQ(dispatch(), vantor_test::Log{"o7.a"});
+}
+
 // Each case changes listeners from inside the dispatch, in the target listener "leaf1".
 TEST_F(EventsTest, ListenersAreCopiedWhenTheEventReachesANode) {
   struct Case {

@@ -1,6 +1,7 @@
 #include "flash/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "flash/Runtime.h"
 
@@ -27,6 +28,63 @@ void callGuarded(F&& f) {
 
 }  // namespace
 
+namespace {
+
+// What tells listeners apart: owner and method for method listeners, the id for function listeners.
+struct Identity {
+  Object* owner;
+  Listener::Invoke invoke;
+  unsigned char method[sizeof Listener::method];
+  uint64_t id;
+
+  explicit Identity(const Listener& l) : owner(l.owner), invoke(l.invoke), id(l.id) {
+    std::memcpy(method, l.method, sizeof method);
+  }
+  bool operator==(const Identity& o) const {
+    return owner == o.owner && invoke == o.invoke && id == o.id && std::memcmp(method, o.method, sizeof method) == 0;
+  }
+  bool matches(const Listener& l) const { return *this == Identity(l); }
+};
+
+struct IdentityHash {
+  size_t operator()(const Identity& k) const {
+    size_t words[sizeof k.method / sizeof(size_t)];
+    std::memcpy(words, k.method, sizeof words);
+    size_t h = std::hash<const void*>()(k.owner) ^ std::hash<uint64_t>()(k.id);
+    h = h * 31 + reinterpret_cast<uintptr_t>(k.invoke);
+    for (size_t w : words) h = h * 1000003 ^ w;
+    return h;
+  }
+};
+
+// A listener removed from a list that no dispatch holds: its place stays, so the order of the others
+// and the positions of the index hold, until the list is compacted.
+bool isBlank(const Listener& l) { return !l.invoke && !l.function; }
+
+// The order of a list: higher priority first, then registration order.
+bool before(const Listener& l, int32_t priority, uint64_t order) {
+  return l.priority > priority || (l.priority == priority && l.order < order);
+}
+
+// Below this length a list is searched from end to end.
+constexpr size_t kIndexedFrom = 16;
+
+}  // namespace
+
+// The priority and registration order of each listener of a long list, which find it by binary search.
+struct EventDispatcher::Index {
+  struct Place {
+    int32_t priority;
+    uint64_t order;
+  };
+  std::unordered_map<Identity, Place, IdentityHash> places;
+};
+
+EventDispatcher::Slot::Slot(std::string type_, bool capture_) : type(std::move(type_)), capture(capture_) {}
+EventDispatcher::Slot::Slot(Slot&&) noexcept = default;
+EventDispatcher::Slot& EventDispatcher::Slot::operator=(Slot&&) noexcept = default;
+EventDispatcher::Slot::~Slot() = default;
+
 EventDispatcher::~EventDispatcher() = default;
 
 EventDispatcher::Slot* EventDispatcher::slot(std::string_view type, bool capture) {
@@ -40,27 +98,73 @@ const EventDispatcher::Slot* EventDispatcher::slot(std::string_view type, bool c
   return const_cast<EventDispatcher*>(this)->slot(type, capture);
 }
 
+namespace {
+
+// The listener of the slot's list with the identity, or the list's end.
+template <class Places>
+ListenerList::iterator find(ListenerList& list, const Places* places, const Identity& identity) {
+  if (places) {
+    auto place = places->find(identity);
+    if (place == places->end()) return list.end();
+    const auto [priority, order] = place->second;
+    auto it =
+        std::partition_point(list.begin(), list.end(), [&](const Listener& l) { return before(l, priority, order); });
+    return it != list.end() && it->order == order ? it : list.end();
+  }
+  return std::find_if(list.begin(), list.end(), [&](const Listener& l) { return !isBlank(l) && identity.matches(l); });
+}
+
+// A copy of the list without its blanks (and without `except`).
+std::shared_ptr<ListenerList> copyOf(const ListenerList& list, size_t live, const Listener* except = nullptr) {
+  auto copy = std::make_shared<ListenerList>();
+  copy->reserve(live + 1);
+  for (const Listener& l : list) {
+    if (&l != except && !isBlank(l)) copy->push_back(l);
+  }
+  return copy;
+}
+
+}  // namespace
+
 std::shared_ptr<const ListenerList> EventDispatcher::listeners(std::string_view type, bool capture) const {
-  const Slot* s = slot(type, capture);
-  return s ? s->list : nullptr;
+  Slot* s = const_cast<EventDispatcher*>(this)->slot(type, capture);
+  if (!s) return nullptr;
+  // Nobody holds a list with blanks (a held list is copied rather than changed), so it is compacted
+  // in place before it is shared.
+  if (s->blanks) {
+    std::erase_if(*s->list, isBlank);
+    s->blanks = 0;
+  }
+  return s->list;
 }
 
 void EventDispatcher::add(std::string_view type, bool capture, Listener listener) {
   Slot* s = slot(type, capture);
-  if (!s) s = &slots_.emplace_back(Slot{std::string(type), capture, nullptr});
-  if (s->list && listener.owner) {
-    for (const Listener& x : *s->list) {
-      if (x.owner == listener.owner && x.invoke == listener.invoke &&
-          std::memcmp(x.method, listener.method, sizeof x.method) == 0) {
-        return;  // the same listener twice does nothing
-      }
+  if (!s) s = &slots_.emplace_back(std::string(type), capture);
+  const Identity identity(listener);
+  auto* places = s->index ? &s->index->places : nullptr;
+  if (s->list && listener.owner && find(*s->list, places, identity) != s->list->end()) {
+    return;  // the same listener twice does nothing
+  }
+  listener.order = s->registrations++;
+  // Copy on write: a dispatch under way keeps the list it started with.
+  if (!s->list) {
+    s->list = std::make_shared<ListenerList>();
+  } else if (s->list.use_count() > 1) {
+    s->list = copyOf(*s->list, s->list->size() - s->blanks);
+    s->blanks = 0;
+  }
+  ListenerList& list = *s->list;
+  auto at = std::partition_point(list.begin(), list.end(),
+                                 [&](const Listener& l) { return l.priority >= listener.priority; });
+  if (places) places->emplace(identity, Index::Place{listener.priority, listener.order});
+  list.insert(at, std::move(listener));
+  if (!s->index && list.size() - s->blanks >= kIndexedFrom) {
+    s->index = std::make_unique<Index>();
+    for (const Listener& l : list) {
+      if (!isBlank(l)) s->index->places.emplace(Identity(l), Index::Place{l.priority, l.order});
     }
   }
-  // Copy on write: a dispatch under way keeps the list it started with.
-  auto next = s->list ? std::make_shared<ListenerList>(*s->list) : std::make_shared<ListenerList>();
-  auto at = std::find_if(next->begin(), next->end(), [&](const Listener& x) { return x.priority < listener.priority; });
-  next->insert(at, std::move(listener));
-  s->list = std::move(next);
 
   if (!capture) {
     if (uint8_t bit = Broadcaster::bitOf(type); bit && !(broadcasts_ & bit)) {
@@ -69,17 +173,36 @@ void EventDispatcher::add(std::string_view type, bool capture, Listener listener
   }
 }
 
-void EventDispatcher::remove(std::string_view type, bool capture, const std::function<bool(const Listener&)>& matches) {
+void EventDispatcher::remove(std::string_view type, bool capture, const Listener& listener) {
   Slot* s = slot(type, capture);
   if (!s || !s->list) return;
-  auto it = std::find_if(s->list->begin(), s->list->end(), matches);
+  const Identity identity(listener);
+  auto it = find(*s->list, s->index ? &s->index->places : nullptr, identity);
   if (it == s->list->end()) return;
-  auto next = std::make_shared<ListenerList>();
-  next->reserve(s->list->size() - 1);
-  for (auto x = s->list->begin(); x != s->list->end(); ++x) {
-    if (x != it) next->push_back(*x);
+  if (s->index) s->index->places.erase(identity);
+  const size_t live = s->list->size() - s->blanks - 1;
+  if (live == 0) {
+    s->list = nullptr;
+    s->blanks = 0;
+    s->index = nullptr;
+    return;
   }
-  s->list = next->empty() ? nullptr : std::move(next);
+  if (s->list.use_count() > 1) {
+    // A dispatch holds the list: it still calls the listener.
+    s->list = copyOf(*s->list, live, &*it);
+    s->blanks = 0;
+  } else if (it + 1 == s->list->end()) {
+    s->list->pop_back();
+  } else {
+    Listener blank;
+    blank.priority = it->priority;
+    blank.order = it->order;
+    *it = std::move(blank);
+    if (++s->blanks > live) {
+      std::erase_if(*s->list, isBlank);
+      s->blanks = 0;
+    }
+  }
 }
 
 ListenerId EventDispatcher::addEventListener(std::string_view type, std::function<void(Event&)> fn, bool useCapture,
@@ -94,7 +217,9 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, std::functio
 }
 
 void EventDispatcher::removeEventListener(std::string_view type, ListenerId id, bool useCapture) {
-  remove(type, useCapture, [id](const Listener& x) { return x.function && x.id == id; });
+  Listener l;
+  l.id = id;
+  remove(type, useCapture, l);
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {

@@ -29,6 +29,7 @@ struct Listener {
   std::shared_ptr<const std::function<void(Event&)>> function;  // function listeners
   uint64_t id = 0;                                              // function listeners' identity
   int32_t priority = 0;
+  uint64_t order = 0;  // registration order within its list
 };
 
 using ListenerList = std::vector<Listener>;
@@ -56,10 +57,7 @@ class EventDispatcher : public Object {
   }
   template <class C, class M, class E>
   void removeEventListener(std::string_view type, C* owner, void (M::*method)(E&), bool useCapture = false) {
-    const Listener l = methodListener<M, E>(owner, method);
-    remove(type, useCapture, [&](const Listener& x) {
-      return x.owner == l.owner && x.invoke == l.invoke && std::memcmp(x.method, l.method, sizeof l.method) == 0;
-    });
+    remove(type, useCapture, methodListener<M, E>(owner, method));
   }
   // A listener that is a plain function (a closure keeps what it captures alive).
   ListenerId addEventListener(std::string_view type, std::function<void(Event&)> fn, bool useCapture = false,
@@ -92,10 +90,21 @@ class EventDispatcher : public Object {
   virtual void propagationPath(std::vector<std::shared_ptr<EventDispatcher>>& path);
 
  private:
+  struct Index;
   struct Slot {
+    Slot(std::string type, bool capture);
+    Slot(Slot&&) noexcept;
+    Slot& operator=(Slot&&) noexcept;
+    ~Slot();
+
     std::string type;
     bool capture;
-    std::shared_ptr<const ListenerList> list;
+    // Changed in place while no dispatch holds it, copied once when one does. Removals outside a
+    // dispatch leave blanks in it, dropped before the list is handed out.
+    std::shared_ptr<ListenerList> list;
+    size_t blanks = 0;
+    uint64_t registrations = 0;
+    std::unique_ptr<Index> index;  // where each listener sits, once the list is long
   };
 
   template <class M, class E>
@@ -117,7 +126,8 @@ class EventDispatcher : public Object {
   }
 
   void add(std::string_view type, bool capture, Listener listener);
-  void remove(std::string_view type, bool capture, const std::function<bool(const Listener&)>& matches);
+  // Removes the listener with the identity of `listener` (owner and method, or function id).
+  void remove(std::string_view type, bool capture, const Listener& listener);
   Slot* slot(std::string_view type, bool capture);
   const Slot* slot(std::string_view type, bool capture) const;
 
