@@ -100,6 +100,7 @@ Runtime::~Runtime() {
   // running flash.utils.Timer clears its own timer when it goes, so the timers leave the table first.
   {
     const auto timers = std::exchange(timers_, {});
+    const auto nextTickTimers = std::exchange(nextTickTimers_, {});
     timerKeys_.clear();
   }
   posted_.clear();
@@ -245,7 +246,7 @@ uint32_t Runtime::schedule(std::function<void()> fn, double ms, bool repeat) {
   const uint32_t id = ++lastTimerId_;
   if (repeat) ms = std::max(ms, 1.0);
   const TimerKey key{now_ + ms, ++timerOrder_};
-  timers_.emplace(key, Timer{id, ms, repeat, std::move(fn)});
+  (phase_ == Phase::Timers && ms <= 0 ? nextTickTimers_ : timers_).emplace(key, Timer{id, ms, repeat, std::move(fn)});
   timerKeys_.emplace(id, key);
   return id;
 }
@@ -257,7 +258,8 @@ void Runtime::clearTimer(uint32_t id) {
   auto it = timerKeys_.find(id);
   if (it == timerKeys_.end()) return;
   // The callback goes last: letting it go may end an object that clears a timer in turn.
-  const auto cleared = timers_.extract(it->second);
+  auto cleared = timers_.extract(it->second);
+  if (!cleared) cleared = nextTickTimers_.extract(it->second);
   timerKeys_.erase(it);
 }
 
@@ -266,19 +268,14 @@ bool Runtime::timerPending(uint32_t id) const { return timerKeys_.count(id) != 0
 void Runtime::runTimers() {
   // Each callback runs at its own due time (never behind the previous tick's clock), so a delay set
   // from it counts from then and chains keep their rhythm. Timers that a callback sets and that fall
-  // due within this tick run in it too, in due order; a 0 ms one waits for a later tick, so a chain of
-  // them cannot hold the tick for ever.
+  // due within this tick run in it too, in due order; a 0 ms one waits for a later tick (in
+  // nextTickTimers_ until the phase ends), so a chain of them cannot hold the tick for ever. A callback
+  // sets only timers due at or after its own, so the next to run is always the first in the table.
   const double tickTime = now_;
-  const uint64_t lastOrder = timerOrder_;
-  auto it = timers_.begin();
-  while (it != timers_.end() && it->first.first <= tickTime) {
-    if (it->first.second > lastOrder && it->second.delay <= 0) {
-      ++it;
-      continue;
-    }
-    const TimerKey key = it->first;
-    Timer timer = std::move(it->second);
-    timers_.erase(it);
+  while (!timers_.empty() && timers_.begin()->first.first <= tickTime) {
+    auto node = timers_.extract(timers_.begin());
+    const TimerKey key = node.key();
+    Timer& timer = node.mapped();
     timerKeys_.erase(timer.id);
     if (timer.repeat) {
       // An interval keeps its id; its next call is due one interval after this one was.
@@ -288,9 +285,8 @@ void Runtime::runTimers() {
     }
     now_ = std::max(key.first, lastTickTime_);
     guard(timer.fn);
-    // Whatever the call set lies after this key; whatever it cleared is gone from the table.
-    it = timers_.upper_bound(key);
   }
+  timers_.merge(nextTickTimers_);
   now_ = tickTime;
 }
 

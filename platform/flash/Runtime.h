@@ -222,6 +222,9 @@ class Runtime {
   bool reporting_ = false;
 
   std::map<TimerKey, Timer> timers_;
+  // 0 ms timeouts set in the timers phase: they wait for the next tick, so they join timers_ when the
+  // phase ends and the phase never walks past them.
+  std::map<TimerKey, Timer> nextTickTimers_;
   std::unordered_map<uint32_t, TimerKey> timerKeys_;
   uint32_t lastTimerId_ = 0;
   uint64_t timerOrder_ = 0;

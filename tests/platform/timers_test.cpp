@@ -148,6 +148,28 @@ TEST_F(TimersTest, ClearedTimeoutNeverRuns) {
   EXPECT_EQ(log, (vantor_test::Log{"kept"}));
 }
 
+TEST_F(TimersTest, ZeroTimeoutSetInTheTimersPhaseIsPendingAndCanBeClearedBeforeItRuns) {
+  // Due in the next tick: the first sets a 0 ms victim (and a bystander), the second clears the victim.
+  uint32_t victim = 0;
+  setTimeout(
+      [&] {
+        victim = setTimeout([&] { log.push_back("victim"); }, 0);
+        setTimeout([&] { log.push_back("bystander"); }, 0);
+      },
+      5);
+  setTimeout(
+      [&] {
+        EXPECT_TRUE(runtime().timerPending(victim));
+        clearTimeout(victim);
+        EXPECT_FALSE(runtime().timerPending(victim));
+      },
+      10);
+  player.tick();
+  EXPECT_TRUE(log.empty());
+  player.tick();
+  EXPECT_EQ(log, (vantor_test::Log{"bystander"}));
+}
+
 TEST_F(TimersTest, IdsAreNeverReused) {
   std::set<uint32_t> ids;
   uint32_t last = 0;
