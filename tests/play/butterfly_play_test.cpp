@@ -48,10 +48,7 @@ class ButterflyPlayTest : public ::testing::Test, public vantor_test::GameFolder
 
   // From the start screen to the hub, scrolled up to the butterfly's part.
   std::shared_ptr<ButterflyGame> openHub() {
-    EXPECT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Home.playBut") != nullptr; }, 400));
-    run.tick(20);
-    run.tap(*run.find("Main.Navigator.Home.playBut"));
-    EXPECT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Tree.Controlls.upArrow") != nullptr; }, 200));
+    EXPECT_TRUE(run.openHub());
     run.tick(60);  // the opening scroll
     run.tap(*run.find("Main.Navigator.Tree.Controlls.upArrow"));
     return find<ButterflyGame>(kGamePath);

@@ -43,10 +43,7 @@ class OwlPlayTest : public ::testing::Test, public vantor_test::GameFolders {
 
   // From the start screen to the hub, which opens on the owl's part.
   std::shared_ptr<OwlGame> openHub() {
-    EXPECT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Home.playBut") != nullptr; }, 400));
-    run.tick(20);
-    run.tap(*run.find("Main.Navigator.Home.playBut"));
-    EXPECT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Tree.TreePart2.OwlGame") != nullptr; }, 200));
+    EXPECT_TRUE(run.openHub());
     return std::dynamic_pointer_cast<OwlGame>(run.find("Main.Navigator.Tree.TreePart2.OwlGame"));
   }
   void waitActive(const std::shared_ptr<OwlGame>& game) {

@@ -85,6 +85,13 @@ void LiveRun::tap(const flash::display::DisplayObject& object) {
   tick();
 }
 
+bool LiveRun::openHub() {
+  if (!tickUntil([&] { return find("Main.Navigator.Home.playBut") != nullptr; }, 400)) return false;
+  tick(20);
+  tap(*find("Main.Navigator.Home.playBut"));
+  return tickUntil([&] { return find("Main.Navigator.Tree.Controlls.upArrow") != nullptr; }, 200);
+}
+
 size_t LiveRun::at(std::string_view line, size_t from) const {
   const auto found =
       std::find(trace.begin() + static_cast<std::ptrdiff_t>(std::min(from, trace.size())), trace.end(), line);

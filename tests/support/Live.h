@@ -57,6 +57,10 @@ class LiveRun {
   // A press on the object's centre, a tick, the release there, a tick.
   void tap(const flash::display::DisplayObject& object);
 
+  // From the start screen to the tree hub: waits for the Play button, taps it and waits for the hub
+  // (its opening scroll is still under way); whether the hub came.
+  bool openHub();
+
   // The index of the first trace line equal to `line` at or after `from`; trace.size() when none.
   size_t at(std::string_view line, size_t from = 0) const;
   // How many trace lines are equal to `line`.
