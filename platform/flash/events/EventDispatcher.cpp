@@ -28,7 +28,8 @@ void callGuarded(F&& f) {
 
 }  // namespace
 
-namespace {
+// Not file-private: the index of a long list, a member of EventDispatcher, is a map by identity.
+namespace listener_identity {
 
 // What tells listeners apart: owner and method for method listeners, the id for function listeners.
 struct Identity {
@@ -56,6 +57,13 @@ struct IdentityHash {
     return h;
   }
 };
+
+}  // namespace listener_identity
+
+using listener_identity::Identity;
+using listener_identity::IdentityHash;
+
+namespace {
 
 // A listener removed from a list that no dispatch holds: its place stays, so the order of the others
 // and the positions of the index hold, until the list is compacted.
