@@ -336,8 +336,78 @@ void BM_HitTestPolygon(benchmark::State& state) {
 }
 BENCHMARK(BM_HitTestPolygon)->Unit(benchmark::kMicrosecond);
 
-// The live heap bytes per object of a batch of 1,000, off the display list: everything the object,
-// its control block and the runtime's bookkeeping for it hold.
+// The scene of the large tick, with `objects` objects in layers of 10 groups of 100: a press target is
+// searched for through it.
+void buildPressScene(player::Player& player, int objects) {
+  int index = 0;
+  for (int layer = 0; index < objects; ++layer) {
+    auto layerSprite = flash::create<Sprite>();
+    player.stage().addChild(layerSprite);
+    for (int group = 0; group < 10 && index < objects; ++group) {
+      auto groupSprite = flash::create<Sprite>();
+      groupSprite->setX(group * 100);
+      layerSprite->addChild(groupSprite);
+      for (int i = 0; i < 100 && index < objects; ++i, ++index) {
+        std::shared_ptr<DisplayObject> object;
+        switch (index % 4) {
+          case 0:
+          case 1: {
+            auto clip = std::static_pointer_cast<MovieClip>(flash::display::instantiate(symbol("bench.Clip")));
+            clip->gotoAndPlay(1 + index % 24);
+            object = clip;
+            break;
+          }
+          case 2: object = flash::create<Ticker>(); break;
+          case 3: object = flash::display::instantiate(symbol("bench.Dot")); break;
+        }
+        object->setX(i * 7);
+        object->setY(layer * 70);
+        groupSprite->addChild(object);
+      }
+    }
+  }
+}
+
+// The target of one press over a still scene of 50,000 objects, at points spread over the stage: some
+// on clips and dots, some between them (the stage takes those).
+void BM_PressTarget(benchmark::State& state) {
+  player::Player player = makePlayer();
+  buildPressScene(player, 50'000);
+  player.run(30);
+  std::vector<flash::geom::Point> points;
+  for (int k = 0; k < 64; ++k) points.push_back({double(37 + (k * 157) % 1150), double(11 + (k * 97) % 750)});
+  int onObjects = 0;
+  for (const auto& p : points) onObjects += player.targetAt(p.x, p.y).get() != &player.stage();
+  if (onObjects == 0 || onObjects == int(points.size())) state.SkipWithError("the points do not mix hits and misses");
+
+  size_t i = 0;
+  for (auto _ : state) {
+    const flash::geom::Point& p = points[i++ % points.size()];
+    benchmark::DoNotOptimize(player.targetAt(p.x, p.y));
+  }
+  state.counters["hits_of_64"] = onObjects;
+}
+BENCHMARK(BM_PressTarget)->Unit(benchmark::kMicrosecond);
+
+// The same, with a tick before each press (not timed): the clips' moving children have changed the
+// bounds of their clips, groups and layers, which the press works out again.
+void BM_PressTargetAfterTick(benchmark::State& state) {
+  player::Player player = makePlayer();
+  buildPressScene(player, 50'000);
+  player.run(30);
+  size_t k = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    player.tick();
+    state.ResumeTiming();
+    ++k;
+    benchmark::DoNotOptimize(player.targetAt(double(37 + (k * 157) % 1150), double(11 + (k * 97) % 750)));
+  }
+}
+BENCHMARK(BM_PressTargetAfterTick)->Unit(benchmark::kMicrosecond);
+
+// The live heap bytes per object of a batch of 1,000: everything the object, its control block and the
+// runtime's bookkeeping for it hold; on the display list, also its place among its parent's children.
 enum class Kind { Sprite, Shape, MovieClip };
 
 std::shared_ptr<DisplayObject> make(Kind kind) {
@@ -349,28 +419,40 @@ std::shared_ptr<DisplayObject> make(Kind kind) {
   return nullptr;
 }
 
-void BM_MemoryPerObject(benchmark::State& state, Kind kind) {
+void BM_MemoryPerObject(benchmark::State& state, Kind kind, bool onDisplayList) {
   constexpr int batch = 1000;
   player::Player player = makePlayer();
   std::vector<std::shared_ptr<DisplayObject>> objects;
   objects.reserve(batch);
   int64_t bytes = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    auto parent = flash::create<Sprite>();
+    player.stage().addChild(parent);
+    state.ResumeTiming();
     const int64_t before = g_liveBytes;
     g_counting = true;
-    for (int i = 0; i < batch; ++i) objects.push_back(make(kind));
+    for (int i = 0; i < batch; ++i) {
+      objects.push_back(make(kind));
+      if (onDisplayList) parent->addChild(objects.back());
+    }
     g_counting = false;
     bytes += g_liveBytes - before;
     state.PauseTiming();
+    player.stage().removeChild(parent);
+    parent = nullptr;
     objects.clear();
     player.tick();  // the runtime lets go of what it kept for the new clips
     state.ResumeTiming();
   }
   state.counters["bytes_per_object"] = static_cast<double>(bytes) / (static_cast<double>(state.iterations()) * batch);
 }
-BENCHMARK_CAPTURE(BM_MemoryPerObject, Sprite, Kind::Sprite)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_MemoryPerObject, Shape, Kind::Shape)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_MemoryPerObject, MovieClip, Kind::MovieClip)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MemoryPerObject, Sprite, Kind::Sprite, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MemoryPerObject, Shape, Kind::Shape, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MemoryPerObject, MovieClip, Kind::MovieClip, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MemoryPerObject, SpriteOnDisplayList, Kind::Sprite, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MemoryPerObject, ShapeOnDisplayList, Kind::Shape, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MemoryPerObject, MovieClipOnDisplayList, Kind::MovieClip, true)->Unit(benchmark::kMicrosecond);
 
 // A promotion document at the download cap (256 KB) made of one element with 28,000 attributes: the
 // parse, with its check for repeated attributes, of what a hostile server may send.

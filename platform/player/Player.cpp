@@ -101,13 +101,15 @@ InteractiveObject* pressTaker(DisplayObject* hit) {
   return taker;
 }
 
-// The topmost visible object under the local point whose taker exists.
+// The topmost visible object under the local point whose taker exists. A child whose press bounds miss
+// the point is passed over without looking inside it.
 InteractiveObject* findTaker(DisplayObject& object, double lx, double ly) {
   if (!object.visible()) return nullptr;
   if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
     const auto& children = container->children();
     for (size_t i = children.size(); i-- > 0;) {
       DisplayObject& child = *children[i];
+      if (!child.pressMayHit(lx, ly)) continue;
       const flash::geom::Point p = child.matrix().inverted().transformPoint({lx, ly});
       if (InteractiveObject* t = findTaker(child, p.x, p.y)) return t;
     }

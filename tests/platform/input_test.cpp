@@ -4,9 +4,11 @@
 
 #include "MovieFixture.h"
 #include "flash/desktop/NativeApplication.h"
+#include "flash/display/MovieClip.h"
 #include "flash/display/Sprite.h"
 #include "flash/events/InputEvents.h"
 #include "flash/system/System.h"
+#include "flash/text/TextField.h"
 
 using flash::create;
 using flash::display::DisplayObject;
@@ -26,7 +28,13 @@ const char* kInputSymbols = R"([
     "shapes": [ { "type": "polygon", "points": [0, 0, 30, 0, 30, 30, 20, 30, 20, 10, 10, 10, 10, 30, 0, 30],
                   "fill": "#0f0" } ] },
   { "class": "test.Dot", "base": "Shape",
-    "shapes": [ { "type": "ellipse", "cx": 0, "cy": 0, "rx": 10, "ry": 10, "fill": "#00f" } ] }
+    "shapes": [ { "type": "ellipse", "cx": 0, "cy": 0, "rx": 10, "ry": 10, "fill": "#00f" } ] },
+  { "class": "test.Grow", "frames": 2,
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#f00", "frames": [1, 1] },
+                { "type": "rect", "x": 0, "y": 0, "w": 100, "h": 100, "fill": "#f00", "frames": [2, 2] } ] },
+  { "class": "test.Button", "base": "SimpleButton",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#0ff" } ],
+    "hit": [ { "type": "rect", "x": -20, "y": -20, "w": 50, "h": 50, "fill": "#000" } ] }
 ])";
 
 // On a 400 x 300 stage: "back" at 0,0 and "front" at 50,50 above it (pads); "group" (a plain sprite)
@@ -56,14 +64,6 @@ class InputTest : public moviefixture::MovieTest {
     player->tick();  // the first tick
   }
 
-  std::shared_ptr<Sprite> pad(const std::string& name, double x, double y, flash::display::DisplayObjectContainer& in) {
-    auto p = make<Sprite>("test.Pad", name);
-    p->setX(x);
-    p->setY(y);
-    in.addChild(p);
-    return p;
-  }
-
   // Logs "type target" for the listed events as they reach the stage (capture, so every target counts).
   void watchStage(std::initializer_list<const char*> types) {
     for (const char* type : types) {
@@ -90,7 +90,16 @@ class InputTest : public moviefixture::MovieTest {
   }
 
  public:
+  using MovieTest::make;
+  using MovieTest::player;
   using MovieTest::stage;
+  std::shared_ptr<Sprite> pad(const std::string& name, double x, double y, flash::display::DisplayObjectContainer& in) {
+    auto p = make<Sprite>("test.Pad", name);
+    p->setX(x);
+    p->setY(y);
+    in.addChild(p);
+    return p;
+  }
   std::shared_ptr<Sprite> back, front, group, inner, u, dotHolder;
 };
 
@@ -147,6 +156,71 @@ INSTANTIATE_TEST_SUITE_P(
                                    scene.group->setRotation(90);  // inner covers x 100..200, y 0..200
                                  },
                                  150, 150, "inner"}),
+    [](const ::testing::TestParamInfo<TargetCase>& c) { return std::string(c.param.name); });
+
+// A press search skips what its kept bounds say it cannot hit: after any change, the objects must be
+// found where they are now. Each case presses all over the stage first, so that every bound is kept,
+// then changes the scene.
+class PressTargetAfterChangeTest : public InputTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(PressTargetAfterChangeTest, FindsWhatMovedGrewOrCameSinceThePreviousPress) {
+  const TargetCase& c = GetParam();
+  for (double y = 5; y < 300; y += 20) {
+    for (double x = 5; x < 400; x += 20) player->targetAt(x, y);
+  }
+  c.setup(*this);
+  EXPECT_EQ(moviefixture::nameOf(player->targetAt(c.x, c.y)), c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PressTargetAfterChangeTest,
+    ::testing::Values(
+        TargetCase{"ChildMoved", [](InputTest& scene) { scene.inner->setX(100); }, 310, 10, "inner"},
+        TargetCase{"ParentMoved", [](InputTest& scene) { scene.group->setY(150); }, 250, 200, "inner"},
+        TargetCase{"ParentTurnedByMatrix",
+                   [](InputTest& scene) {
+                     scene.group->transform().setMatrix({0, 1, -1, 0, 200, 150});
+                   },
+                   150, 200, "inner"},
+        TargetCase{"ChildAdded", [](InputTest& scene) { scene.pad("late", -50, 220, *scene.group); }, 170, 250, "late"},
+        TargetCase{"ChildMovedIntoAnotherParent",
+                   [](InputTest& scene) {
+                     scene.inner->setY(200);
+                     scene.dotHolder->addChild(scene.inner);  // dotHolder is at 350,50: inner now at 350,250
+                   },
+                   390, 290, "inner"},
+        TargetCase{"ChildRemoved", [](InputTest& scene) { scene.stage().removeChild(scene.front); }, 75, 75, "back"},
+        TargetCase{"ClipGrewOnItsNextFrame",
+                   [](InputTest& scene) {
+                     auto clip = scene.make<flash::display::MovieClip>("test.Grow", "grow");
+                     clip->gotoAndStop(1);
+                     clip->setX(100);
+                     clip->setY(160);
+                     scene.stage().addChild(clip);
+                     scene.player->targetAt(150, 200);  // the small art is kept as its bounds
+                     clip->gotoAndStop(2);
+                   },
+                   150, 200, "grow"},
+        TargetCase{"TextFieldWidened",
+                   [](InputTest& scene) {
+                     auto text = create<flash::text::TextField>();
+                     text->setName("text");
+                     text->setY(160);
+                     scene.stage().addChild(text);
+                     scene.player->targetAt(50, 200);
+                     text->setWidth(250);
+                   },
+                   220, 200, "text"},
+        TargetCase{"ButtonHitAreaBeyondItsArt",
+                   [](InputTest& scene) {
+                     auto button = scene.make("test.Button", "button");
+                     button->setX(150);
+                     button->setY(200);
+                     scene.stage().addChild(button);
+                   },
+                   132, 182, "button"},
+        // A shape squeezed to nothing at its parent's origin is not hit anywhere else in the parent.
+        TargetCase{"SqueezedToNothing", [](InputTest& scene) { scene.back->setScaleX(0); }, 25, 25, "stage"}),
     [](const ::testing::TestParamInfo<TargetCase>& c) { return std::string(c.param.name); });
 
 struct ClickCase {

@@ -62,7 +62,10 @@ class Bitmap : public DisplayObject {
       : bitmapData_(std::move(data)), pixelSnapping_(std::move(pixelSnapping)), smoothing_(smoothing) {}
 
   Ref<BitmapData> bitmapData() const { return bitmapData_; }
-  void setBitmapData(Ref<BitmapData> d) { bitmapData_ = d.shared(); }
+  void setBitmapData(Ref<BitmapData> d) {
+    bitmapData_ = d.shared();
+    contentChanged();
+  }
   bool smoothing() const { return smoothing_; }
   void setSmoothing(bool v) { smoothing_ = v; }
 

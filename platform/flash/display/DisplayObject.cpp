@@ -38,7 +38,8 @@ void Transform::setMatrix(const geom::Matrix& m) { object_.setMatrix(m); }
 geom::Matrix Transform::concatenatedMatrix() const { return object_.concatenatedMatrix(); }
 
 geom::ColorTransform Transform::colorTransform() const {
-  geom::ColorTransform c = object_.color_ ? *object_.color_ : geom::ColorTransform();
+  const geom::ColorTransform* own = object_.colorTransform();
+  geom::ColorTransform c = own ? *own : geom::ColorTransform();
   c.alphaMultiplier = object_.alpha_;
   return c;
 }
@@ -96,13 +97,16 @@ Ref<LoaderInfo> DisplayObject::loaderInfo() const {
   return rt ? Ref<LoaderInfo>(rt->loaderInfo()) : nullptr;
 }
 
+// A move keeps the rest of the matrix.
 void DisplayObject::setX(double v) {
   x_ = v;
-  touchTransform();
+  placedByCode_ = true;
+  forgetPressBounds();
 }
 void DisplayObject::setY(double v) {
   y_ = v;
-  touchTransform();
+  placedByCode_ = true;
+  forgetPressBounds();
 }
 void DisplayObject::setScaleX(double v) {
   scaleX_ = v;
@@ -140,7 +144,7 @@ void DisplayObject::applyPlacement(const movie::Placement& p) {
   rotation_ = wrapRotation(p.rotation);
   skew_ = 0;
   alpha_ = p.alpha;
-  matrixValid_ = false;
+  transformChanged();
 }
 
 geom::Matrix DisplayObject::matrix() const {
@@ -148,11 +152,13 @@ geom::Matrix DisplayObject::matrix() const {
     // rotation turns the x axis; skew_ turns the y axis further.
     const double ry = rotation_ / kDegrees;
     const double rx = (rotation_ + skew_) / kDegrees;
-    matrix_.setTo(scaleX_ * std::cos(ry), scaleX_ * std::sin(ry), -scaleY_ * std::sin(rx), scaleY_ * std::cos(rx), x_,
-                  y_);
+    a_ = scaleX_ * std::cos(ry);
+    b_ = scaleX_ * std::sin(ry);
+    c_ = -scaleY_ * std::sin(rx);
+    d_ = scaleY_ * std::cos(rx);
     matrixValid_ = true;
   }
-  return matrix_;
+  return {a_, b_, c_, d_, x_, y_};
 }
 
 // scaleX is the length of the x axis and rotation its angle; scaleY is the length of the y axis,
@@ -169,8 +175,11 @@ void DisplayObject::setMatrix(const geom::Matrix& m) {
   skew_ = scaleX_ != 0 ? rx - rotation_ : 0;
   x_ = m.tx;
   y_ = m.ty;
-  placedByCode_ = true;
-  matrix_ = m;
+  touchTransform();
+  a_ = m.a;
+  b_ = m.b;
+  c_ = m.c;
+  d_ = m.d;
   matrixValid_ = true;
 }
 
@@ -182,8 +191,9 @@ geom::Matrix DisplayObject::concatenatedMatrix() const {
 
 void DisplayObject::setColorTransform(const geom::ColorTransform& c) {
   alpha_ = c.alphaMultiplier;
-  color_ = std::make_unique<geom::ColorTransform>(c);
-  color_->alphaMultiplier = 1;
+  auto& color = rare().color;
+  color = std::make_unique<geom::ColorTransform>(c);
+  color->alphaMultiplier = 1;
 }
 
 geom::Point DisplayObject::localToGlobal(const geom::Point& p) const { return concatenatedMatrix().transformPoint(p); }
@@ -229,6 +239,52 @@ void DisplayObject::addOwnBounds(const geom::Matrix& m, movie::Box& box) const {
 void DisplayObject::addBounds(const geom::Matrix& m, movie::Box& box) const { addOwnBounds(m, box); }
 
 bool DisplayObject::shapesContain(double lx, double ly) const { return ownShapesContain(lx, ly); }
+
+// --- press bounds ---------------------------------------------------------------------------------
+
+namespace {
+// The float at or below (at or above) v: the kept bounds never shrink in the rounding.
+float floatBelow(double v) {
+  const float f = static_cast<float>(v);
+  return f > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float floatAbove(double v) {
+  const float f = static_cast<float>(v);
+  return f < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+}  // namespace
+
+void DisplayObject::forgetPressBounds() {
+  for (DisplayObject* o = this; o && o->pressBoundsValid_; o = o->parent_) o->pressBoundsValid_ = false;
+}
+
+void DisplayObject::updatePressBounds() const {
+  const geom::Matrix m = matrix();
+  movie::Box box = emptyBox();
+  addOwnHitBounds(m, box);
+  addChildrenPressBounds(m, box);
+  if (box.empty()) {
+    pressBounds_[0] = pressBounds_[1] = std::numeric_limits<float>::infinity();
+    pressBounds_[2] = pressBounds_[3] = -std::numeric_limits<float>::infinity();
+  } else {
+    pressBounds_[0] = floatBelow(box.left);
+    pressBounds_[1] = floatBelow(box.top);
+    pressBounds_[2] = floatAbove(box.right);
+    pressBounds_[3] = floatAbove(box.bottom);
+  }
+  pressBoundsValid_ = true;
+}
+
+bool DisplayObject::pressMayHit(double x, double y) const {
+  if (!pressBoundsValid_) updatePressBounds();
+  return x >= pressBounds_[0] && x <= pressBounds_[2] && y >= pressBounds_[1] && y <= pressBounds_[3];
+}
+
+void DisplayObject::addPressBounds(const geom::Matrix& m, movie::Box& box) const {
+  if (!pressBoundsValid_) updatePressBounds();
+  if (pressBounds_[0] > pressBounds_[2]) return;
+  addRect(m, {pressBounds_[0], pressBounds_[1], pressBounds_[2], pressBounds_[3]}, box);
+}
 
 geom::Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {
   geom::Matrix m;

@@ -18,6 +18,7 @@ namespace flash::display {
 class DisplayObject;
 class DisplayObjectContainer;
 class LoaderInfo;
+class Sprite;
 class Stage;
 
 // The runtime's `transform` of a display object: its matrices and colour transform.
@@ -86,7 +87,7 @@ class DisplayObject : public events::EventDispatcher {
   void setMatrix(const geom::Matrix& m);
   // From this object's space to the stage's (or its root's, off the display list).
   geom::Matrix concatenatedMatrix() const;
-  const geom::ColorTransform* colorTransform() const { return color_.get(); }
+  const geom::ColorTransform* colorTransform() const { return rare_ ? rare_->color.get() : nullptr; }
   void setColorTransform(const geom::ColorTransform& c);
 
   geom::Point localToGlobal(const geom::Point& p) const;
@@ -101,8 +102,8 @@ class DisplayObject : public events::EventDispatcher {
 
   bool cacheAsBitmap() const { return cacheAsBitmap_; }
   void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
-  Ref<DisplayObject> mask() const { return mask_; }
-  void setMask(Ref<DisplayObject> m) { mask_ = m.shared(); }
+  Ref<DisplayObject> mask() const { return rare_ ? Ref<DisplayObject>(rare_->mask) : nullptr; }
+  void setMask(Ref<DisplayObject> m) { rare().mask = m.shared(); }
 
   // The movie's symbol this object was built from, if any.
   const movie::Symbol* symbol() const { return symbol_; }
@@ -126,6 +127,11 @@ class DisplayObject : public events::EventDispatcher {
   void applyPlacement(const movie::Placement& p);
   int timelineIndex() const { return timelineIndex_; }
   void setTimelineIndex(int i) { timelineIndex_ = i; }
+  // Whether a press at the point (in the parent's space) may fall on the object or a descendant: the
+  // point lies in their bounds, kept loosely (never smaller than they are) until something under the
+  // object moves or changes its art. A press search skips the objects it is false for.
+  bool pressMayHit(double x, double y) const;
+
   // Whether the timeline (or the player, for the document) put the object in place, rather than code.
   bool placedByTimeline() const { return placedByTimeline_; }
   // On the stage, with no ancestor (nor itself) still in its construction body: an object placed
@@ -139,25 +145,51 @@ class DisplayObject : public events::EventDispatcher {
   virtual void addBounds(const geom::Matrix& m, movie::Box& box) const;
   // Whether the drawn shapes of this object or its descendants contain the point (own coordinates).
   virtual bool shapesContain(double lx, double ly) const;
-  void setSymbol(const movie::Symbol* s) { symbol_ = s; }
+  void setSymbol(const movie::Symbol* s) {
+    symbol_ = s;
+    contentChanged();
+  }
+  // The own content changed in a way that may move its bounds (new shapes, a resized box).
+  void contentChanged() { forgetPressBounds(); }
+  // Extends the box by where the own content can be hit, under the matrix: the drawn bounds unless
+  // the object is hit elsewhere (a button's hit area).
+  virtual void addOwnHitBounds(const geom::Matrix& m, movie::Box& box) const { addOwnBounds(m, box); }
+  // Extends the box by the press bounds of the object's children under the matrix (their parent's).
+  virtual void addChildrenPressBounds(const geom::Matrix&, movie::Box&) const {}
+  // Extends the box by the object's press bounds (in its parent's space) under the matrix.
+  void addPressBounds(const geom::Matrix& m, movie::Box& box) const;
 
  private:
   friend class DisplayObjectContainer;
   friend class Transform;
   friend void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* type);
+  friend class Sprite;
   void touchTransform() {
     placedByCode_ = true;
+    transformChanged();
+  }
+  void transformChanged() {
     matrixValid_ = false;
+    forgetPressBounds();
+  }
+  // The press bounds of this object and of each ancestor (whose bounds hold this one's) are out of
+  // date. An object whose bounds are out of date has no ancestor with bounds still kept, so the walk
+  // stops at the first one already forgotten.
+  void forgetPressBounds();
+  void updatePressBounds() const;
+
+  // What few objects have: kept apart so that every object does not pay for it.
+  struct Rare {
+    std::unique_ptr<geom::ColorTransform> color;
+    std::shared_ptr<DisplayObject> mask;
+    std::shared_ptr<Sprite> hitArea;
+  };
+  Rare& rare() {
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
   }
 
-  std::string name_;
-  DisplayObjectContainer* parent_ = nullptr;
-  const movie::Symbol* symbol_ = nullptr;
-  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skew_ = 0, alpha_ = 1;
-  mutable geom::Matrix matrix_;
-  std::unique_ptr<geom::ColorTransform> color_;
-  std::shared_ptr<DisplayObject> mask_;
-  uint64_t serial_;
+  // The small fields first: they fill the end of the dispatcher's own layout.
   int32_t timelineIndex_ = -1;  // the timeline slot of the parent clip that placed it, if any
   bool visible_ : 1 = true;
   bool cacheAsBitmap_ : 1 = false;
@@ -165,6 +197,16 @@ class DisplayObject : public events::EventDispatcher {
   mutable bool matrixValid_ : 1 = true;
   bool placedByTimeline_ : 1 = false;
   bool constructing_ : 1 = false;  // placed, and its construction body has not returned yet
+  mutable bool pressBoundsValid_ : 1 = false;
+  std::string name_;
+  DisplayObjectContainer* parent_ = nullptr;
+  const movie::Symbol* symbol_ = nullptr;
+  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skew_ = 0, alpha_ = 1;
+  mutable double a_ = 1, b_ = 0, c_ = 0, d_ = 1;  // the matrix but for its translation (x_, y_), while valid
+  // The press bounds in the parent's space (left, top, right, bottom), rounded outwards, while valid.
+  mutable float pressBounds_[4] = {};
+  std::unique_ptr<Rare> rare_;
+  uint64_t serial_;
 };
 
 class InteractiveObject : public DisplayObject {

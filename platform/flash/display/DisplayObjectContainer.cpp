@@ -69,6 +69,7 @@ void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* ty
 void DisplayObjectContainer::insertChild(const std::shared_ptr<DisplayObject>& child, size_t index) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
   child->parent_ = this;
+  contentChanged();
 }
 
 void DisplayObjectContainer::dispatchAdded(const std::shared_ptr<DisplayObject>& child) {
@@ -96,6 +97,7 @@ void DisplayObjectContainer::detach(const std::shared_ptr<DisplayObject>& child)
   if (it == children_.end()) return;
   children_.erase(it);
   child->parent_ = nullptr;
+  contentChanged();
   childLeft(*child);
 }
 
@@ -187,6 +189,10 @@ void DisplayObjectContainer::addBounds(const geom::Matrix& m, movie::Box& box) c
     cm.concat(m);
     child->addBounds(cm, box);
   }
+}
+
+void DisplayObjectContainer::addChildrenPressBounds(const geom::Matrix& m, movie::Box& box) const {
+  for (const auto& child : children_) child->addPressBounds(m, box);
 }
 
 bool DisplayObjectContainer::shapesContain(double lx, double ly) const {

@@ -46,6 +46,7 @@ class DisplayObjectContainer : public InteractiveObject {
  protected:
   void addBounds(const geom::Matrix& m, movie::Box& box) const override;
   bool shapesContain(double lx, double ly) const override;
+  void addChildrenPressBounds(const geom::Matrix& m, movie::Box& box) const override;
   // The timeline's hook: a child left this container (by code or by the timeline).
   virtual void childLeft(DisplayObject&) {}
   // Inserts without checks or events (the timeline's placement of a child it builds).
@@ -55,8 +56,8 @@ class DisplayObjectContainer : public InteractiveObject {
  private:
   void detach(const std::shared_ptr<DisplayObject>& child);
 
-  std::vector<std::shared_ptr<DisplayObject>> children_;
   bool mouseChildren_ = true;
+  std::vector<std::shared_ptr<DisplayObject>> children_;
 };
 
 // Dispatches the event to the object and each of its descendants (addedToStage, removedFromStage).

@@ -87,7 +87,7 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
   if (playing_) playReported_ = true;
   auto keep = weak_from_this().lock();
   if (frame != frame_) {
-    frame_ = frame;  // a goto reads the new frame while children leave and arrive
+    setFrame(frame);  // a goto reads the new frame while children leave and arrive
     enterFrame(frame);
   }
   if (Runtime* rt = Runtime::currentOrNull()) rt->miniFrame();
@@ -95,19 +95,24 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
 
 // --- the timeline -----------------------------------------------------------------------------------
 
+void MovieClip::setFrame(int32_t frame) {
+  if (&shapesOnFrame(symbol(), frame) != &shapesOnFrame(symbol(), frame_)) contentChanged();
+  frame_ = frame;
+}
+
 void MovieClip::advance() {
   const int32_t total = totalFrames();
   if (total <= 1) return;
   // Playing on, the children that leave go while currentFrame still reads the frame they were on;
   // on the wrap to frame 1 it already reads 1.
   const int32_t next = frame_ < total ? frame_ + 1 : 1;
-  if (next == 1) frame_ = 1;
+  if (next == 1) setFrame(1);
   enterFrame(next);
 }
 
 void MovieClip::enterFrame(int32_t frame) {
   removeChildrenLeavingFor(frame);
-  frame_ = frame;
+  setFrame(frame);
   Runtime* rt = Runtime::currentOrNull();
   if (const movie::Symbol* s = symbol()) {
     bool arrivals = false;

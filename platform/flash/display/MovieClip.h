@@ -81,6 +81,8 @@ class MovieClip : public Sprite {
   enum class Goto { Play, Stop };
   void gotoFrame(int32_t frame, Goto mode);
   int32_t frameOf(std::string_view label) const;
+  // Moves the playhead, its art with it.
+  void setFrame(int32_t frame);
   // The playhead enters a frame: leaving children go (a caller that plays on calls it with
   // currentFrame still on the frame before), the others are placed, arrivals and the frame's script
   // wait for their steps.

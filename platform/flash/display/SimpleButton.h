@@ -21,6 +21,9 @@ class SimpleButton : public InteractiveObject {
   const std::vector<const movie::Shape*>& drawnShapes() const override { return shapes_; }
   bool ownShapesContain(double lx, double ly) const override;
 
+ protected:
+  void addOwnHitBounds(const geom::Matrix& m, movie::Box& box) const override;
+
  private:
   std::vector<const movie::Shape*> shapes_;
   bool enabled_ = true;

@@ -20,8 +20,8 @@ class Sprite : public DisplayObjectContainer {
   void setButtonMode(bool v) { buttonMode_ = v; }
   bool useHandCursor() const { return useHandCursor_; }
   void setUseHandCursor(bool v) { useHandCursor_ = v; }
-  Ref<Sprite> hitArea() const { return hitArea_; }
-  void setHitArea(Ref<Sprite> s) { hitArea_ = s.shared(); }
+  Ref<Sprite> hitArea() const;
+  void setHitArea(Ref<Sprite> s);
 
   // Moves the sprite with the touch point until stopped or until the point comes up: it keeps its
   // offset from the point, or puts its registration point on it with lockCenter; bounds, when given,
@@ -42,7 +42,6 @@ class Sprite : public DisplayObjectContainer {
   virtual void placeArtChildren();
 
  private:
-  std::shared_ptr<Sprite> hitArea_;
   bool buttonMode_ = false;
   bool useHandCursor_ = true;
 };

@@ -25,6 +25,7 @@ void TextField::construct() {
     align_ = shape->align == movie::Align::Left ? "left" : shape->align == movie::Align::Right ? "right" : "center";
     if (shape->fill) textColor_ = *shape->fill & 0xffffff;
     if (text_.empty()) text_ = shape->text;
+    contentChanged();
     break;
   }
 }
@@ -33,11 +34,15 @@ double TextField::width() const { return boxWidth_ * std::abs(scaleX()); }
 double TextField::height() const { return boxHeight_ * std::abs(scaleY()); }
 
 void TextField::setWidth(double v) {
-  if (v >= 0) boxWidth_ = v / (scaleX() == 0 ? 1 : std::abs(scaleX()));
+  if (!(v >= 0)) return;
+  boxWidth_ = v / (scaleX() == 0 ? 1 : std::abs(scaleX()));
+  contentChanged();
 }
 
 void TextField::setHeight(double v) {
-  if (v >= 0) boxHeight_ = v / (scaleY() == 0 ? 1 : std::abs(scaleY()));
+  if (!(v >= 0)) return;
+  boxHeight_ = v / (scaleY() == 0 ? 1 : std::abs(scaleY()));
+  contentChanged();
 }
 
 bool TextField::ownShapesContain(double lx, double ly) const {
