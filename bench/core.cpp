@@ -404,7 +404,7 @@ void BM_PressTargetAfterTick(benchmark::State& state) {
     benchmark::DoNotOptimize(player.targetAt(double(37 + (k * 157) % 1150), double(11 + (k * 97) % 750)));
   }
 }
-BENCHMARK(BM_PressTargetAfterTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressTargetAfterTick)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // The live heap bytes per object of a batch of 1,000: everything the object, its control block and the
 // runtime's bookkeeping for it hold; on the display list, also its place among its parent's children.

@@ -1,4 +1,5 @@
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,11 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
 // then changes the scene.
 class PressTargetAfterChangeTest : public InputTest, public ::testing::WithParamInterface<TargetCase> {};
 
+void pressAllOver(InputTest& scene) {
+  for (double y = 5; y < 300; y += 20) {
+    for (double x = 5; x < 400; x += 20) scene.player->targetAt(x, y);
+  }
+}
+
 TEST_P(PressTargetAfterChangeTest, FindsWhatMovedGrewOrCameSinceThePreviousPress) {
   const TargetCase& c = GetParam();
-  for (double y = 5; y < 300; y += 20) {
-    for (double x = 5; x < 400; x += 20) player->targetAt(x, y);
-  }
+  pressAllOver(*this);
   c.setup(*this);
   EXPECT_EQ(moviefixture::nameOf(player->targetAt(c.x, c.y)), c.target);
 }
@@ -176,6 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, PressTargetAfterChangeTest,
     ::testing::Values(
         TargetCase{"ChildMoved", [](InputTest& scene) { scene.inner->setX(100); }, 310, 10, "inner"},
+        TargetCase{"ChildTurned", [](InputTest& scene) { scene.inner->setRotation(90); }, 180, 20, "inner"},
+        TargetCase{"ChildMovedTwoLevelsDown",
+                   [](InputTest& scene) {
+                     auto outer = create<Sprite>();
+                     outer->setY(100);
+                     scene.stage().addChild(outer);
+                     outer->addChild(scene.group);  // inner now at 200,100
+                     pressAllOver(scene);
+                     scene.inner->setY(100);
+                   },
+                   250, 250, "inner"},
         TargetCase{"ParentMoved", [](InputTest& scene) { scene.group->setY(150); }, 250, 200, "inner"},
         TargetCase{"ParentTurnedByMatrix",
                    [](InputTest& scene) {
@@ -222,6 +238,76 @@ INSTANTIATE_TEST_SUITE_P(
         // A shape squeezed to nothing at its parent's origin is not hit anywhere else in the parent.
         TargetCase{"SqueezedToNothing", [](InputTest& scene) { scene.back->setScaleX(0); }, 25, 25, "stage"}),
     [](const ::testing::TestParamInfo<TargetCase>& c) { return std::string(c.param.name); });
+
+// The topmost visible object whose own art holds the stage point, looking inside every object: what
+// the press search must find, whatever it skips.
+DisplayObject* hitByFullSearch(DisplayObject& object, double lx, double ly) {
+  if (!object.visible()) return nullptr;
+  if (auto* container = dynamic_cast<flash::display::DisplayObjectContainer*>(&object)) {
+    const auto& children = container->children();
+    for (size_t i = children.size(); i-- > 0;) {
+      const flash::geom::Matrix m = children[i]->matrix();
+      if (m.determinant() == 0) continue;  // squeezed to nothing
+      const flash::geom::Point p = m.inverted().transformPoint({lx, ly});
+      if (DisplayObject* hit = hitByFullSearch(*children[i], p.x, p.y)) return hit;
+    }
+  }
+  return object.ownShapesContain(lx, ly) ? &object : nullptr;
+}
+
+TEST_F(InputTest, PressTargetsMatchAFullSearchThroughRandomChangesOfTheScene) {
+  // Sprites and two-frame clips, nested, moved, turned, squeezed, hidden, taken away and put back,
+  // with presses between the changes; every object takes presses itself.
+  std::mt19937 random(16);
+  auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  std::vector<std::shared_ptr<Sprite>> objects{back, front, group, inner, u};
+  for (int i = 0; i < 12; ++i) {
+    auto clip = make<flash::display::MovieClip>("test.Grow", "grow" + std::to_string(i));
+    clip->gotoAndStop(1);
+    objects.push_back(clip);
+    stage().addChild(clip);
+  }
+  stage().removeChild(dotHolder);  // its shape would raise hits to it
+  int checked = 0;
+  for (int step = 0; step < 400; ++step) {
+    Sprite& o = *objects[pick(objects.size())];
+    switch (pick(8)) {
+      case 0: o.setX(uniform(-50, 400)); break;
+      case 1: o.setY(uniform(-50, 300)); break;
+      case 2: o.setRotation(uniform(-180, 180)); break;
+      case 3: o.setScaleX(pick(6) == 0 ? 0 : uniform(0.2, 2.5)); break;
+      case 4: o.setVisible(pick(4) != 0); break;
+      case 5: {
+        if (auto* clip = dynamic_cast<flash::display::MovieClip*>(&o)) clip->gotoAndStop(int32_t(1 + pick(2)));
+        break;
+      }
+      case 6: {
+        // Into another object (not one of its own descendants) or onto the stage.
+        Sprite& into = *objects[pick(objects.size())];
+        if (pick(3) == 0 || o.contains(into.self<DisplayObject>())) {
+          stage().addChild(o.self<DisplayObject>());
+        } else {
+          into.addChild(o.self<DisplayObject>());
+        }
+        break;
+      }
+      case 7: {
+        if (auto parent = o.parent()) parent->removeChild(o.self<DisplayObject>());
+        break;
+      }
+    }
+    for (int k = 0; k < 8; ++k) {
+      const double x = uniform(0, 400), y = uniform(0, 300);
+      DisplayObject* expected = hitByFullSearch(stage(), x, y);
+      auto target = player->targetAt(x, y);
+      ASSERT_EQ(moviefixture::nameOf(target), expected ? expected->name() : "stage")
+          << "step " << step << " at " << x << ", " << y;
+      checked += expected != nullptr;
+    }
+  }
+  EXPECT_GT(checked, 200);  // enough presses fell on something
+}
 
 struct ClickCase {
   const char* name;

@@ -99,14 +99,16 @@ Ref<LoaderInfo> DisplayObject::loaderInfo() const {
 
 // A move keeps the rest of the matrix.
 void DisplayObject::setX(double v) {
+  const double dx = v - x_;
   x_ = v;
   placedByCode_ = true;
-  forgetPressBounds();
+  shiftPressBounds(dx, 0);
 }
 void DisplayObject::setY(double v) {
+  const double dy = v - y_;
   y_ = v;
   placedByCode_ = true;
-  forgetPressBounds();
+  shiftPressBounds(0, dy);
 }
 void DisplayObject::setScaleX(double v) {
   scaleX_ = v;
@@ -175,12 +177,13 @@ void DisplayObject::setMatrix(const geom::Matrix& m) {
   skew_ = scaleX_ != 0 ? rx - rotation_ : 0;
   x_ = m.tx;
   y_ = m.ty;
-  touchTransform();
+  placedByCode_ = true;
   a_ = m.a;
   b_ = m.b;
   c_ = m.c;
   d_ = m.d;
   matrixValid_ = true;
+  refitPressBounds();
 }
 
 geom::Matrix DisplayObject::concatenatedMatrix() const {
@@ -252,6 +255,25 @@ float floatAbove(double v) {
   const float f = static_cast<float>(v);
   return f < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
+
+// Keeps the box as press bounds (rounded outwards), or the union of the two when `grow`.
+void keepBox(float (&kept)[4], const movie::Box& box, bool grow) {
+  if (box.empty()) {
+    if (grow) return;
+    kept[0] = kept[1] = std::numeric_limits<float>::infinity();
+    kept[2] = kept[3] = -std::numeric_limits<float>::infinity();
+    return;
+  }
+  const float left = floatBelow(box.left), top = floatBelow(box.top);
+  const float right = floatAbove(box.right), bottom = floatAbove(box.bottom);
+  kept[0] = grow ? std::min(kept[0], left) : left;
+  kept[1] = grow ? std::min(kept[1], top) : top;
+  kept[2] = grow ? std::max(kept[2], right) : right;
+  kept[3] = grow ? std::max(kept[3], bottom) : bottom;
+}
+
+movie::Box boxOf(const float (&kept)[4]) { return {kept[0], kept[1], kept[2], kept[3]}; }
+
 }  // namespace
 
 void DisplayObject::forgetPressBounds() {
@@ -263,16 +285,47 @@ void DisplayObject::updatePressBounds() const {
   movie::Box box = emptyBox();
   addOwnHitBounds(m, box);
   addChildrenPressBounds(m, box);
-  if (box.empty()) {
-    pressBounds_[0] = pressBounds_[1] = std::numeric_limits<float>::infinity();
-    pressBounds_[2] = pressBounds_[3] = -std::numeric_limits<float>::infinity();
-  } else {
-    pressBounds_[0] = floatBelow(box.left);
-    pressBounds_[1] = floatBelow(box.top);
-    pressBounds_[2] = floatAbove(box.right);
-    pressBounds_[3] = floatAbove(box.bottom);
-  }
+  keepBox(pressBounds_, box, false);
   pressBoundsValid_ = true;
+}
+
+void DisplayObject::refitPressBounds() {
+  if (!pressBoundsValid_) return;  // nor are the ancestors'
+  updatePressBounds();             // the children's are kept: this looks at them, not inside them
+  growAncestorsPressBounds();
+}
+
+void DisplayObject::shiftPressBounds(double dx, double dy) {
+  if (!pressBoundsValid_) return;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return refitPressBounds();
+  if (pressBounds_[0] > pressBounds_[2]) return;  // nothing to hit
+  movie::Box box = boxOf(pressBounds_);
+  box.left += dx;
+  box.right += dx;
+  box.top += dy;
+  box.bottom += dy;
+  keepBox(pressBounds_, box, false);
+  growAncestorsPressBounds();
+}
+
+void DisplayObject::arrivedInPressBounds() const {
+  if (!parent_ || !parent_->pressBoundsValid_) return;
+  if (!pressBoundsValid_) updatePressBounds();
+  growAncestorsPressBounds();
+}
+
+void DisplayObject::growAncestorsPressBounds() const {
+  const DisplayObject* o = this;
+  for (DisplayObject* p = parent_; p && p->pressBoundsValid_; o = p, p = p->parent_) {
+    if (o->pressBounds_[0] > o->pressBounds_[2]) return;
+    movie::Box box = emptyBox();
+    addRect(p->matrix(), boxOf(o->pressBounds_), box);
+    if (box.left >= p->pressBounds_[0] && box.top >= p->pressBounds_[1] && box.right <= p->pressBounds_[2] &&
+        box.bottom <= p->pressBounds_[3]) {
+      return;  // the parent's bounds hold it already, and so do its ancestors'
+    }
+    keepBox(p->pressBounds_, box, true);
+  }
 }
 
 bool DisplayObject::pressMayHit(double x, double y) const {

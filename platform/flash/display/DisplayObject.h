@@ -170,13 +170,22 @@ class DisplayObject : public events::EventDispatcher {
   }
   void transformChanged() {
     matrixValid_ = false;
-    forgetPressBounds();
+    refitPressBounds();
   }
-  // The press bounds of this object and of each ancestor (whose bounds hold this one's) are out of
-  // date. An object whose bounds are out of date has no ancestor with bounds still kept, so the walk
-  // stops at the first one already forgotten.
+  // Press bounds. An object whose bounds are out of date has no ancestor with bounds still kept (they
+  // hold its bounds), so that a change under a kept object always reaches it.
+  // The press bounds of this object and of each ancestor are out of date; the walk stops at the first
+  // one already forgotten.
   void forgetPressBounds();
+  // Works out the kept bounds from the own content and the children's kept bounds.
   void updatePressBounds() const;
+  // The object moved or turned: its kept bounds follow it, and each ancestor's grow to hold them.
+  // Moves never shrink an ancestor's bounds (a change of content or children does, by forgetting).
+  void refitPressBounds();
+  void shiftPressBounds(double dx, double dy);
+  void growAncestorsPressBounds() const;
+  // The object was put into its parent: the parent's kept bounds grow to hold it.
+  void arrivedInPressBounds() const;
 
   // What few objects have: kept apart so that every object does not pay for it.
   struct Rare {

@@ -69,7 +69,7 @@ void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* ty
 void DisplayObjectContainer::insertChild(const std::shared_ptr<DisplayObject>& child, size_t index) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
   child->parent_ = this;
-  contentChanged();
+  child->arrivedInPressBounds();
 }
 
 void DisplayObjectContainer::dispatchAdded(const std::shared_ptr<DisplayObject>& child) {
@@ -96,8 +96,7 @@ void DisplayObjectContainer::detach(const std::shared_ptr<DisplayObject>& child)
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
   children_.erase(it);
-  child->parent_ = nullptr;
-  contentChanged();
+  child->parent_ = nullptr;  // the kept bounds may stay larger than what is left
   childLeft(*child);
 }
 

@@ -96,7 +96,7 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
 // --- the timeline -----------------------------------------------------------------------------------
 
 void MovieClip::setFrame(int32_t frame) {
-  if (&shapesOnFrame(symbol(), frame) != &shapesOnFrame(symbol(), frame_)) contentChanged();
+  if (shapesOnFrame(symbol(), frame) != shapesOnFrame(symbol(), frame_)) contentChanged();
   frame_ = frame;
 }
 
