@@ -309,6 +309,23 @@ TEST_F(InputTest, PressTargetsMatchAFullSearchThroughRandomChangesOfTheScene) {
   EXPECT_GT(checked, 200);  // enough presses fell on something
 }
 
+TEST_F(InputTest, APressFindsTheInnermostOfAChainTenThousandDeepAndTheChainGoesWithoutRecursion) {
+  // Built from the inside out (each link a pad), then put into "group" at once.
+  std::shared_ptr<Sprite> innermost = make<Sprite>("test.Pad", "link9999"), outermost = innermost;
+  for (int i = 9'998; i >= 0; --i) {
+    auto link = make<Sprite>("test.Pad", "link" + std::to_string(i));
+    outermost->setX(0.001);
+    link->addChild(outermost);
+    outermost = link;
+  }
+  group->addChild(outermost);
+  EXPECT_EQ(moviefixture::nameOf(player->targetAt(250, 50)), "link9999");
+  innermost->setY(1000);  // out of reach: its parent is hit
+  EXPECT_EQ(moviefixture::nameOf(player->targetAt(250, 50)), "link9998");
+  group->removeChild(outermost);
+  innermost = outermost = nullptr;  // the whole chain goes here
+}
+
 struct ClickCase {
   const char* name;
   double downX, downY, upX, upY;

@@ -281,17 +281,33 @@ void DisplayObject::forgetPressBounds() {
 }
 
 void DisplayObject::updatePressBounds() const {
+  // Out-of-date bounds are only found under out-of-date bounds: gather those, parents first, and fit
+  // them in the reverse order.
+  std::vector<const DisplayObject*> stale{this};
+  for (size_t i = 0; i < stale.size(); ++i) {
+    if (const auto* children = stale[i]->childList()) {
+      for (const auto& child : *children) {
+        if (!child->pressBoundsValid_) stale.push_back(child.get());
+      }
+    }
+  }
+  for (size_t i = stale.size(); i-- > 0;) stale[i]->fitPressBounds();
+}
+
+void DisplayObject::fitPressBounds() const {
   const geom::Matrix m = matrix();
   movie::Box box = emptyBox();
   addOwnHitBounds(m, box);
-  addChildrenPressBounds(m, box);
+  if (const auto* children = childList()) {
+    for (const auto& child : *children) child->addPressBounds(m, box);
+  }
   keepBox(pressBounds_, box, false);
   pressBoundsValid_ = true;
 }
 
 void DisplayObject::refitPressBounds() {
   if (!pressBoundsValid_) return;  // nor are the ancestors'
-  updatePressBounds();             // the children's are kept: this looks at them, not inside them
+  fitPressBounds();                // the children's are kept: this looks at them, not inside them
   growAncestorsPressBounds();
 }
 

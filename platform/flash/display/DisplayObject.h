@@ -154,8 +154,8 @@ class DisplayObject : public events::EventDispatcher {
   // Extends the box by where the own content can be hit, under the matrix: the drawn bounds unless
   // the object is hit elsewhere (a button's hit area).
   virtual void addOwnHitBounds(const geom::Matrix& m, movie::Box& box) const { addOwnBounds(m, box); }
-  // Extends the box by the press bounds of the object's children under the matrix (their parent's).
-  virtual void addChildrenPressBounds(const geom::Matrix&, movie::Box&) const {}
+  // The children, for a container.
+  virtual const std::vector<std::shared_ptr<DisplayObject>>* childList() const { return nullptr; }
   // Extends the box by the object's press bounds (in its parent's space) under the matrix.
   void addPressBounds(const geom::Matrix& m, movie::Box& box) const;
 
@@ -177,8 +177,11 @@ class DisplayObject : public events::EventDispatcher {
   // The press bounds of this object and of each ancestor are out of date; the walk stops at the first
   // one already forgotten.
   void forgetPressBounds();
-  // Works out the kept bounds from the own content and the children's kept bounds.
+  // Works out the kept bounds of the object and of each descendant whose bounds are out of date,
+  // children before parents, without recursion (a chain may be thousands deep).
   void updatePressBounds() const;
+  // Works out the kept bounds from the own content and the children's kept bounds.
+  void fitPressBounds() const;
   // The object moved or turned: its kept bounds follow it, and each ancestor's grow to hold them.
   // Moves never shrink an ancestor's bounds (a change of content or children does, by forgetting).
   void refitPressBounds();

@@ -9,7 +9,21 @@
 namespace flash::display {
 
 DisplayObjectContainer::~DisplayObjectContainer() {
-  for (auto& child : children_) child->parent_ = nullptr;
+  // The children only this container keeps go with it. Each hands its own children over first, so a
+  // chain thousands deep goes in this loop rather than one destructor inside another.
+  std::vector<std::shared_ptr<DisplayObject>> going = std::move(children_);
+  for (auto& child : going) child->parent_ = nullptr;
+  while (!going.empty()) {
+    std::shared_ptr<DisplayObject> child = std::move(going.back());
+    going.pop_back();
+    auto* container = child.use_count() == 1 ? dynamic_cast<DisplayObjectContainer*>(child.get()) : nullptr;
+    if (!container) continue;
+    for (auto& grandchild : container->children_) {
+      grandchild->parent_ = nullptr;
+      going.push_back(std::move(grandchild));
+    }
+    container->children_.clear();
+  }
 }
 
 // One walk down the tree in order (each object, then its children as they are once it has heard the
@@ -188,10 +202,6 @@ void DisplayObjectContainer::addBounds(const geom::Matrix& m, movie::Box& box) c
     cm.concat(m);
     child->addBounds(cm, box);
   }
-}
-
-void DisplayObjectContainer::addChildrenPressBounds(const geom::Matrix& m, movie::Box& box) const {
-  for (const auto& child : children_) child->addPressBounds(m, box);
 }
 
 bool DisplayObjectContainer::shapesContain(double lx, double ly) const {

@@ -46,7 +46,7 @@ class DisplayObjectContainer : public InteractiveObject {
  protected:
   void addBounds(const geom::Matrix& m, movie::Box& box) const override;
   bool shapesContain(double lx, double ly) const override;
-  void addChildrenPressBounds(const geom::Matrix& m, movie::Box& box) const override;
+  const std::vector<std::shared_ptr<DisplayObject>>* childList() const override { return &children_; }
   // The timeline's hook: a child left this container (by code or by the timeline).
   virtual void childLeft(DisplayObject&) {}
   // Inserts without checks or events (the timeline's placement of a child it builds).
