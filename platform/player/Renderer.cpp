@@ -3,9 +3,15 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "flash/display/Bitmap.h"
@@ -98,29 +104,91 @@ cairo_font_face_t* fontFace(bool bold) {
   return bold ? heavy : regular;
 }
 
-// Draws display objects on one cairo context.
+// What the painter does with an object besides its drawn shapes, by its class.
+struct Role {
+  enum class Kind : uint8_t { Art, Field, Picture, Container };
+  Kind kind = Kind::Art;
+  bool bold = false;  // a button: its text is bold
+};
+
+constexpr movie::Box kNoBox{INFINITY, INFINITY, -INFINITY, -INFINITY};
+
+// Extends the box by the rectangle under the matrix, its translation left out.
+void extendUnder(const movie::Box& rect, const cairo_matrix_t& m, movie::Box& box) {
+  for (const double x : {rect.left, rect.right}) {
+    for (const double y : {rect.top, rect.bottom}) {
+      const double dx = m.xx * x + m.xy * y, dy = m.yx * x + m.yy * y;
+      box = {std::min(box.left, dx), std::min(box.top, dy), std::max(box.right, dx), std::max(box.bottom, dy)};
+    }
+  }
+}
+
+// The box of the shapes' bounds under the matrix, its translation left out. False when a shape is
+// text, whose glyphs may reach beyond its box.
+bool boundsUnder(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m, movie::Box& box) {
+  box = kNoBox;
+  for (const movie::Shape* shape : shapes) {
+    if (shape->kind == movie::Shape::Kind::Text) return false;
+    extendUnder(shape->bounds, m, box);
+  }
+  return true;
+}
+
+// Whether the box, moved by the matrix's translation, misses the width × height area from the origin.
+bool missesArea(const movie::Box& box, const cairo_matrix_t& m, int32_t width, int32_t height) {
+  return !(box.right + m.x0 > 0 && box.left + m.x0 < width && box.bottom + m.y0 > 0 && box.top + m.y0 < height);
+}
+
+}  // namespace
+
+class ShapeCache;
+
+namespace {
+
+// Draws display objects on one cairo context of width × height pixels, skipping what lies outside it.
 class Painter {
  public:
-  Painter(cairo_t* cr, std::vector<uint32_t>& scratch, bool smoothing = true)
-      : cr_(cr), scratch_(scratch), smoothing_(smoothing) {}
+  // With a cache, the shapes of objects other than the cover (which must be drawn exactly as it is) come
+  // from it where they can.
+  Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
+          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr)
+      : cr_(cr),
+        width_(width),
+        height_(height),
+        scratch_(scratch),
+        smoothing_(smoothing),
+        cache_(cache),
+        cover_(cover) {}
 
   // Draws the object (ignoring its own visibility) and its descendants under the matrix and tint,
   // which already include the object's own.
   void draw(const DisplayObject& object, const cairo_matrix_t& matrix, const Tint& tint) {
     if (tint.hides() || !drawable(matrix)) return;
-    cairo_set_matrix(cr_, &matrix);
+    const Role role = roleOf(object);
     const auto& shapes = object.drawnShapes();
-    if (!shapes.empty()) {
-      const bool bold = dynamic_cast<const flash::display::SimpleButton*>(&object) != nullptr;
-      for (const movie::Shape* shape : shapes) drawShape(*shape, tint, bold);
-    }
-    if (auto* field = dynamic_cast<const flash::text::TextField*>(&object)) {
-      drawText(field->text(), field->boxX(), field->boxY(), field->boxWidth(), field->boxHeight(), field->textSize(),
-               alignOf(field->align()), tint.apply(0xff000000 | field->textColor()), false);
-    } else if (auto* bitmap = dynamic_cast<const flash::display::Bitmap*>(&object)) {
-      if (const auto data = bitmap->bitmapData().shared()) drawBitmap(*data, bitmap->smoothing(), tint);
-    } else if (auto* container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
-      drawChildren(*container, matrix, tint);
+    if (!shapes.empty()) drawOwnShapes(object, shapes, matrix, tint, role.bold);
+    switch (role.kind) {
+      case Role::Kind::Art: break;
+      case Role::Kind::Field: {
+        const auto& field = static_cast<const flash::text::TextField&>(object);
+        cairo_set_matrix(cr_, &matrix);
+        drawText(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(), field.textSize(),
+                 alignOf(field.align()), tint.apply(0xff000000 | field.textColor()), false);
+        break;
+      }
+      case Role::Kind::Picture: {
+        const auto data = static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
+        if (!data) break;
+        movie::Box box = kNoBox;
+        extendUnder({0, 0, double(data->width()), double(data->height())}, matrix, box);
+        if (missesArea(box, matrix, width_, height_)) break;
+        cairo_set_matrix(cr_, &matrix);
+        drawBitmap(*data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
+        break;
+      }
+      case Role::Kind::Container:
+        drawChildren(static_cast<const flash::display::DisplayObjectContainer&>(object), matrix, tint);
+        break;
     }
   }
 
@@ -135,7 +203,39 @@ class Painter {
     }
   }
 
+  // The shapes as they are, under the matrix and tint.
+  void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+                  bool bold) {
+    cairo_set_matrix(cr_, &matrix);
+    for (const movie::Shape* shape : shapes) drawShape(*shape, tint, bold);
+  }
+
  private:
+  // The object's own shapes: skipped when they lie outside, else from the cache or drawn.
+  void drawOwnShapes(const DisplayObject& object, const std::vector<const movie::Shape*>& shapes,
+                     const cairo_matrix_t& matrix, const Tint& tint, bool bold);
+
+  Role roleOf(const DisplayObject& object) {
+    const std::type_info* type = &typeid(object);
+    if (type == lastType_) return lastRole_;
+    auto known = std::find_if(roles_.begin(), roles_.end(), [type](const auto& r) { return r.first == type; });
+    if (known == roles_.end()) {
+      Role role;
+      role.bold = dynamic_cast<const flash::display::SimpleButton*>(&object) != nullptr;
+      if (dynamic_cast<const flash::text::TextField*>(&object)) {
+        role.kind = Role::Kind::Field;
+      } else if (dynamic_cast<const flash::display::Bitmap*>(&object)) {
+        role.kind = Role::Kind::Picture;
+      } else if (dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
+        role.kind = Role::Kind::Container;
+      }
+      known = roles_.insert(roles_.end(), {type, role});
+    }
+    lastType_ = type;
+    lastRole_ = known->second;
+    return lastRole_;
+  }
+
   void drawShape(const movie::Shape& shape, const Tint& tint, bool bold) {
     using Kind = movie::Shape::Kind;
     const std::vector<double>& p = shape.points;
@@ -244,8 +344,15 @@ class Painter {
   }
 
   cairo_t* cr_;
+  int32_t width_, height_;
   std::vector<uint32_t>& scratch_;  // a bitmap's pixels as cairo takes them
   bool smoothing_;
+  ShapeCache* cache_;
+  const DisplayObject* cover_;
+  // The roles of the classes met so far, and the last one asked for (most siblings share a class).
+  std::vector<std::pair<const std::type_info*, Role>> roles_;
+  const std::type_info* lastType_ = nullptr;
+  Role lastRole_;
 };
 
 // BitmapData.draw: the source in its own space under the matrix, its own placement ignored.
@@ -271,7 +378,7 @@ void drawIntoBitmap(flash::display::BitmapData& target, const DisplayObject& sou
             c.redOffset,     c.greenOffset,     c.blueOffset,     c.alphaOffset};
   }
   std::vector<uint32_t> scratch;
-  Painter(cr, scratch, smoothing).draw(source, cairoMatrix(matrix), tint);
+  Painter(cr, target.width(), target.height(), scratch, smoothing).draw(source, cairoMatrix(matrix), tint);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
@@ -280,11 +387,248 @@ void drawIntoBitmap(flash::display::BitmapData& target, const DisplayObject& sou
                  [opaque](uint32_t p) { return unpremultiply(p) | opaque; });
 }
 
+}  // namespace
+
+// Pictures of drawn shapes, each the shapes of one frame under one scale, rotation and skew (the linear part
+// of their matrix), one tint and one position within a pixel (in steps of 1/kSteps), so that placing the
+// picture at a whole pixel puts its edges where drawing the shapes anew would. A picture is made the second
+// time its key is met (what changes every frame is drawn anew, without one), dropped after kIdleFrames
+// frames unused, and the least recently used go first when the pictures would take more than kCapBytes.
+class ShapeCache {
+ public:
+  static constexpr int kSteps = 8;
+  static constexpr double kMaxSide = 256;  // larger shapes are drawn anew: a picture would cost as much
+  static constexpr size_t kCapBytes = size_t(32) << 20;
+  static constexpr uint64_t kIdleFrames = 60;
+
+  ShapeCache() = default;
+  ~ShapeCache() {
+    for (auto& [key, entry] : entries_) drop(entry);
+  }
+  ShapeCache(const ShapeCache&) = delete;
+  ShapeCache& operator=(const ShapeCache&) = delete;
+
+  // Draws the shapes on the target from their picture, made now if it is due; false when the shapes are
+  // to be drawn anew instead. The box is theirs under the matrix, without its translation.
+  bool draw(cairo_t* target, const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+            const Tint& tint, const movie::Box& box, std::vector<uint32_t>& scratch) {
+    if (box.right - box.left > kMaxSide || box.bottom - box.top > kMaxSide) return false;
+    // The position in whole pixels and steps within one.
+    const double stepsX = std::floor(matrix.x0 * kSteps + 0.5), stepsY = std::floor(matrix.y0 * kSteps + 0.5);
+    const double pixelX = std::floor(stepsX / kSteps), pixelY = std::floor(stepsY / kSteps);
+    Key key{&shapes,
+            {matrix.xx, matrix.yx, matrix.xy, matrix.yy},
+            int32_t(stepsX - pixelX * kSteps),
+            int32_t(stepsY - pixelY * kSteps),
+            tint};
+    // One paint (a fill or an outline) takes the alpha when it is put down, the same as drawn with it;
+    // overlapping paints under an alpha would show through each other, so those keep it in the key.
+    double alpha = 1;
+    if (onePaint(shapes) && tint.ao == 0 && tint.am > 0 && tint.am <= 1) {
+      alpha = tint.am;
+      key.tint.am = 1;
+    }
+    const auto [it, added] = entries_.try_emplace(key);
+    Entry& entry = it->second;
+    const uint64_t lastUsed = entry.lastUsed;
+    entry.lastUsed = frame_;
+    if (added) {
+      bytes_ += kEntryBytes;
+      if (bytes_ > kCapBytes) shrink();
+      return false;
+    }
+    if (!entry.surface || !sameShapes(entry.shapes, shapes)) {
+      if (lastUsed + kIdleFrames < frame_) return false;  // met again only after a long while
+      if (!make(entry, key, shapes, box, scratch)) return false;
+    }
+    cairo_identity_matrix(target);
+    cairo_set_source_surface(target, entry.surface, pixelX + entry.left, pixelY + entry.top);
+    if (alpha < 1) {
+      cairo_paint_with_alpha(target, alpha);
+    } else {
+      cairo_paint(target);
+    }
+    return true;
+  }
+
+  // After each frame: drops what has not been used for a while.
+  void endFrame() {
+    ++frame_;
+    if (frame_ % 16 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      it = it->second.lastUsed + kIdleFrames < frame_ ? erase(it) : std::next(it);
+    }
+  }
+
+  size_t bytes() const { return bytes_; }
+
+ private:
+  struct Key {
+    const std::vector<const movie::Shape*>* shapes;
+    double linear[4];
+    int32_t stepX, stepY;
+    Tint tint;
+
+    // Bit for bit, as the hash sees them.
+    bool operator==(const Key& o) const {
+      return shapes == o.shapes && stepX == o.stepX && stepY == o.stepY &&
+             std::ranges::equal(words(), o.words(), [](double a, double b) {
+               return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+             });
+    }
+    std::array<double, 12> words() const {
+      return {linear[0], linear[1], linear[2], linear[3], tint.rm, tint.gm,
+              tint.bm,   tint.am,   tint.ro,   tint.go,   tint.bo, tint.ao};
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = std::bit_cast<uintptr_t>(k.shapes) ^ (uint64_t(uint32_t(k.stepX)) << 32 | uint32_t(k.stepY));
+      for (const double w : k.words()) h = (h ^ std::bit_cast<uint64_t>(w)) * 0x9e3779b97f4a7c15u;
+      return size_t(h ^ h >> 29);
+    }
+  };
+  struct Entry {
+    cairo_surface_t* surface = nullptr;
+    int32_t left = 0, top = 0;  // where the picture's corner is from the whole pixel of the position
+    size_t surfaceBytes = 0;
+    uint64_t lastUsed = 0;             // the frame
+    std::vector<movie::Shape> shapes;  // what the picture shows, to tell it from other shapes at the same place
+  };
+  static constexpr size_t kEntryBytes = sizeof(Key) + sizeof(Entry) + 4 * sizeof(void*);
+
+  static bool onePaint(const std::vector<const movie::Shape*>& shapes) {
+    if (shapes.size() != 1) return false;
+    const movie::Shape& s = *shapes.front();
+    return !(s.fill && s.kind != movie::Shape::Kind::Polyline && s.stroke);
+  }
+
+  static bool sameShapes(const std::vector<movie::Shape>& kept, const std::vector<const movie::Shape*>& shapes) {
+    return std::ranges::equal(kept, shapes, [](const movie::Shape& a, const movie::Shape* b) {
+      return a.kind == b->kind && a.points == b->points && a.fill == b->fill &&
+             a.stroke.has_value() == b->stroke.has_value() &&
+             (!a.stroke || (a.stroke->width == b->stroke->width && a.stroke->color == b->stroke->color));
+    });
+  }
+
+  bool make(Entry& entry, const Key& key, const std::vector<const movie::Shape*>& shapes, const movie::Box& box,
+            std::vector<uint32_t>& scratch) {
+    drop(entry);
+    const double phaseX = double(key.stepX) / kSteps, phaseY = double(key.stepY) / kSteps;
+    const double left = std::floor(box.left + phaseX), top = std::floor(box.top + phaseY);
+    const auto width = std::max(1, int32_t(std::ceil(box.right + phaseX) - left));
+    const auto height = std::max(1, int32_t(std::ceil(box.bottom + phaseY) - top));
+    const size_t size = size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) * size_t(height);
+    if (bytes_ + size > kCapBytes) shrink(size);
+    if (bytes_ + size > kCapBytes) return false;  // everything kept is in use this frame
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, key.linear[0], key.linear[1], key.linear[2], key.linear[3], phaseX - left, phaseY - top);
+    Painter(cr, width, height, scratch).drawShapes(shapes, matrix, key.tint, false);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    entry.surface = surface;
+    entry.left = int32_t(left);
+    entry.top = int32_t(top);
+    entry.surfaceBytes = size;
+    entry.shapes.clear();
+    for (const movie::Shape* shape : shapes) entry.shapes.push_back(*shape);
+    bytes_ += size;
+    return true;
+  }
+
+  using Entries = std::unordered_map<Key, Entry, KeyHash>;
+
+  Entries::iterator erase(Entries::iterator it) {
+    drop(it->second);
+    bytes_ -= kEntryBytes;
+    return entries_.erase(it);
+  }
+
+  void drop(Entry& entry) {
+    if (!entry.surface) return;
+    cairo_surface_destroy(entry.surface);
+    entry.surface = nullptr;
+    bytes_ -= entry.surfaceBytes;
+    entry.surfaceBytes = 0;
+  }
+
+  // Drops the least recently used entries not used this frame until a quarter of the cap is free besides
+  // the room asked for.
+  void shrink(size_t room = 0) {
+    std::vector<std::pair<uint64_t, const Key*>> old;
+    for (const auto& [key, entry] : entries_) {
+      if (entry.lastUsed < frame_) old.emplace_back(entry.lastUsed, &key);
+    }
+    std::ranges::sort(old, {}, &std::pair<uint64_t, const Key*>::first);
+    for (const auto& [lastUsed, key] : old) {
+      if (bytes_ + room <= kCapBytes / 4 * 3) break;
+      erase(entries_.find(*key));
+    }
+  }
+
+  Entries entries_;
+  size_t bytes_ = 0;  // the pictures' and the entries' own
+  uint64_t frame_ = 1;
+};
+
+namespace {
+
+void Painter::drawOwnShapes(const DisplayObject& object, const std::vector<const movie::Shape*>& shapes,
+                            const cairo_matrix_t& matrix, const Tint& tint, bool bold) {
+  movie::Box box;
+  if (boundsUnder(shapes, matrix, box)) {
+    if (missesArea(box, matrix, width_, height_)) return;
+    if (cache_ && &object != cover_ && cache_->draw(cr_, shapes, matrix, tint, box, scratch_)) return;
+  }
+  drawShapes(shapes, matrix, tint, bold);
+}
+
+// The object that draws first over the whole buffer with an opaque rectangle, if any: the first shape of
+// the first thing drawn, a rectangle under a matrix without rotation or skew, covering every pixel.
+const DisplayObject* coveringBackground(const flash::display::Stage& stage, int32_t width, int32_t height) {
+  const flash::display::DisplayObjectContainer* container = &stage;
+  cairo_matrix_t matrix;
+  cairo_matrix_init_identity(&matrix);
+  Tint tint;
+  while (container) {
+    const auto first = std::ranges::find_if(container->children(), [](const auto& c) { return c->visible(); });
+    if (first == container->children().end()) return nullptr;
+    const DisplayObject& object = **first;
+    const cairo_matrix_t own = cairoMatrix(object.matrix());
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &own, &matrix);
+    matrix = m;
+    tint = Tint::of(object).then(tint);
+    if (tint.hides() || !drawable(matrix)) return nullptr;
+    if (const auto& shapes = object.drawnShapes(); !shapes.empty()) {
+      const movie::Shape& shape = *shapes.front();
+      if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || tint.apply(*shape.fill) >> 24 != 255 ||
+          matrix.yx != 0 || matrix.xy != 0) {
+        return nullptr;
+      }
+      const std::vector<double>& p = shape.points;
+      const double x0 = matrix.xx * p[0] + matrix.x0, x1 = matrix.xx * (p[0] + p[2]) + matrix.x0;
+      const double y0 = matrix.yy * p[1] + matrix.y0, y1 = matrix.yy * (p[1] + p[3]) + matrix.y0;
+      const bool covers =
+          std::min(x0, x1) <= 0 && std::max(x0, x1) >= width && std::min(y0, y1) <= 0 && std::max(y0, y1) >= height;
+      return covers ? &object : nullptr;
+    }
+    container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object);
+  }
+  return nullptr;
+}
+
 int liveRenderers = 0;
 
 }  // namespace
 
-Renderer::Renderer(int32_t width, int32_t height) : width_(0), height_(0) {
+Renderer::Renderer(int32_t width, int32_t height) : width_(0), height_(0), cache_(std::make_unique<ShapeCache>()) {
   resize(width, height);
   if (liveRenderers++ == 0) flash::display::BitmapData::setDrawFunction(drawIntoBitmap);
 }
@@ -314,12 +658,17 @@ void Renderer::resize(int32_t width, int32_t height) {
 }
 
 void Renderer::render(const flash::display::Stage& stage) {
-  cairo_identity_matrix(cr_);
-  cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
-  cairo_paint(cr_);
+  // An opaque background over every pixel leaves nothing of the last frame to clear.
+  const DisplayObject* cover = coveringBackground(stage, width_, height_);
+  if (!cover) {
+    cairo_identity_matrix(cr_);
+    cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
+    cairo_paint(cr_);
+  }
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
-  Painter(cr_, scratch_).drawChildren(stage, identity, Tint{});
+  Painter(cr_, width_, height_, scratch_, true, cache_.get(), cover).drawChildren(stage, identity, Tint{});
+  cache_->endFrame();
   cairo_surface_flush(surface_);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "flash/display/Stage.h"
@@ -12,6 +13,8 @@ using cairo_surface_t = struct _cairo_surface;
 using cairo_t = struct _cairo;
 
 namespace player {
+
+class ShapeCache;
 
 class Renderer {
  public:
@@ -23,7 +26,9 @@ class Renderer {
 
   // Resizes the buffer (its content is undefined until the next render). Sizes below 1 count as 1.
   void resize(int32_t width, int32_t height);
-  // Clears to the stage's colour and draws the stage's display list.
+  // Clears to the stage's colour and draws the stage's display list. What lies outside the buffer is
+  // skipped; the drawn shapes of a frame under the same scale and rotation are kept as pictures and
+  // reused while they stay the same.
   void render(const flash::display::Stage& stage);
 
   int32_t width() const { return width_; }
@@ -41,6 +46,7 @@ class Renderer {
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   std::vector<uint32_t> scratch_;  // a bitmap's pixels as cairo takes them, kept between frames
+  std::unique_ptr<ShapeCache> cache_;
 };
 
 }  // namespace player
