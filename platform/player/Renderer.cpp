@@ -142,23 +142,26 @@ bool missesArea(const movie::Box& box, const cairo_matrix_t& m, int32_t width, i
 }  // namespace
 
 class ShapeCache;
+struct Picture;
 
 namespace {
 
 // Draws display objects on one cairo context of width × height pixels, skipping what lies outside it.
 class Painter {
  public:
-  // With a cache, the shapes of objects other than the cover (which must be drawn exactly as it is) come
-  // from it where they can.
+  // With a cache, shapes come from its pictures where they can.
   Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
-          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr)
-      : cr_(cr),
-        width_(width),
-        height_(height),
-        scratch_(scratch),
-        smoothing_(smoothing),
-        cache_(cache),
-        cover_(cover) {}
+          ShapeCache* cache = nullptr)
+      : cr_(cr), width_(width), height_(height), scratch_(scratch), smoothing_(smoothing), cache_(cache) {
+    if (cache_) {
+      target_ = cairo_get_target(cr_);
+      buffer_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target_));
+      stride_ = cairo_image_surface_get_stride(target_) / int32_t(sizeof(uint32_t));
+    }
+  }
+
+  // Hands the buffer back to cairo once drawing is over.
+  void finish() { toCairo(); }
 
   // Draws the object (ignoring its own visibility) and its descendants under the matrix and tint,
   // which already include the object's own.
@@ -166,7 +169,7 @@ class Painter {
     if (tint.hides() || !drawable(matrix)) return;
     const Role role = roleOf(object);
     const auto& shapes = object.drawnShapes();
-    if (!shapes.empty()) drawOwnShapes(object, shapes, matrix, tint, role.bold);
+    if (!shapes.empty()) drawOwnShapes(shapes, matrix, tint, role.bold);
     switch (role.kind) {
       case Role::Kind::Art: break;
       case Role::Kind::Field: {
@@ -206,14 +209,31 @@ class Painter {
   // The shapes as they are, under the matrix and tint.
   void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                   bool bold) {
+    toCairo();
     cairo_set_matrix(cr_, &matrix);
     for (const movie::Shape* shape : shapes) drawShape(*shape, tint, bold);
   }
 
  private:
   // The object's own shapes: skipped when they lie outside, else from the cache or drawn.
-  void drawOwnShapes(const DisplayObject& object, const std::vector<const movie::Shape*>& shapes,
-                     const cairo_matrix_t& matrix, const Tint& tint, bool bold);
+  void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+                     bool bold);
+
+  // Puts the picture down with its corner at (x, y) of the buffer, under the alpha (0 to 255), as cairo
+  // would put it down over what is there.
+  void putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha);
+
+  // Between drawing with cairo and writing the buffer's pixels directly, cairo is told.
+  void toPixels() {
+    if (direct_) return;
+    cairo_surface_flush(target_);
+    direct_ = true;
+  }
+  void toCairo() {
+    if (!direct_) return;
+    cairo_surface_mark_dirty(target_);
+    direct_ = false;
+  }
 
   Role roleOf(const DisplayObject& object) {
     const std::type_info* type = &typeid(object);
@@ -289,6 +309,7 @@ class Painter {
   void drawText(std::string_view text, double x, double y, double w, double h, double size, movie::Align align,
                 uint32_t argb, bool bold) {
     if (text.empty() || size <= 0 || (argb >> 24) == 0) return;
+    toCairo();
     cairo_set_font_face(cr_, fontFace(bold));
     cairo_set_font_size(cr_, size);
     cairo_font_extents_t font;
@@ -325,6 +346,7 @@ class Painter {
   void drawBitmap(const flash::display::BitmapData& data, bool smoothing, const Tint& tint) {
     const std::vector<uint32_t>& pixels = data.pixels();
     if (pixels.empty()) return;  // disposed
+    toCairo();
     scratch_.resize(pixels.size());
     const bool plain = tint.identity();
     const bool opaque = !data.transparent();
@@ -348,7 +370,11 @@ class Painter {
   std::vector<uint32_t>& scratch_;  // a bitmap's pixels as cairo takes them
   bool smoothing_;
   ShapeCache* cache_;
-  const DisplayObject* cover_;
+  // With a cache: the buffer's pixels, and whether they are being written directly.
+  cairo_surface_t* target_ = nullptr;
+  uint32_t* buffer_ = nullptr;
+  int32_t stride_ = 0;  // in pixels
+  bool direct_ = false;
   // The roles of the classes met so far, and the last one asked for (most siblings share a class).
   std::vector<std::pair<const std::type_info*, Role>> roles_;
   const std::type_info* lastType_ = nullptr;
@@ -389,6 +415,21 @@ void drawIntoBitmap(flash::display::BitmapData& target, const DisplayObject& sou
 
 }  // namespace
 
+// A picture of drawn shapes: premultiplied pixels, and the runs of each row that are not transparent.
+struct Picture {
+  struct Run {
+    uint16_t x, y, length;
+    bool opaque;
+  };
+  int32_t width = 0, height = 0;
+  int32_t left = 0, top = 0;  // where its corner is from the whole pixel of the shapes' position
+  std::vector<uint32_t> pixels;
+  std::vector<Run> runs;
+  uint64_t lastUsed = 0;  // the frame
+
+  size_t bytes() const { return sizeof(Picture) + pixels.size() * sizeof(uint32_t) + runs.size() * sizeof(Run); }
+};
+
 // Pictures of drawn shapes, each the shapes of one frame under one scale, rotation and skew (the linear part
 // of their matrix), one tint and one position within a pixel (in steps of 1/kSteps), so that placing the
 // picture at a whole pixel puts its edges where drawing the shapes anew would. A picture is made the second
@@ -401,62 +442,64 @@ class ShapeCache {
   static constexpr size_t kCapBytes = size_t(32) << 20;
   static constexpr uint64_t kIdleFrames = 60;
 
-  ShapeCache() = default;
-  ~ShapeCache() {
-    for (auto& [key, entry] : entries_) drop(entry);
-  }
-  ShapeCache(const ShapeCache&) = delete;
-  ShapeCache& operator=(const ShapeCache&) = delete;
-
-  // Draws the shapes on the target from their picture, made now if it is due; false when the shapes are
-  // to be drawn anew instead. The box is theirs under the matrix, without its translation.
-  bool draw(cairo_t* target, const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
-            const Tint& tint, const movie::Box& box, std::vector<uint32_t>& scratch) {
-    if (box.right - box.left > kMaxSide || box.bottom - box.top > kMaxSide) return false;
+  // The picture of the shapes under the matrix and tint, made now if it is due, and where its corner goes in
+  // whole pixels and the alpha it is put down with; null when the shapes are to be drawn anew instead. The
+  // box is the shapes' under the matrix, without its translation.
+  const Picture* find(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+                      const movie::Box& box, std::vector<uint32_t>& scratch, int32_t& x, int32_t& y, double& alpha) {
+    if (!(box.right - box.left <= kMaxSide && box.bottom - box.top <= kMaxSide)) return nullptr;
     // The position in whole pixels and steps within one.
     const double stepsX = std::floor(matrix.x0 * kSteps + 0.5), stepsY = std::floor(matrix.y0 * kSteps + 0.5);
     const double pixelX = std::floor(stepsX / kSteps), pixelY = std::floor(stepsY / kSteps);
-    Key key{&shapes,
-            {matrix.xx, matrix.yx, matrix.xy, matrix.yy},
-            int32_t(stepsX - pixelX * kSteps),
-            int32_t(stepsY - pixelY * kSteps),
-            tint};
+    const auto phase = size_t(stepsY - pixelY * kSteps) * kSteps + size_t(stepsX - pixelX * kSteps);
+    Key key{&shapes, {matrix.xx, matrix.yx, matrix.xy, matrix.yy}, tint};
     // One paint (a fill or an outline) takes the alpha when it is put down, the same as drawn with it;
     // overlapping paints under an alpha would show through each other, so those keep it in the key.
-    double alpha = 1;
+    alpha = 1;
     if (onePaint(shapes) && tint.ao == 0 && tint.am > 0 && tint.am <= 1) {
       alpha = tint.am;
       key.tint.am = 1;
     }
-    const auto [it, added] = entries_.try_emplace(key);
-    Entry& entry = it->second;
-    const uint64_t lastUsed = entry.lastUsed;
-    entry.lastUsed = frame_;
-    if (added) {
-      bytes_ += kEntryBytes;
+    const auto [it, added] = groups_.try_emplace(key);
+    Group& group = it->second;
+    if (added || !sameShapes(group.shapes, shapes)) {
+      clear(group);
+      group.shapes.clear();
+      for (const movie::Shape* shape : shapes) group.shapes.push_back(*shape);
+      group.bytes = sizeof(Key) + sizeof(Group) + 4 * sizeof(void*) + group.shapes.size() * sizeof(movie::Shape);
+      bytes_ += group.bytes;
       if (bytes_ > kCapBytes) shrink();
-      return false;
     }
-    if (!entry.surface || !sameShapes(entry.shapes, shapes)) {
-      if (lastUsed + kIdleFrames < frame_) return false;  // met again only after a long while
-      if (!make(entry, key, shapes, box, scratch)) return false;
+    group.lastUsed = frame_;
+    std::unique_ptr<Picture>& picture = group.pictures[phase];
+    if (!picture) {
+      // Made the second time it is met within a while.
+      const bool due = group.met[phase] != 0 && group.met[phase] + kIdleFrames >= frame_;
+      group.met[phase] = frame_;
+      if (!due || !(picture = make(shapes, key, phase, box, scratch))) return nullptr;
+      bytes_ += picture->bytes();
     }
-    cairo_identity_matrix(target);
-    cairo_set_source_surface(target, entry.surface, pixelX + entry.left, pixelY + entry.top);
-    if (alpha < 1) {
-      cairo_paint_with_alpha(target, alpha);
-    } else {
-      cairo_paint(target);
-    }
-    return true;
+    picture->lastUsed = frame_;
+    x = int32_t(pixelX) + picture->left;
+    y = int32_t(pixelY) + picture->top;
+    return picture.get();
   }
 
   // After each frame: drops what has not been used for a while.
   void endFrame() {
     ++frame_;
     if (frame_ % 16 != 0) return;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-      it = it->second.lastUsed + kIdleFrames < frame_ ? erase(it) : std::next(it);
+    for (auto it = groups_.begin(); it != groups_.end();) {
+      Group& group = it->second;
+      for (auto& picture : group.pictures) {
+        if (picture && picture->lastUsed + kIdleFrames < frame_) drop(picture);
+      }
+      if (group.lastUsed + kIdleFrames < frame_) {
+        bytes_ -= group.bytes;
+        it = groups_.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
 
@@ -466,13 +509,11 @@ class ShapeCache {
   struct Key {
     const std::vector<const movie::Shape*>* shapes;
     double linear[4];
-    int32_t stepX, stepY;
     Tint tint;
 
     // Bit for bit, as the hash sees them.
     bool operator==(const Key& o) const {
-      return shapes == o.shapes && stepX == o.stepX && stepY == o.stepY &&
-             std::ranges::equal(words(), o.words(), [](double a, double b) {
+      return shapes == o.shapes && std::ranges::equal(words(), o.words(), [](double a, double b) {
                return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
              });
     }
@@ -483,19 +524,19 @@ class ShapeCache {
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
-      uint64_t h = std::bit_cast<uintptr_t>(k.shapes) ^ (uint64_t(uint32_t(k.stepX)) << 32 | uint32_t(k.stepY));
+      uint64_t h = std::bit_cast<uintptr_t>(k.shapes);
       for (const double w : k.words()) h = (h ^ std::bit_cast<uint64_t>(w)) * 0x9e3779b97f4a7c15u;
       return size_t(h ^ h >> 29);
     }
   };
-  struct Entry {
-    cairo_surface_t* surface = nullptr;
-    int32_t left = 0, top = 0;  // where the picture's corner is from the whole pixel of the position
-    size_t surfaceBytes = 0;
-    uint64_t lastUsed = 0;             // the frame
-    std::vector<movie::Shape> shapes;  // what the picture shows, to tell it from other shapes at the same place
+  // The pictures of one key, by position within a pixel.
+  struct Group {
+    std::vector<movie::Shape> shapes;  // what the pictures show, to tell them from other shapes at the same place
+    std::array<std::unique_ptr<Picture>, kSteps * kSteps> pictures;
+    std::array<uint64_t, kSteps * kSteps> met{};  // the frame each position was last met without a picture
+    uint64_t lastUsed = 0;
+    size_t bytes = 0;  // its own, without the pictures
   };
-  static constexpr size_t kEntryBytes = sizeof(Key) + sizeof(Entry) + 4 * sizeof(void*);
 
   static bool onePaint(const std::vector<const movie::Shape*>& shapes) {
     if (shapes.size() != 1) return false;
@@ -511,117 +552,170 @@ class ShapeCache {
     });
   }
 
-  bool make(Entry& entry, const Key& key, const std::vector<const movie::Shape*>& shapes, const movie::Box& box,
-            std::vector<uint32_t>& scratch) {
-    drop(entry);
-    const double phaseX = double(key.stepX) / kSteps, phaseY = double(key.stepY) / kSteps;
+  // Draws the picture of the group's shapes at the position within a pixel; null when there is no room.
+  std::unique_ptr<Picture> make(const std::vector<const movie::Shape*>& shapes, const Key& key, size_t phase,
+                                const movie::Box& box, std::vector<uint32_t>& scratch) {
+    const double phaseX = double(phase % kSteps) / kSteps, phaseY = double(phase / kSteps) / kSteps;
+    auto picture = std::make_unique<Picture>();
     const double left = std::floor(box.left + phaseX), top = std::floor(box.top + phaseY);
-    const auto width = std::max(1, int32_t(std::ceil(box.right + phaseX) - left));
-    const auto height = std::max(1, int32_t(std::ceil(box.bottom + phaseY) - top));
-    const size_t size = size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) * size_t(height);
+    picture->left = int32_t(left);
+    picture->top = int32_t(top);
+    picture->width = std::max(1, int32_t(std::ceil(box.right + phaseX) - left));
+    picture->height = std::max(1, int32_t(std::ceil(box.bottom + phaseY) - top));
+    const size_t size = size_t(picture->width) * size_t(picture->height) * sizeof(uint32_t);
     if (bytes_ + size > kCapBytes) shrink(size);
-    if (bytes_ + size > kCapBytes) return false;  // everything kept is in use this frame
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface);
-      return false;
-    }
+    if (bytes_ + size > kCapBytes) return nullptr;  // everything kept is in use this frame
+    picture->pixels.assign(size / sizeof(uint32_t), 0);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture->pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, picture->width, picture->height, picture->width * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, key.linear[0], key.linear[1], key.linear[2], key.linear[3], phaseX - left, phaseY - top);
-    Painter(cr, width, height, scratch).drawShapes(shapes, matrix, key.tint, false);
+    Painter(cr, picture->width, picture->height, scratch).drawShapes(shapes, matrix, key.tint, false);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    entry.surface = surface;
-    entry.left = int32_t(left);
-    entry.top = int32_t(top);
-    entry.surfaceBytes = size;
-    entry.shapes.clear();
-    for (const movie::Shape* shape : shapes) entry.shapes.push_back(*shape);
-    bytes_ += size;
-    return true;
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    if (!drawn) return nullptr;
+    for (int32_t y = 0; y < picture->height; ++y) {
+      const uint32_t* row = picture->pixels.data() + size_t(y) * size_t(picture->width);
+      for (int32_t x = 0; x < picture->width;) {
+        const uint32_t a = row[x] >> 24;
+        int32_t end = x + 1;
+        while (end < picture->width && (row[end] >> 24 == 0) == (a == 0) && (row[end] >> 24 == 255) == (a == 255)) {
+          ++end;
+        }
+        if (a != 0) picture->runs.push_back({uint16_t(x), uint16_t(y), uint16_t(end - x), a == 255});
+        x = end;
+      }
+    }
+    return picture;
   }
 
-  using Entries = std::unordered_map<Key, Entry, KeyHash>;
-
-  Entries::iterator erase(Entries::iterator it) {
-    drop(it->second);
-    bytes_ -= kEntryBytes;
-    return entries_.erase(it);
+  void drop(std::unique_ptr<Picture>& picture) {
+    bytes_ -= picture->bytes();
+    picture.reset();
   }
 
-  void drop(Entry& entry) {
-    if (!entry.surface) return;
-    cairo_surface_destroy(entry.surface);
-    entry.surface = nullptr;
-    bytes_ -= entry.surfaceBytes;
-    entry.surfaceBytes = 0;
+  void clear(Group& group) {
+    for (auto& picture : group.pictures) {
+      if (picture) drop(picture);
+    }
+    group.met.fill(0);
   }
 
-  // Drops the least recently used entries not used this frame until a quarter of the cap is free besides
-  // the room asked for.
+  // Drops the least recently used pictures, and groups, not used this frame until a quarter of the cap is
+  // free besides the room asked for.
   void shrink(size_t room = 0) {
-    std::vector<std::pair<uint64_t, const Key*>> old;
-    for (const auto& [key, entry] : entries_) {
-      if (entry.lastUsed < frame_) old.emplace_back(entry.lastUsed, &key);
+    std::vector<std::pair<uint64_t, std::unique_ptr<Picture>*>> old;
+    for (auto& [key, group] : groups_) {
+      for (auto& picture : group.pictures) {
+        if (picture && picture->lastUsed < frame_) old.emplace_back(picture->lastUsed, &picture);
+      }
     }
-    std::ranges::sort(old, {}, &std::pair<uint64_t, const Key*>::first);
-    for (const auto& [lastUsed, key] : old) {
-      if (bytes_ + room <= kCapBytes / 4 * 3) break;
-      erase(entries_.find(*key));
+    std::ranges::sort(old, {}, &std::pair<uint64_t, std::unique_ptr<Picture>*>::first);
+    for (const auto& [lastUsed, picture] : old) {
+      if (bytes_ + room <= kCapBytes / 4 * 3) return;
+      drop(*picture);
+    }
+    for (auto it = groups_.begin(); it != groups_.end() && bytes_ + room > kCapBytes / 4 * 3;) {
+      if (it->second.lastUsed < frame_) {
+        clear(it->second);
+        bytes_ -= it->second.bytes;
+        it = groups_.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
 
-  Entries entries_;
-  size_t bytes_ = 0;  // the pictures' and the entries' own
+  std::unordered_map<Key, Group, KeyHash> groups_;
+  size_t bytes_ = 0;  // the pictures' and the groups' own
   uint64_t frame_ = 1;
 };
 
 namespace {
 
-void Painter::drawOwnShapes(const DisplayObject& object, const std::vector<const movie::Shape*>& shapes,
-                            const cairo_matrix_t& matrix, const Tint& tint, bool bold) {
+void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+                            const Tint& tint, bool bold) {
   movie::Box box;
   if (boundsUnder(shapes, matrix, box)) {
     if (missesArea(box, matrix, width_, height_)) return;
-    if (cache_ && &object != cover_ && cache_->draw(cr_, shapes, matrix, tint, box, scratch_)) return;
+    int32_t x, y;
+    double alpha;
+    if (cache_) {
+      if (const Picture* picture = cache_->find(shapes, matrix, tint, box, scratch_, x, y, alpha)) {
+        putDown(*picture, x, y, uint32_t(alpha * 255 + 0.5));
+        return;
+      }
+    }
   }
   drawShapes(shapes, matrix, tint, bold);
 }
 
-// The object that draws first over the whole buffer with an opaque rectangle, if any: the first shape of
-// the first thing drawn, a rectangle under a matrix without rotation or skew, covering every pixel.
-const DisplayObject* coveringBackground(const flash::display::Stage& stage, int32_t width, int32_t height) {
+// Each channel of the premultiplied pixel times a / 255, rounded (as pixman does).
+uint32_t times(uint32_t pixel, uint32_t a) {
+  uint32_t rb = (pixel & 0x00ff00ff) * a + 0x00800080;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+  uint32_t ag = ((pixel >> 8) & 0x00ff00ff) * a + 0x00800080;
+  ag = (ag + ((ag >> 8) & 0x00ff00ff)) & 0xff00ff00;
+  return rb | ag;
+}
+
+void Painter::putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha) {
+  if (alpha == 0) return;
+  toPixels();
+  for (const Picture::Run& run : picture.runs) {
+    const int32_t row = y + run.y;
+    if (row < 0 || row >= height_) continue;
+    const int32_t from = std::max(x + run.x, 0), to = std::min(x + run.x + run.length, width_);
+    if (from >= to) continue;
+    const uint32_t* source = picture.pixels.data() + ptrdiff_t(run.y) * picture.width + (from - x);
+    uint32_t* target = buffer_ + ptrdiff_t(row) * stride_ + from;
+    if (run.opaque && alpha == 255) {
+      std::copy(source, source + (to - from), target);
+      continue;
+    }
+    for (int32_t i = 0; i < to - from; ++i) {
+      const uint32_t s = alpha == 255 ? source[i] : times(source[i], alpha);
+      target[i] = s + times(target[i], 255 - (s >> 24));
+    }
+  }
+}
+
+// Whether the first thing drawn is an opaque rectangle over every pixel of the buffer: the first shape of
+// the first object, a rectangle under a matrix without rotation or skew. (Its picture, too, covers them:
+// a position within a pixel is rounded to steps that the buffer's edges are on.)
+bool coveringBackground(const flash::display::Stage& stage, int32_t width, int32_t height) {
   const flash::display::DisplayObjectContainer* container = &stage;
   cairo_matrix_t matrix;
   cairo_matrix_init_identity(&matrix);
   Tint tint;
   while (container) {
     const auto first = std::ranges::find_if(container->children(), [](const auto& c) { return c->visible(); });
-    if (first == container->children().end()) return nullptr;
+    if (first == container->children().end()) return false;
     const DisplayObject& object = **first;
     const cairo_matrix_t own = cairoMatrix(object.matrix());
     cairo_matrix_t m;
     cairo_matrix_multiply(&m, &own, &matrix);
     matrix = m;
     tint = Tint::of(object).then(tint);
-    if (tint.hides() || !drawable(matrix)) return nullptr;
+    if (!drawable(matrix)) return false;  // nothing of it is drawn
     if (const auto& shapes = object.drawnShapes(); !shapes.empty()) {
       const movie::Shape& shape = *shapes.front();
       if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || tint.apply(*shape.fill) >> 24 != 255 ||
           matrix.yx != 0 || matrix.xy != 0) {
-        return nullptr;
+        return false;
       }
       const std::vector<double>& p = shape.points;
       const double x0 = matrix.xx * p[0] + matrix.x0, x1 = matrix.xx * (p[0] + p[2]) + matrix.x0;
       const double y0 = matrix.yy * p[1] + matrix.y0, y1 = matrix.yy * (p[1] + p[3]) + matrix.y0;
-      const bool covers =
-          std::min(x0, x1) <= 0 && std::max(x0, x1) >= width && std::min(y0, y1) <= 0 && std::max(y0, y1) >= height;
-      return covers ? &object : nullptr;
+      return std::min(x0, x1) <= 0 && std::max(x0, x1) >= width && std::min(y0, y1) <= 0 && std::max(y0, y1) >= height;
     }
     container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object);
   }
-  return nullptr;
+  return false;
 }
 
 int liveRenderers = 0;
@@ -659,15 +753,16 @@ void Renderer::resize(int32_t width, int32_t height) {
 
 void Renderer::render(const flash::display::Stage& stage) {
   // An opaque background over every pixel leaves nothing of the last frame to clear.
-  const DisplayObject* cover = coveringBackground(stage, width_, height_);
-  if (!cover) {
+  if (!coveringBackground(stage, width_, height_)) {
     cairo_identity_matrix(cr_);
     cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
     cairo_paint(cr_);
   }
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
-  Painter(cr_, width_, height_, scratch_, true, cache_.get(), cover).drawChildren(stage, identity, Tint{});
+  Painter painter(cr_, width_, height_, scratch_, true, cache_.get());
+  painter.drawChildren(stage, identity, Tint{});
+  painter.finish();
   cache_->endFrame();
   cairo_surface_flush(surface_);
 }
