@@ -68,6 +68,18 @@ cairo_matrix_t cairoMatrix(const flash::geom::Matrix& m) {
   return c;
 }
 
+// The child's matrix followed by the parent's, as cairo_matrix_multiply makes it.
+cairo_matrix_t product(const flash::geom::Matrix& child, const cairo_matrix_t& parent) {
+  cairo_matrix_t m;
+  m.xx = child.a * parent.xx + child.b * parent.xy;
+  m.yx = child.a * parent.yx + child.b * parent.yy;
+  m.xy = child.c * parent.xx + child.d * parent.xy;
+  m.yy = child.c * parent.yx + child.d * parent.yy;
+  m.x0 = child.tx * parent.xx + child.ty * parent.xy + parent.x0;
+  m.y0 = child.tx * parent.yx + child.ty * parent.yy + parent.y0;
+  return m;
+}
+
 // cairo refuses (and stops drawing for good) under a matrix it cannot invert.
 bool drawable(const cairo_matrix_t& m) {
   const double det = m.xx * m.yy - m.yx * m.xy;
@@ -115,12 +127,12 @@ constexpr movie::Box kNoBox{INFINITY, INFINITY, -INFINITY, -INFINITY};
 
 // Extends the box by the rectangle under the matrix, its translation left out.
 void extendUnder(const movie::Box& rect, const cairo_matrix_t& m, movie::Box& box) {
-  for (const double x : {rect.left, rect.right}) {
-    for (const double y : {rect.top, rect.bottom}) {
-      const double dx = m.xx * x + m.xy * y, dy = m.yx * x + m.yy * y;
-      box = {std::min(box.left, dx), std::min(box.top, dy), std::max(box.right, dx), std::max(box.bottom, dy)};
-    }
-  }
+  const double cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+  const double hx = std::abs(rect.right - rect.left) / 2, hy = std::abs(rect.bottom - rect.top) / 2;
+  const double x = m.xx * cx + m.xy * cy, y = m.yx * cx + m.yy * cy;
+  const double ex = std::abs(m.xx) * hx + std::abs(m.xy) * hy, ey = std::abs(m.yx) * hx + std::abs(m.yy) * hy;
+  box = {std::min(box.left, x - ex), std::min(box.top, y - ey), std::max(box.right, x + ex),
+         std::max(box.bottom, y + ey)};
 }
 
 // The box of the shapes' bounds under the matrix, its translation left out. False when a shape is
@@ -163,46 +175,34 @@ class Painter {
   // Hands the buffer back to cairo once drawing is over.
   void finish() { toCairo(); }
 
+  // The box of the buffer that anything was drawn on.
+  const movie::Box& painted() const { return painted_; }
+
   // Draws the object (ignoring its own visibility) and its descendants under the matrix and tint,
   // which already include the object's own.
   void draw(const DisplayObject& object, const cairo_matrix_t& matrix, const Tint& tint) {
     if (tint.hides() || !drawable(matrix)) return;
-    const Role role = roleOf(object);
     const auto& shapes = object.drawnShapes();
-    if (!shapes.empty()) drawOwnShapes(shapes, matrix, tint, role.bold);
-    switch (role.kind) {
-      case Role::Kind::Art: break;
-      case Role::Kind::Field: {
-        const auto& field = static_cast<const flash::text::TextField&>(object);
-        cairo_set_matrix(cr_, &matrix);
-        drawText(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(), field.textSize(),
-                 alignOf(field.align()), tint.apply(0xff000000 | field.textColor()), false);
-        break;
-      }
-      case Role::Kind::Picture: {
-        const auto data = static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
-        if (!data) break;
-        movie::Box box = kNoBox;
-        extendUnder({0, 0, double(data->width()), double(data->height())}, matrix, box);
-        if (missesArea(box, matrix, width_, height_)) break;
-        cairo_set_matrix(cr_, &matrix);
-        drawBitmap(*data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
-        break;
-      }
-      case Role::Kind::Container:
-        drawChildren(static_cast<const flash::display::DisplayObjectContainer&>(object), matrix, tint);
-        break;
-    }
+    movie::Box box;
+    const bool bounded = boundsUnder(shapes, matrix, box);
+    drawContent(object, roleOf(object), shapes, bounded ? &box : nullptr, matrix, tint);
   }
 
   void drawChildren(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                     const Tint& tint) {
     for (const auto& child : container.children()) {
       if (!child->visible()) continue;
-      const cairo_matrix_t own = cairoMatrix(child->matrix());
-      cairo_matrix_t m;
-      cairo_matrix_multiply(&m, &own, &matrix);
-      draw(*child, m, Tint::of(*child).then(tint));
+      const cairo_matrix_t m = product(child->matrix(), matrix);
+      if (!drawable(m)) continue;
+      const Role role = roleOf(*child);
+      const auto& shapes = child->drawnShapes();
+      movie::Box box;
+      const bool bounded = boundsUnder(shapes, m, box);
+      // Art with nothing of it inside (or nothing at all) is done with before its tint is worked out.
+      if (role.kind == Role::Kind::Art && bounded && missesArea(box, m, width_, height_)) continue;
+      const Tint t = Tint::of(*child).then(tint);
+      if (t.hides()) continue;
+      drawContent(*child, role, shapes, bounded ? &box : nullptr, m, t);
     }
   }
 
@@ -215,9 +215,54 @@ class Painter {
   }
 
  private:
-  // The object's own shapes: skipped when they lie outside, else from the cache or drawn.
-  void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
-                     bool bold);
+  // The object's own shapes, then its text, bitmap or children. The box is the shapes' under the matrix
+  // without its translation, null when they include text.
+  void drawContent(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
+                   const movie::Box* box, const cairo_matrix_t& matrix, const Tint& tint) {
+    if (!shapes.empty() && !(box && missesArea(*box, matrix, width_, height_))) {
+      drawOwnShapes(shapes, box, matrix, tint, role.bold);
+      paints(box, matrix);
+    }
+    switch (role.kind) {
+      case Role::Kind::Art: break;
+      case Role::Kind::Field: {
+        const auto& field = static_cast<const flash::text::TextField&>(object);
+        cairo_set_matrix(cr_, &matrix);
+        paints(nullptr, matrix);
+        drawText(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(), field.textSize(),
+                 alignOf(field.align()), tint.apply(0xff000000 | field.textColor()), false);
+        break;
+      }
+      case Role::Kind::Picture: {
+        const auto data = static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
+        if (!data) break;
+        movie::Box area = kNoBox;
+        extendUnder({0, 0, double(data->width()), double(data->height())}, matrix, area);
+        if (missesArea(area, matrix, width_, height_)) break;
+        cairo_set_matrix(cr_, &matrix);
+        paints(&area, matrix);
+        drawBitmap(*data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
+        break;
+      }
+      case Role::Kind::Container:
+        drawChildren(static_cast<const flash::display::DisplayObjectContainer&>(object), matrix, tint);
+        break;
+    }
+  }
+
+  // Notes what is drawn in the box under the matrix's translation; all of the buffer without a box.
+  void paints(const movie::Box* box, const cairo_matrix_t& m) {
+    if (!box) {
+      painted_ = {0, 0, double(width_), double(height_)};
+      return;
+    }
+    painted_ = {std::min(painted_.left, box->left + m.x0), std::min(painted_.top, box->top + m.y0),
+                std::max(painted_.right, box->right + m.x0), std::max(painted_.bottom, box->bottom + m.y0)};
+  }
+
+  // The object's own shapes (some inside), from a picture or drawn.
+  void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box,
+                     const cairo_matrix_t& matrix, const Tint& tint, bool bold);
 
   // Puts the picture down with its corner at (x, y) of the buffer, under the alpha (0 to 255), as cairo
   // would put it down over what is there.
@@ -370,6 +415,7 @@ class Painter {
   std::vector<uint32_t>& scratch_;  // a bitmap's pixels as cairo takes them
   bool smoothing_;
   ShapeCache* cache_;
+  movie::Box painted_ = kNoBox;
   // With a cache: the buffer's pixels, and whether they are being written directly.
   cairo_surface_t* target_ = nullptr;
   uint32_t* buffer_ = nullptr;
@@ -637,18 +683,14 @@ class ShapeCache {
 
 namespace {
 
-void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
-                            const Tint& tint, bool bold) {
-  movie::Box box;
-  if (boundsUnder(shapes, matrix, box)) {
-    if (missesArea(box, matrix, width_, height_)) return;
-    int32_t x, y;
-    double alpha;
-    if (cache_) {
-      if (const Picture* picture = cache_->find(shapes, matrix, tint, box, scratch_, x, y, alpha)) {
-        putDown(*picture, x, y, uint32_t(alpha * 255 + 0.5));
-        return;
-      }
+void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box,
+                            const cairo_matrix_t& matrix, const Tint& tint, bool bold) {
+  int32_t x, y;
+  double alpha;
+  if (cache_ && box) {
+    if (const Picture* picture = cache_->find(shapes, matrix, tint, *box, scratch_, x, y, alpha)) {
+      putDown(*picture, x, y, uint32_t(alpha * 255 + 0.5));
+      return;
     }
   }
   drawShapes(shapes, matrix, tint, bold);
@@ -749,14 +791,18 @@ void Renderer::resize(int32_t width, int32_t height) {
   cr_ = cairo_create(surface_);
   width_ = width;
   height_ = height;
+  dirty_ = {0, 0, width, height};  // a new buffer holds nothing yet
 }
 
 void Renderer::render(const flash::display::Stage& stage) {
-  // An opaque background over every pixel leaves nothing of the last frame to clear.
-  if (!coveringBackground(stage, width_, height_)) {
+  // An opaque background over every pixel leaves nothing of the last frame to clear; otherwise what the
+  // last frames drew on is cleared, the rest still being the stage's colour.
+  const bool covered = coveringBackground(stage, width_, height_);
+  if (!covered && dirty_.right > dirty_.left && dirty_.bottom > dirty_.top) {
     cairo_identity_matrix(cr_);
     cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
-    cairo_paint(cr_);
+    cairo_rectangle(cr_, dirty_.left, dirty_.top, dirty_.right - dirty_.left, dirty_.bottom - dirty_.top);
+    cairo_fill(cr_);
   }
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
@@ -764,6 +810,11 @@ void Renderer::render(const flash::display::Stage& stage) {
   painter.drawChildren(stage, identity, Tint{});
   painter.finish();
   cache_->endFrame();
+  // Anti-aliasing stays within the shapes' bounds; a pixel more is kept for what smooths a bitmap.
+  const movie::Box& p = covered ? movie::Box{0, 0, double(width_), double(height_)} : painter.painted();
+  dirty_ = {int32_t(std::max(std::floor(p.left) - 1, 0.0)), int32_t(std::max(std::floor(p.top) - 1, 0.0)),
+            int32_t(std::min(std::ceil(p.right) + 1, double(width_))),
+            int32_t(std::min(std::ceil(p.bottom) + 1, double(height_)))};
   cairo_surface_flush(surface_);
 }
 

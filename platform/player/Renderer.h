@@ -47,6 +47,10 @@ class Renderer {
   cairo_t* cr_ = nullptr;
   std::vector<uint32_t> scratch_;  // a bitmap's pixels as cairo takes them, kept between frames
   std::unique_ptr<ShapeCache> cache_;
+  // The part of the buffer drawn on since it was last cleared; the rest holds the stage's colour.
+  struct Area {
+    int32_t left, top, right, bottom;
+  } dirty_{};
 };
 
 }  // namespace player

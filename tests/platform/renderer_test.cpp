@@ -118,7 +118,7 @@ class RendererTest : public moviefixture::MovieTest {
   };
   Difference differenceFromFresh() {
     BitmapData fresh(renderer.width(), renderer.height(), false, kWhite);
-    fresh.draw(stage());
+    fresh.draw(stage(), nullptr, nullptr, nullptr, true);  // bitmaps smoothed where they ask for it, as on the stage
     Difference d;
     for (int y = 0; y < renderer.height(); ++y) {
       for (int x = 0; x < renderer.width(); ++x) {
@@ -467,6 +467,48 @@ TEST_F(RendererTest, WhatComesBackOnTheStageIsDrawn) {
   square->setY(0);
   EXPECT_TRUE(near(at(8, 8), kRed));
   EXPECT_EQ(differenceFromFresh().worst, 0);
+}
+
+TEST_F(RendererTest, WhatMovesAwayLeavesTheStageColourBehind) {
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<DisplayObject>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a shape", [&] { return place("t.Square", 40, 40); }},
+      {"a turned outline",
+       [&] {
+         auto vee = place("t.Vee", 30.5, 20.25);
+         vee->setRotation(30);
+         return vee;
+       }},
+      {"a shape partly off the stage", [&] { return place("t.Disc", 80, -10); }},
+      {"text", [&] { return place("t.Words", 0, 0); }},
+      {"a text field", [&] { return place("t.Field", 10, 30); }},
+      {"a smoothed bitmap",
+       [&] {
+         auto bitmap = flash::create<Bitmap>(flash::create<BitmapData>(3, 3, false, 0xff0000ff), "auto", true);
+         bitmap->setX(20.5);
+         bitmap->setY(60.5);
+         bitmap->setScaleX(7.3);
+         bitmap->setScaleY(7.3);
+         stage().addChild(bitmap);
+         return std::static_pointer_cast<DisplayObject>(bitmap);
+       }},
+  };
+  for (const Case& c : cases) {
+    auto object = c.make();
+    for (int frame = 0; frame < 3; ++frame) renderer.render(stage());
+    object->setX(object->x() + 13);  // moved
+    renderer.render(stage());
+    Difference d = differenceFromFresh();
+    EXPECT_LE(d.worst, kEdgeTolerance) << c.what << " moved, at " << d.x << "," << d.y;
+    object->setVisible(false);  // gone
+    renderer.render(stage());
+    d = differenceFromFresh();
+    EXPECT_EQ(d.worst, 0) << c.what << " hidden, at " << d.x << "," << d.y;
+    stage().removeChild(object);
+  }
 }
 
 TEST_F(RendererTest, AnOpaqueBackgroundLeavesNothingOfTheLastFrame) {
