@@ -818,6 +818,8 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_surface_flush(surface_);
 }
 
+size_t Renderer::keptBytes() const { return cache_->bytes(); }
+
 const uint8_t* Renderer::pixels() const { return cairo_image_surface_get_data(surface_); }
 
 int32_t Renderer::stride() const { return cairo_image_surface_get_stride(surface_); }

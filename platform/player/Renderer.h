@@ -2,6 +2,7 @@
 // The renderer: draws the stage's display list with cairo into one ARGB32 buffer at the stage's
 // size, and draws display objects into BitmapData for BitmapData.draw.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -40,6 +41,8 @@ class Renderer {
   uint32_t pixel(int32_t x, int32_t y) const;
   // Writes the buffer as a PNG; throws std::runtime_error when it cannot.
   void writePng(const std::filesystem::path& path) const;
+  // The memory the kept pictures of shapes take, in bytes: bounded, and given back as they go unused.
+  size_t keptBytes() const;
 
  private:
   int32_t width_, height_;

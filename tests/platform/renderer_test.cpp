@@ -511,6 +511,41 @@ TEST_F(RendererTest, WhatMovesAwayLeavesTheStageColourBehind) {
   }
 }
 
+TEST_F(RendererTest, KeptPicturesAreBounded) {
+  // A shape turning every frame leaves a picture per angle behind, given back once unused for a while.
+  auto turning = place("t.Framed", 30, 30);
+  auto kept = [&](int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      turning->setRotation(turning->rotation() + 1.25);
+      for (int twice = 0; twice < 2; ++twice) renderer.render(stage());  // twice makes a picture
+    }
+    return renderer.keptBytes();
+  };
+  const size_t early = kept(100);
+  EXPECT_GT(early, 0u);
+  EXPECT_LE(kept(300), early * 11 / 10) << "no more after 400 frames than after 100";
+  stage().removeChild(turning);
+  kept(100);
+  EXPECT_EQ(renderer.keptBytes(), 0u) << "all given back once nothing is drawn";
+
+  // Pictures of 60 discs of 250 x 250 pixels (about 15 MB) at a time, 40 MB in all: their total stays
+  // under the cap of 32 MB.
+  std::vector<std::shared_ptr<DisplayObject>> discs;
+  for (int i = 0; i < 160; ++i) {
+    discs.push_back(place("t.Disc", -100, -100));
+    discs.back()->setScaleX(6.2 + i * 0.001);
+    discs.back()->setScaleY(6.2);
+    discs.back()->setVisible(i < 60);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 160; ++i) discs[i]->setVisible(i / 60 == round);
+    for (int twice = 0; twice < 2; ++twice) renderer.render(stage());
+    EXPECT_GT(renderer.keptBytes(), size_t(10) << 20) << "round " << round;
+    EXPECT_LE(renderer.keptBytes(), size_t(32) << 20) << "round " << round;
+  }
+  EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance);
+}
+
 TEST_F(RendererTest, AnOpaqueBackgroundLeavesNothingOfTheLastFrame) {
   struct Case {
     const char* what;
