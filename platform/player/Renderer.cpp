@@ -161,10 +161,17 @@ namespace {
 // Draws display objects on one cairo context of width × height pixels, skipping what lies outside it.
 class Painter {
  public:
-  // With a cache, shapes come from its pictures where they can.
+  // With a cache, shapes come from its pictures where they can, but for the cover's: the background that
+  // stands for the clear must be drawn exactly.
   Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
-          ShapeCache* cache = nullptr)
-      : cr_(cr), width_(width), height_(height), scratch_(scratch), smoothing_(smoothing), cache_(cache) {
+          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr)
+      : cr_(cr),
+        width_(width),
+        height_(height),
+        scratch_(scratch),
+        smoothing_(smoothing),
+        cache_(cache),
+        cover_(cover) {
     if (cache_) {
       target_ = cairo_get_target(cr_);
       buffer_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target_));
@@ -220,7 +227,7 @@ class Painter {
   void drawContent(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
                    const movie::Box* box, const cairo_matrix_t& matrix, const Tint& tint) {
     if (!shapes.empty() && !(box && missesArea(*box, matrix, width_, height_))) {
-      drawOwnShapes(shapes, box, matrix, tint, role.bold);
+      drawOwnShapes(shapes, &object == cover_ ? nullptr : box, matrix, tint, role.bold);
       paints(box, matrix);
     }
     switch (role.kind) {
@@ -260,7 +267,7 @@ class Painter {
                 std::max(painted_.right, box->right + m.x0), std::max(painted_.bottom, box->bottom + m.y0)};
   }
 
-  // The object's own shapes (some inside), from a picture or drawn.
+  // The object's own shapes (some inside), from a picture or drawn; drawn when there is no box.
   void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box,
                      const cairo_matrix_t& matrix, const Tint& tint, bool bold);
 
@@ -415,6 +422,7 @@ class Painter {
   std::vector<uint32_t>& scratch_;  // a bitmap's pixels as cairo takes them
   bool smoothing_;
   ShapeCache* cache_;
+  const DisplayObject* cover_;
   movie::Box painted_ = kNoBox;
   // With a cache: the buffer's pixels, and whether they are being written directly.
   cairo_surface_t* target_ = nullptr;
@@ -487,6 +495,7 @@ class ShapeCache {
   static constexpr double kMaxSide = 256;  // larger shapes are drawn anew: a picture would cost as much
   static constexpr size_t kCapBytes = size_t(32) << 20;
   static constexpr uint64_t kIdleFrames = 60;
+  static constexpr double kFar = 1 << 24;  // shapes placed farther are drawn anew: their pixel would not fit
 
   // The picture of the shapes under the matrix and tint, made now if it is due, and where its corner goes in
   // whole pixels and the alpha it is put down with; null when the shapes are to be drawn anew instead. The
@@ -494,6 +503,7 @@ class ShapeCache {
   const Picture* find(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                       const movie::Box& box, std::vector<uint32_t>& scratch, int32_t& x, int32_t& y, double& alpha) {
     if (!(box.right - box.left <= kMaxSide && box.bottom - box.top <= kMaxSide)) return nullptr;
+    if (!(std::abs(matrix.x0) < kFar && std::abs(matrix.y0) < kFar)) return nullptr;
     // The position in whole pixels and steps within one.
     const double stepsX = std::floor(matrix.x0 * kSteps + 0.5), stepsY = std::floor(matrix.y0 * kSteps + 0.5);
     const double pixelX = std::floor(stepsX / kSteps), pixelY = std::floor(stepsY / kSteps);
@@ -508,15 +518,16 @@ class ShapeCache {
     }
     const auto [it, added] = groups_.try_emplace(key);
     Group& group = it->second;
+    group.lastUsed = frame_;  // (in use: not to be dropped to make room)
     if (added || !sameShapes(group.shapes, shapes)) {
       clear(group);
-      group.shapes.clear();
-      for (const movie::Shape* shape : shapes) group.shapes.push_back(*shape);
+      bytes_ -= group.bytes;
+      group.shapes.assign(shapes.size(), {});
+      std::ranges::transform(shapes, group.shapes.begin(), [](const movie::Shape* shape) { return *shape; });
       group.bytes = sizeof(Key) + sizeof(Group) + 4 * sizeof(void*) + group.shapes.size() * sizeof(movie::Shape);
       bytes_ += group.bytes;
       if (bytes_ > kCapBytes) shrink();
     }
-    group.lastUsed = frame_;
     std::unique_ptr<Picture>& picture = group.pictures[phase];
     if (!picture) {
       // Made the second time it is met within a while.
@@ -726,38 +737,39 @@ void Painter::putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alp
   }
 }
 
-// Whether the first thing drawn is an opaque rectangle over every pixel of the buffer: the first shape of
-// the first object, a rectangle under a matrix without rotation or skew. (Its picture, too, covers them:
-// a position within a pixel is rounded to steps that the buffer's edges are on.)
-bool coveringBackground(const flash::display::Stage& stage, int32_t width, int32_t height) {
+// The object whose first shape, drawn first, is an opaque rectangle over every pixel of the buffer, if any:
+// the first shape of the first object, a rectangle under a matrix without rotation or skew.
+const DisplayObject* coveringBackground(const flash::display::Stage& stage, int32_t width, int32_t height) {
   const flash::display::DisplayObjectContainer* container = &stage;
   cairo_matrix_t matrix;
   cairo_matrix_init_identity(&matrix);
   Tint tint;
   while (container) {
     const auto first = std::ranges::find_if(container->children(), [](const auto& c) { return c->visible(); });
-    if (first == container->children().end()) return false;
+    if (first == container->children().end()) return nullptr;
     const DisplayObject& object = **first;
     const cairo_matrix_t own = cairoMatrix(object.matrix());
     cairo_matrix_t m;
     cairo_matrix_multiply(&m, &own, &matrix);
     matrix = m;
     tint = Tint::of(object).then(tint);
-    if (!drawable(matrix)) return false;  // nothing of it is drawn
+    if (!drawable(matrix)) return nullptr;  // nothing of it is drawn
     if (const auto& shapes = object.drawnShapes(); !shapes.empty()) {
       const movie::Shape& shape = *shapes.front();
       if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || tint.apply(*shape.fill) >> 24 != 255 ||
           matrix.yx != 0 || matrix.xy != 0) {
-        return false;
+        return nullptr;
       }
       const std::vector<double>& p = shape.points;
       const double x0 = matrix.xx * p[0] + matrix.x0, x1 = matrix.xx * (p[0] + p[2]) + matrix.x0;
       const double y0 = matrix.yy * p[1] + matrix.y0, y1 = matrix.yy * (p[1] + p[3]) + matrix.y0;
-      return std::min(x0, x1) <= 0 && std::max(x0, x1) >= width && std::min(y0, y1) <= 0 && std::max(y0, y1) >= height;
+      const bool covers =
+          std::min(x0, x1) <= 0 && std::max(x0, x1) >= width && std::min(y0, y1) <= 0 && std::max(y0, y1) >= height;
+      return covers ? &object : nullptr;
     }
     container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object);
   }
-  return false;
+  return nullptr;
 }
 
 int liveRenderers = 0;
@@ -797,8 +809,8 @@ void Renderer::resize(int32_t width, int32_t height) {
 void Renderer::render(const flash::display::Stage& stage) {
   // An opaque background over every pixel leaves nothing of the last frame to clear; otherwise what the
   // last frames drew on is cleared, the rest still being the stage's colour.
-  const bool covered = coveringBackground(stage, width_, height_);
-  if (!covered && dirty_.right > dirty_.left && dirty_.bottom > dirty_.top) {
+  const DisplayObject* cover = coveringBackground(stage, width_, height_);
+  if (!cover && dirty_.right > dirty_.left && dirty_.bottom > dirty_.top) {
     cairo_identity_matrix(cr_);
     cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
     cairo_rectangle(cr_, dirty_.left, dirty_.top, dirty_.right - dirty_.left, dirty_.bottom - dirty_.top);
@@ -806,12 +818,12 @@ void Renderer::render(const flash::display::Stage& stage) {
   }
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
-  Painter painter(cr_, width_, height_, scratch_, true, cache_.get());
+  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover);
   painter.drawChildren(stage, identity, Tint{});
   painter.finish();
   cache_->endFrame();
   // Anti-aliasing stays within the shapes' bounds; a pixel more is kept for what smooths a bitmap.
-  const movie::Box& p = covered ? movie::Box{0, 0, double(width_), double(height_)} : painter.painted();
+  const movie::Box& p = cover ? movie::Box{0, 0, double(width_), double(height_)} : painter.painted();
   dirty_ = {int32_t(std::max(std::floor(p.left) - 1, 0.0)), int32_t(std::max(std::floor(p.top) - 1, 0.0)),
             int32_t(std::min(std::ceil(p.right) + 1, double(width_))),
             int32_t(std::min(std::ceil(p.bottom) + 1, double(height_)))};

@@ -53,6 +53,8 @@ const char* const kRendererSymbols = R"([
   { "class": "t.Flip", "frames": 2,
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#f00", "frames": [1, 1] },
                 { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#00f", "frames": [2, 2] } ] },
+  { "class": "t.Far", "base": "Shape",
+    "shapes": [ { "type": "rect", "x": -3000000000, "y": 0, "w": 10, "h": 10, "fill": "#f00" } ] },
   { "class": "t.Back", "base": "Shape",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 100, "h": 100, "fill": "#0f0" } ] },
   { "class": "t.Field", "base": "TextField", "text": "WWW",
@@ -412,6 +414,15 @@ TEST_F(RendererTest, KeptDrawingsLookLikeFreshOnes) {
   }
 }
 
+TEST_F(RendererTest, ArtFarFromItsOriginIsDrawnWhereItLies) {
+  place("t.Far", 3000000010.0, 10);  // its rectangle at 10..20
+  for (int frame = 1; frame <= 3; ++frame) {
+    renderer.render(stage());
+    EXPECT_TRUE(near(renderer.pixel(15, 15), kRed)) << "frame " << frame;
+    EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance) << "frame " << frame;
+  }
+}
+
 TEST_F(RendererTest, WhatChangesIsDrawnAnew) {
   struct Case {
     const char* what;
@@ -555,6 +566,11 @@ TEST_F(RendererTest, AnOpaqueBackgroundLeavesNothingOfTheLastFrame) {
       {"covering", [](DisplayObject&) {}},
       {"half a pixel short", [](DisplayObject& b) { b.setX(0.5); }},
       {"smaller", [](DisplayObject& b) { b.setScaleY(0.9); }},
+      {"a hair wider than the stage, between pixels",
+       [](DisplayObject& b) {
+         b.setX(-0.1);
+         b.setScaleX(1.0011);
+       }},
       {"mirrored over the stage",
        [](DisplayObject& b) {
          b.setScaleX(-1);
@@ -580,17 +596,38 @@ TEST_F(RendererTest, AnOpaqueBackgroundLeavesNothingOfTheLastFrame) {
     auto back = place("t.Back", 0, 0, layer.get());
     // red wherever the background may leave pixels uncovered: the edges and the corners
     std::vector<std::shared_ptr<DisplayObject>> squares;
-    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {90, 90}, {45, 0}, {0, 45}, {90, 0}}) {
-      squares.push_back(place("t.Square", x, y));
-    }
+    auto putSquares = [&] {
+      for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {90, 90}, {45, 0}, {0, 45}, {90, 0}}) {
+        squares.push_back(place("t.Square", x, y));
+      }
+    };
+    auto check = [&](const char* when) {
+      for (int frame = 1; frame <= 2; ++frame) {
+        renderer.render(stage());
+        const Difference d = differenceFromFresh();
+        EXPECT_LE(d.worst, kEdgeTolerance)
+            << c.what << ", " << when << ", frame " << frame << ", at " << d.x << "," << d.y;
+        // green over white has as much red as blue: any more is what is left of a red square
+        int stale = 0;
+        for (int y = 0; y < 100; ++y) {
+          for (int x = 0; x < 100; ++x) {
+            const uint32_t p = renderer.pixel(x, y);
+            if (int((p >> 16) & 255) > int(p & 255) + 2) ++stale;
+          }
+        }
+        EXPECT_EQ(stale, 0) << c.what << ", " << when << ", frame " << frame;
+      }
+    };
+    putSquares();  // over a background that covers the stage
     renderer.render(stage());
     for (auto& square : squares) stage().removeChild(square);
+    squares.clear();
     c.set(*back);
-    for (int frame = 1; frame <= 2; ++frame) {
-      renderer.render(stage());
-      const Difference d = differenceFromFresh();
-      EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
-    }
+    check("changed");
+    putSquares();  // over the changed background, drawn from its picture by the second frame
+    for (int frame = 0; frame < 2; ++frame) renderer.render(stage());
+    for (auto& square : squares) stage().removeChild(square);
+    check("kept");
     stage().removeChild(layer);
   }
 }
