@@ -118,7 +118,7 @@ cairo_font_face_t* fontFace(bool bold) {
 
 // What the painter does with an object besides its drawn shapes, by its class.
 struct Role {
-  enum class Kind : uint8_t { Art, Field, Picture, Container };
+  enum class Kind : uint8_t { Art, Field, Bitmap, Container };
   Kind kind = Kind::Art;
   bool bold = false;  // a button: its text is bold
 };
@@ -240,7 +240,7 @@ class Painter {
                  alignOf(field.align()), tint.apply(0xff000000 | field.textColor()), false);
         break;
       }
-      case Role::Kind::Picture: {
+      case Role::Kind::Bitmap: {
         const auto data = static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
         if (!data) break;
         movie::Box area = kNoBox;
@@ -297,7 +297,7 @@ class Painter {
       if (dynamic_cast<const flash::text::TextField*>(&object)) {
         role.kind = Role::Kind::Field;
       } else if (dynamic_cast<const flash::display::Bitmap*>(&object)) {
-        role.kind = Role::Kind::Picture;
+        role.kind = Role::Kind::Bitmap;
       } else if (dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
         role.kind = Role::Kind::Container;
       }
