@@ -1,10 +1,17 @@
-// Drawing a frame of the tree hub while it scrolls, the busiest screen: the shipped movie, the tree with
+// Drawing frames: the tree hub while it scrolls, the busiest screen of the shipped movie (the tree with
 // its six pages and their games on them, a one-second scroll under way between the top and the bottom
-// page, drawn into a 1024 x 768 buffer. Only the drawing is timed, not the ticks between frames.
+// page), and a crowd of 5,000 small shapes on the stage and off it. Each is drawn into a 1024 x 768
+// buffer; only the drawing is timed, not the ticks between frames.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <memory>
+
 #include "TreeScene.h"
+#include "flash/display/Classes.h"
+#include "movie/Movie.h"
+#include "player/Player.h"
 #include "player/Renderer.h"
 
 namespace {
@@ -23,5 +30,54 @@ void BM_RenderTreeScroll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderTreeScroll)->Unit(benchmark::kMillisecond);
+
+// A filled rectangle and an outlined circle, each drawn around its origin.
+const std::shared_ptr<movie::Library>& crowdLibrary() {
+  static const std::shared_ptr<movie::Library> lib = movie::Library::loadTexts({{"crowd.json", R"({
+    "symbols": [
+      { "class": "crowd.Box", "base": "Shape",
+        "shapes": [ { "type": "rect", "x": -8, "y": -6, "w": 16, "h": 12, "fill": "#e83" } ] },
+      { "class": "crowd.Ring", "base": "Shape",
+        "shapes": [ { "type": "ellipse", "cx": 0, "cy": 0, "rx": 10, "ry": 10,
+                      "stroke": { "width": 2, "color": "#27c" } } ] }
+    ] })"}});
+  return lib;
+}
+
+// 5,000 shapes, half boxes and half rings, spread over a 1024 x 768 stage at fractional positions (or, off
+// the stage, the same spread shifted wholly beyond its left, right, top or bottom edge), in a few scales and
+// rotations.
+void renderCrowd(benchmark::State& state, bool offStage) {
+  player::Player player(crowdLibrary(), {.width = 1024, .height = 768});
+  const movie::Symbol& box = *crowdLibrary()->symbol("crowd.Box");
+  const movie::Symbol& ring = *crowdLibrary()->symbol("crowd.Ring");
+  uint32_t seed = 12345;
+  auto next = [&seed](double range) {  // a fixed sequence, the same every run
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24) * range;
+  };
+  constexpr double kScales[] = {1, 1.5, 0.75, 2};
+  constexpr double kRotations[] = {0, 0, 30, 45};
+  for (int i = 0; i < 5000; ++i) {
+    auto object = flash::display::instantiate(i % 2 == 0 ? box : ring);
+    constexpr double kShifts[4][2] = {{1100, 0}, {-1100, 0}, {0, 800}, {0, -800}};
+    const double* shift = kShifts[i / 16 % 4];
+    object->setX(next(1024) + (offStage ? shift[0] : 0));
+    object->setY(next(768) + (offStage ? shift[1] : 0));
+    object->setScaleX(kScales[i / 2 % 4]);
+    object->setScaleY(kScales[i / 2 % 4]);
+    object->setRotation(kRotations[i / 8 % 4]);
+    player.stage().addChild(object);
+  }
+  player::Renderer renderer(1024, 768);
+  for (auto _ : state) renderer.render(player.stage());
+  state.counters["objects"] = 5000;
+}
+
+void BM_RenderFiveThousandShapes(benchmark::State& state) { renderCrowd(state, false); }
+BENCHMARK(BM_RenderFiveThousandShapes)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFiveThousandShapesOffStage(benchmark::State& state) { renderCrowd(state, true); }
+BENCHMARK(BM_RenderFiveThousandShapesOffStage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,9 +3,15 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "flash/display/Bitmap.h"
@@ -62,6 +68,18 @@ cairo_matrix_t cairoMatrix(const flash::geom::Matrix& m) {
   return c;
 }
 
+// The child's matrix followed by the parent's, as cairo_matrix_multiply makes it.
+cairo_matrix_t product(const flash::geom::Matrix& child, const cairo_matrix_t& parent) {
+  cairo_matrix_t m;
+  m.xx = child.a * parent.xx + child.b * parent.xy;
+  m.yx = child.a * parent.yx + child.b * parent.yy;
+  m.xy = child.c * parent.xx + child.d * parent.xy;
+  m.yy = child.c * parent.yx + child.d * parent.yy;
+  m.x0 = child.tx * parent.xx + child.ty * parent.xy + parent.x0;
+  m.y0 = child.tx * parent.yx + child.ty * parent.yy + parent.y0;
+  return m;
+}
+
 // cairo refuses (and stops drawing for good) under a matrix it cannot invert.
 bool drawable(const cairo_matrix_t& m) {
   const double det = m.xx * m.yy - m.yx * m.xy;
@@ -98,44 +116,198 @@ cairo_font_face_t* fontFace(bool bold) {
   return bold ? heavy : regular;
 }
 
-// Draws display objects on one cairo context.
+// What the painter does with an object besides its drawn shapes, by its class.
+struct Role {
+  enum class Kind : uint8_t { Art, Field, Bitmap, Container };
+  Kind kind = Kind::Art;
+  bool bold = false;  // a button: its text is bold
+};
+
+constexpr movie::Box kNoBox{INFINITY, INFINITY, -INFINITY, -INFINITY};
+
+// Extends the box by the rectangle under the matrix, its translation left out.
+void extendUnder(const movie::Box& rect, const cairo_matrix_t& m, movie::Box& box) {
+  const double cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+  const double hx = std::abs(rect.right - rect.left) / 2, hy = std::abs(rect.bottom - rect.top) / 2;
+  const double x = m.xx * cx + m.xy * cy, y = m.yx * cx + m.yy * cy;
+  const double ex = std::abs(m.xx) * hx + std::abs(m.xy) * hy, ey = std::abs(m.yx) * hx + std::abs(m.yy) * hy;
+  box = {std::min(box.left, x - ex), std::min(box.top, y - ey), std::max(box.right, x + ex),
+         std::max(box.bottom, y + ey)};
+}
+
+// The box of the shapes' bounds under the matrix, its translation left out. False when a shape is
+// text, whose glyphs may reach beyond its box.
+bool boundsUnder(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m, movie::Box& box) {
+  box = kNoBox;
+  for (const movie::Shape* shape : shapes) {
+    if (shape->kind == movie::Shape::Kind::Text) return false;
+    extendUnder(shape->bounds, m, box);
+  }
+  return true;
+}
+
+// Whether the box, moved by the matrix's translation, misses the width × height area from the origin.
+bool missesArea(const movie::Box& box, const cairo_matrix_t& m, int32_t width, int32_t height) {
+  return !(box.right + m.x0 > 0 && box.left + m.x0 < width && box.bottom + m.y0 > 0 && box.top + m.y0 < height);
+}
+
+}  // namespace
+
+class ShapeCache;
+struct Picture;
+
+namespace {
+
+// Draws display objects on one cairo context of width × height pixels, skipping what lies outside it.
 class Painter {
  public:
-  Painter(cairo_t* cr, std::vector<uint32_t>& scratch, bool smoothing = true)
-      : cr_(cr), scratch_(scratch), smoothing_(smoothing) {}
+  // With a cache, shapes come from its pictures where they can, but for the cover's: the background that
+  // stands for the clear must be drawn exactly.
+  Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
+          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr)
+      : cr_(cr),
+        width_(width),
+        height_(height),
+        scratch_(scratch),
+        smoothing_(smoothing),
+        cache_(cache),
+        cover_(cover) {
+    if (cache_) {
+      target_ = cairo_get_target(cr_);
+      buffer_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target_));
+      stride_ = cairo_image_surface_get_stride(target_) / int32_t(sizeof(uint32_t));
+    }
+  }
+
+  // Hands the buffer back to cairo once drawing is over.
+  void finish() { toCairo(); }
+
+  // The box of the buffer that anything was drawn on.
+  const movie::Box& painted() const { return painted_; }
 
   // Draws the object (ignoring its own visibility) and its descendants under the matrix and tint,
   // which already include the object's own.
   void draw(const DisplayObject& object, const cairo_matrix_t& matrix, const Tint& tint) {
     if (tint.hides() || !drawable(matrix)) return;
-    cairo_set_matrix(cr_, &matrix);
     const auto& shapes = object.drawnShapes();
-    if (!shapes.empty()) {
-      const bool bold = dynamic_cast<const flash::display::SimpleButton*>(&object) != nullptr;
-      for (const movie::Shape* shape : shapes) drawShape(*shape, tint, bold);
-    }
-    if (auto* field = dynamic_cast<const flash::text::TextField*>(&object)) {
-      drawText(field->text(), field->boxX(), field->boxY(), field->boxWidth(), field->boxHeight(), field->textSize(),
-               alignOf(field->align()), tint.apply(0xff000000 | field->textColor()), false);
-    } else if (auto* bitmap = dynamic_cast<const flash::display::Bitmap*>(&object)) {
-      if (const auto data = bitmap->bitmapData().shared()) drawBitmap(*data, bitmap->smoothing(), tint);
-    } else if (auto* container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
-      drawChildren(*container, matrix, tint);
-    }
+    movie::Box box;
+    const bool bounded = boundsUnder(shapes, matrix, box);
+    drawContent(object, roleOf(object), shapes, bounded ? &box : nullptr, matrix, tint);
   }
 
   void drawChildren(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                     const Tint& tint) {
     for (const auto& child : container.children()) {
       if (!child->visible()) continue;
-      const cairo_matrix_t own = cairoMatrix(child->matrix());
-      cairo_matrix_t m;
-      cairo_matrix_multiply(&m, &own, &matrix);
-      draw(*child, m, Tint::of(*child).then(tint));
+      const cairo_matrix_t m = product(child->matrix(), matrix);
+      if (!drawable(m)) continue;
+      const Role role = roleOf(*child);
+      const auto& shapes = child->drawnShapes();
+      movie::Box box;
+      const bool bounded = boundsUnder(shapes, m, box);
+      // Art with nothing of it inside (or nothing at all) is done with before its tint is worked out.
+      if (role.kind == Role::Kind::Art && bounded && missesArea(box, m, width_, height_)) continue;
+      const Tint t = Tint::of(*child).then(tint);
+      if (t.hides()) continue;
+      drawContent(*child, role, shapes, bounded ? &box : nullptr, m, t);
     }
   }
 
+  // The shapes as they are, under the matrix and tint.
+  void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+                  bool bold) {
+    toCairo();
+    cairo_set_matrix(cr_, &matrix);
+    for (const movie::Shape* shape : shapes) drawShape(*shape, tint, bold);
+  }
+
  private:
+  // The object's own shapes, then its text, bitmap or children. The box is the shapes' under the matrix
+  // without its translation, null when they include text.
+  void drawContent(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
+                   const movie::Box* box, const cairo_matrix_t& matrix, const Tint& tint) {
+    if (!shapes.empty() && !(box && missesArea(*box, matrix, width_, height_))) {
+      drawOwnShapes(shapes, &object == cover_ ? nullptr : box, matrix, tint, role.bold);
+      paints(box, matrix);
+    }
+    switch (role.kind) {
+      case Role::Kind::Art: break;
+      case Role::Kind::Field: {
+        const auto& field = static_cast<const flash::text::TextField&>(object);
+        cairo_set_matrix(cr_, &matrix);
+        paints(nullptr, matrix);
+        drawText(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(), field.textSize(),
+                 alignOf(field.align()), tint.apply(0xff000000 | field.textColor()), false);
+        break;
+      }
+      case Role::Kind::Bitmap: {
+        const auto data = static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
+        if (!data) break;
+        movie::Box area = kNoBox;
+        extendUnder({0, 0, double(data->width()), double(data->height())}, matrix, area);
+        if (missesArea(area, matrix, width_, height_)) break;
+        cairo_set_matrix(cr_, &matrix);
+        paints(&area, matrix);
+        drawBitmap(*data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
+        break;
+      }
+      case Role::Kind::Container:
+        drawChildren(static_cast<const flash::display::DisplayObjectContainer&>(object), matrix, tint);
+        break;
+    }
+  }
+
+  // Notes what is drawn in the box under the matrix's translation; all of the buffer without a box.
+  void paints(const movie::Box* box, const cairo_matrix_t& m) {
+    if (!box) {
+      painted_ = {0, 0, double(width_), double(height_)};
+      return;
+    }
+    painted_ = {std::min(painted_.left, box->left + m.x0), std::min(painted_.top, box->top + m.y0),
+                std::max(painted_.right, box->right + m.x0), std::max(painted_.bottom, box->bottom + m.y0)};
+  }
+
+  // The object's own shapes (some inside), from a picture or drawn; drawn when there is no box.
+  void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box,
+                     const cairo_matrix_t& matrix, const Tint& tint, bool bold);
+
+  // Puts the picture down with its corner at (x, y) of the buffer, under the alpha (0 to 255), as cairo
+  // would put it down over what is there.
+  void putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha);
+
+  // Between drawing with cairo and writing the buffer's pixels directly, cairo is told.
+  void toPixels() {
+    if (direct_) return;
+    cairo_surface_flush(target_);
+    direct_ = true;
+  }
+  void toCairo() {
+    if (!direct_) return;
+    cairo_surface_mark_dirty(target_);
+    direct_ = false;
+  }
+
+  Role roleOf(const DisplayObject& object) {
+    const std::type_info* type = &typeid(object);
+    if (type == lastType_) return lastRole_;
+    auto known = std::find_if(roles_.begin(), roles_.end(), [type](const auto& r) { return r.first == type; });
+    if (known == roles_.end()) {
+      Role role;
+      role.bold = dynamic_cast<const flash::display::SimpleButton*>(&object) != nullptr;
+      if (dynamic_cast<const flash::text::TextField*>(&object)) {
+        role.kind = Role::Kind::Field;
+      } else if (dynamic_cast<const flash::display::Bitmap*>(&object)) {
+        role.kind = Role::Kind::Bitmap;
+      } else if (dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
+        role.kind = Role::Kind::Container;
+      }
+      known = roles_.insert(roles_.end(), {type, role});
+    }
+    lastType_ = type;
+    lastRole_ = known->second;
+    return lastRole_;
+  }
+
   void drawShape(const movie::Shape& shape, const Tint& tint, bool bold) {
     using Kind = movie::Shape::Kind;
     const std::vector<double>& p = shape.points;
@@ -189,6 +361,7 @@ class Painter {
   void drawText(std::string_view text, double x, double y, double w, double h, double size, movie::Align align,
                 uint32_t argb, bool bold) {
     if (text.empty() || size <= 0 || (argb >> 24) == 0) return;
+    toCairo();
     cairo_set_font_face(cr_, fontFace(bold));
     cairo_set_font_size(cr_, size);
     cairo_font_extents_t font;
@@ -225,6 +398,7 @@ class Painter {
   void drawBitmap(const flash::display::BitmapData& data, bool smoothing, const Tint& tint) {
     const std::vector<uint32_t>& pixels = data.pixels();
     if (pixels.empty()) return;  // disposed
+    toCairo();
     scratch_.resize(pixels.size());
     const bool plain = tint.identity();
     const bool opaque = !data.transparent();
@@ -244,8 +418,21 @@ class Painter {
   }
 
   cairo_t* cr_;
+  int32_t width_, height_;
   std::vector<uint32_t>& scratch_;  // a bitmap's pixels as cairo takes them
   bool smoothing_;
+  ShapeCache* cache_;
+  const DisplayObject* cover_;
+  movie::Box painted_ = kNoBox;
+  // With a cache: the buffer's pixels, and whether they are being written directly.
+  cairo_surface_t* target_ = nullptr;
+  uint32_t* buffer_ = nullptr;
+  int32_t stride_ = 0;  // in pixels
+  bool direct_ = false;
+  // The roles of the classes met so far, and the last one asked for (most siblings share a class).
+  std::vector<std::pair<const std::type_info*, Role>> roles_;
+  const std::type_info* lastType_ = nullptr;
+  Role lastRole_;
 };
 
 // BitmapData.draw: the source in its own space under the matrix, its own placement ignored.
@@ -271,7 +458,7 @@ void drawIntoBitmap(flash::display::BitmapData& target, const DisplayObject& sou
             c.redOffset,     c.greenOffset,     c.blueOffset,     c.alphaOffset};
   }
   std::vector<uint32_t> scratch;
-  Painter(cr, scratch, smoothing).draw(source, cairoMatrix(matrix), tint);
+  Painter(cr, target.width(), target.height(), scratch, smoothing).draw(source, cairoMatrix(matrix), tint);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
@@ -280,11 +467,316 @@ void drawIntoBitmap(flash::display::BitmapData& target, const DisplayObject& sou
                  [opaque](uint32_t p) { return unpremultiply(p) | opaque; });
 }
 
+}  // namespace
+
+// A picture of drawn shapes: premultiplied pixels, and the runs of each row that are not transparent.
+struct Picture {
+  struct Run {
+    uint16_t x, y, length;
+    bool opaque;
+  };
+  int32_t width = 0, height = 0;
+  int32_t left = 0, top = 0;  // where its corner is from the whole pixel of the shapes' position
+  std::vector<uint32_t> pixels;
+  std::vector<Run> runs;
+  uint64_t lastUsed = 0;  // the frame
+
+  size_t bytes() const { return sizeof(Picture) + pixels.size() * sizeof(uint32_t) + runs.size() * sizeof(Run); }
+};
+
+// Pictures of drawn shapes, each the shapes of one frame under one scale, rotation and skew (the linear part
+// of their matrix), one tint and one position within a pixel (in steps of 1/kSteps), so that placing the
+// picture at a whole pixel puts its edges where drawing the shapes anew would. A picture is made the second
+// time its key is met (what changes every frame is drawn anew, without one), dropped after kIdleFrames
+// frames unused, and the least recently used go first when the pictures would take more than kCapBytes.
+class ShapeCache {
+ public:
+  static constexpr int kSteps = 8;
+  static constexpr double kMaxSide = 256;  // larger shapes are drawn anew: a picture would cost as much
+  static constexpr size_t kCapBytes = size_t(32) << 20;
+  static constexpr uint64_t kIdleFrames = 60;
+  static constexpr double kFar = 1 << 24;  // shapes placed farther are drawn anew: their pixel would not fit
+
+  // The picture of the shapes under the matrix and tint, made now if it is due, and where its corner goes in
+  // whole pixels and the alpha it is put down with; null when the shapes are to be drawn anew instead. The
+  // box is the shapes' under the matrix, without its translation.
+  const Picture* find(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+                      const movie::Box& box, std::vector<uint32_t>& scratch, int32_t& x, int32_t& y, double& alpha) {
+    if (!(box.right - box.left <= kMaxSide && box.bottom - box.top <= kMaxSide)) return nullptr;
+    if (!(std::abs(matrix.x0) < kFar && std::abs(matrix.y0) < kFar)) return nullptr;
+    // The position in whole pixels and steps within one.
+    const double stepsX = std::floor(matrix.x0 * kSteps + 0.5), stepsY = std::floor(matrix.y0 * kSteps + 0.5);
+    const double pixelX = std::floor(stepsX / kSteps), pixelY = std::floor(stepsY / kSteps);
+    const auto phase = size_t(stepsY - pixelY * kSteps) * kSteps + size_t(stepsX - pixelX * kSteps);
+    Key key{&shapes, {matrix.xx, matrix.yx, matrix.xy, matrix.yy}, tint};
+    // One paint (a fill or an outline) takes the alpha when it is put down, the same as drawn with it;
+    // overlapping paints under an alpha would show through each other, so those keep it in the key.
+    alpha = 1;
+    if (onePaint(shapes) && tint.ao == 0 && tint.am > 0 && tint.am <= 1) {
+      alpha = tint.am;
+      key.tint.am = 1;
+    }
+    const auto [it, added] = groups_.try_emplace(key);
+    Group& group = it->second;
+    group.lastUsed = frame_;  // (in use: not to be dropped to make room)
+    if (added || !sameShapes(group.shapes, shapes)) {
+      clear(group);
+      bytes_ -= group.bytes;
+      group.shapes.assign(shapes.size(), {});
+      std::ranges::transform(shapes, group.shapes.begin(), [](const movie::Shape* shape) { return *shape; });
+      group.bytes = sizeof(Key) + sizeof(Group) + 4 * sizeof(void*) + group.shapes.size() * sizeof(movie::Shape);
+      bytes_ += group.bytes;
+      if (bytes_ > kCapBytes) shrink();
+    }
+    std::unique_ptr<Picture>& picture = group.pictures[phase];
+    if (!picture) {
+      // Made the second time it is met within a while.
+      const bool due = group.met[phase] != 0 && group.met[phase] + kIdleFrames >= frame_;
+      group.met[phase] = frame_;
+      if (!due || !(picture = make(shapes, key, phase, box, scratch))) return nullptr;
+      bytes_ += picture->bytes();
+    }
+    picture->lastUsed = frame_;
+    x = int32_t(pixelX) + picture->left;
+    y = int32_t(pixelY) + picture->top;
+    return picture.get();
+  }
+
+  // After each frame: drops what has not been used for a while.
+  void endFrame() {
+    ++frame_;
+    if (frame_ % 16 != 0) return;
+    for (auto it = groups_.begin(); it != groups_.end();) {
+      Group& group = it->second;
+      for (auto& picture : group.pictures) {
+        if (picture && picture->lastUsed + kIdleFrames < frame_) drop(picture);
+      }
+      if (group.lastUsed + kIdleFrames < frame_) {
+        bytes_ -= group.bytes;
+        it = groups_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  size_t bytes() const { return bytes_; }
+
+ private:
+  struct Key {
+    const std::vector<const movie::Shape*>* shapes;
+    double linear[4];
+    Tint tint;
+
+    // Bit for bit, as the hash sees them.
+    bool operator==(const Key& o) const {
+      return shapes == o.shapes && std::ranges::equal(words(), o.words(), [](double a, double b) {
+               return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+             });
+    }
+    std::array<double, 12> words() const {
+      return {linear[0], linear[1], linear[2], linear[3], tint.rm, tint.gm,
+              tint.bm,   tint.am,   tint.ro,   tint.go,   tint.bo, tint.ao};
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = std::bit_cast<uintptr_t>(k.shapes);
+      for (const double w : k.words()) h = (h ^ std::bit_cast<uint64_t>(w)) * 0x9e3779b97f4a7c15u;
+      return size_t(h ^ h >> 29);
+    }
+  };
+  // The pictures of one key, by position within a pixel.
+  struct Group {
+    std::vector<movie::Shape> shapes;  // what the pictures show, to tell them from other shapes at the same place
+    std::array<std::unique_ptr<Picture>, kSteps * kSteps> pictures;
+    std::array<uint64_t, kSteps * kSteps> met{};  // the frame each position was last met without a picture
+    uint64_t lastUsed = 0;
+    size_t bytes = 0;  // its own, without the pictures
+  };
+
+  static bool onePaint(const std::vector<const movie::Shape*>& shapes) {
+    if (shapes.size() != 1) return false;
+    const movie::Shape& s = *shapes.front();
+    return !(s.fill && s.kind != movie::Shape::Kind::Polyline && s.stroke);
+  }
+
+  static bool sameShapes(const std::vector<movie::Shape>& kept, const std::vector<const movie::Shape*>& shapes) {
+    return std::ranges::equal(kept, shapes, [](const movie::Shape& a, const movie::Shape* b) {
+      return a.kind == b->kind && a.points == b->points && a.fill == b->fill &&
+             a.stroke.has_value() == b->stroke.has_value() &&
+             (!a.stroke || (a.stroke->width == b->stroke->width && a.stroke->color == b->stroke->color));
+    });
+  }
+
+  // Draws the picture of the group's shapes at the position within a pixel; null when there is no room.
+  std::unique_ptr<Picture> make(const std::vector<const movie::Shape*>& shapes, const Key& key, size_t phase,
+                                const movie::Box& box, std::vector<uint32_t>& scratch) {
+    const double phaseX = double(phase % kSteps) / kSteps, phaseY = double(phase / kSteps) / kSteps;
+    auto picture = std::make_unique<Picture>();
+    const double left = std::floor(box.left + phaseX), top = std::floor(box.top + phaseY);
+    picture->left = int32_t(left);
+    picture->top = int32_t(top);
+    picture->width = std::max(1, int32_t(std::ceil(box.right + phaseX) - left));
+    picture->height = std::max(1, int32_t(std::ceil(box.bottom + phaseY) - top));
+    const size_t size = size_t(picture->width) * size_t(picture->height) * sizeof(uint32_t);
+    if (bytes_ + size > kCapBytes) shrink(size);
+    if (bytes_ + size > kCapBytes) return nullptr;  // everything kept is in use this frame
+    picture->pixels.assign(size / sizeof(uint32_t), 0);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture->pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, picture->width, picture->height, picture->width * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, key.linear[0], key.linear[1], key.linear[2], key.linear[3], phaseX - left, phaseY - top);
+    Painter(cr, picture->width, picture->height, scratch).drawShapes(shapes, matrix, key.tint, false);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    if (!drawn) return nullptr;
+    for (int32_t y = 0; y < picture->height; ++y) {
+      const uint32_t* row = picture->pixels.data() + size_t(y) * size_t(picture->width);
+      for (int32_t x = 0; x < picture->width;) {
+        const uint32_t a = row[x] >> 24;
+        int32_t end = x + 1;
+        while (end < picture->width && (row[end] >> 24 == 0) == (a == 0) && (row[end] >> 24 == 255) == (a == 255)) {
+          ++end;
+        }
+        if (a != 0) picture->runs.push_back({uint16_t(x), uint16_t(y), uint16_t(end - x), a == 255});
+        x = end;
+      }
+    }
+    return picture;
+  }
+
+  void drop(std::unique_ptr<Picture>& picture) {
+    bytes_ -= picture->bytes();
+    picture.reset();
+  }
+
+  void clear(Group& group) {
+    for (auto& picture : group.pictures) {
+      if (picture) drop(picture);
+    }
+    group.met.fill(0);
+  }
+
+  // Drops the least recently used pictures, and groups, not used this frame until a quarter of the cap is
+  // free besides the room asked for.
+  void shrink(size_t room = 0) {
+    std::vector<std::pair<uint64_t, std::unique_ptr<Picture>*>> old;
+    for (auto& [key, group] : groups_) {
+      for (auto& picture : group.pictures) {
+        if (picture && picture->lastUsed < frame_) old.emplace_back(picture->lastUsed, &picture);
+      }
+    }
+    std::ranges::sort(old, {}, &std::pair<uint64_t, std::unique_ptr<Picture>*>::first);
+    for (const auto& [lastUsed, picture] : old) {
+      if (bytes_ + room <= kCapBytes / 4 * 3) return;
+      drop(*picture);
+    }
+    for (auto it = groups_.begin(); it != groups_.end() && bytes_ + room > kCapBytes / 4 * 3;) {
+      if (it->second.lastUsed < frame_) {
+        clear(it->second);
+        bytes_ -= it->second.bytes;
+        it = groups_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::unordered_map<Key, Group, KeyHash> groups_;
+  size_t bytes_ = 0;  // the pictures' and the groups' own
+  uint64_t frame_ = 1;
+};
+
+namespace {
+
+void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box,
+                            const cairo_matrix_t& matrix, const Tint& tint, bool bold) {
+  int32_t x, y;
+  double alpha;
+  if (cache_ && box) {
+    if (const Picture* picture = cache_->find(shapes, matrix, tint, *box, scratch_, x, y, alpha)) {
+      putDown(*picture, x, y, uint32_t(alpha * 255 + 0.5));
+      return;
+    }
+  }
+  drawShapes(shapes, matrix, tint, bold);
+}
+
+// Each channel of the premultiplied pixel times a / 255, rounded (as pixman does).
+uint32_t times(uint32_t pixel, uint32_t a) {
+  uint32_t rb = (pixel & 0x00ff00ff) * a + 0x00800080;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+  uint32_t ag = ((pixel >> 8) & 0x00ff00ff) * a + 0x00800080;
+  ag = (ag + ((ag >> 8) & 0x00ff00ff)) & 0xff00ff00;
+  return rb | ag;
+}
+
+void Painter::putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha) {
+  if (alpha == 0) return;
+  toPixels();
+  for (const Picture::Run& run : picture.runs) {
+    const int32_t row = y + run.y;
+    if (row < 0 || row >= height_) continue;
+    const int32_t from = std::max(x + run.x, 0), to = std::min(x + run.x + run.length, width_);
+    if (from >= to) continue;
+    const uint32_t* source = picture.pixels.data() + ptrdiff_t(run.y) * picture.width + (from - x);
+    uint32_t* target = buffer_ + ptrdiff_t(row) * stride_ + from;
+    if (run.opaque && alpha == 255) {
+      std::copy(source, source + (to - from), target);
+      continue;
+    }
+    for (int32_t i = 0; i < to - from; ++i) {
+      const uint32_t s = alpha == 255 ? source[i] : times(source[i], alpha);
+      target[i] = s + times(target[i], 255 - (s >> 24));
+    }
+  }
+}
+
+// The object whose first shape, drawn first, is an opaque rectangle over every pixel of the buffer, if any:
+// the first shape of the first object, a rectangle under a matrix without rotation or skew.
+const DisplayObject* coveringBackground(const flash::display::Stage& stage, int32_t width, int32_t height) {
+  const flash::display::DisplayObjectContainer* container = &stage;
+  cairo_matrix_t matrix;
+  cairo_matrix_init_identity(&matrix);
+  Tint tint;
+  while (container) {
+    const auto first = std::ranges::find_if(container->children(), [](const auto& c) { return c->visible(); });
+    if (first == container->children().end()) return nullptr;
+    const DisplayObject& object = **first;
+    const cairo_matrix_t own = cairoMatrix(object.matrix());
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &own, &matrix);
+    matrix = m;
+    tint = Tint::of(object).then(tint);
+    if (!drawable(matrix)) return nullptr;  // nothing of it is drawn
+    if (const auto& shapes = object.drawnShapes(); !shapes.empty()) {
+      const movie::Shape& shape = *shapes.front();
+      if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || tint.apply(*shape.fill) >> 24 != 255 ||
+          matrix.yx != 0 || matrix.xy != 0) {
+        return nullptr;
+      }
+      const std::vector<double>& p = shape.points;
+      const double x0 = matrix.xx * p[0] + matrix.x0, x1 = matrix.xx * (p[0] + p[2]) + matrix.x0;
+      const double y0 = matrix.yy * p[1] + matrix.y0, y1 = matrix.yy * (p[1] + p[3]) + matrix.y0;
+      const bool covers =
+          std::min(x0, x1) <= 0 && std::max(x0, x1) >= width && std::min(y0, y1) <= 0 && std::max(y0, y1) >= height;
+      return covers ? &object : nullptr;
+    }
+    container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object);
+  }
+  return nullptr;
+}
+
 int liveRenderers = 0;
 
 }  // namespace
 
-Renderer::Renderer(int32_t width, int32_t height) : width_(0), height_(0) {
+Renderer::Renderer(int32_t width, int32_t height) : width_(0), height_(0), cache_(std::make_unique<ShapeCache>()) {
   resize(width, height);
   if (liveRenderers++ == 0) flash::display::BitmapData::setDrawFunction(drawIntoBitmap);
 }
@@ -311,17 +803,34 @@ void Renderer::resize(int32_t width, int32_t height) {
   cr_ = cairo_create(surface_);
   width_ = width;
   height_ = height;
+  dirty_ = {0, 0, width, height};  // a new buffer holds nothing yet
 }
 
 void Renderer::render(const flash::display::Stage& stage) {
-  cairo_identity_matrix(cr_);
-  cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
-  cairo_paint(cr_);
+  // An opaque background over every pixel leaves nothing of the last frame to clear; otherwise what the
+  // last frames drew on is cleared, the rest still being the stage's colour.
+  const DisplayObject* cover = coveringBackground(stage, width_, height_);
+  if (!cover && dirty_.right > dirty_.left && dirty_.bottom > dirty_.top) {
+    cairo_identity_matrix(cr_);
+    cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
+    cairo_rectangle(cr_, dirty_.left, dirty_.top, dirty_.right - dirty_.left, dirty_.bottom - dirty_.top);
+    cairo_fill(cr_);
+  }
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
-  Painter(cr_, scratch_).drawChildren(stage, identity, Tint{});
+  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover);
+  painter.drawChildren(stage, identity, Tint{});
+  painter.finish();
+  cache_->endFrame();
+  // Anti-aliasing stays within the shapes' bounds; a pixel more is kept for what smooths a bitmap.
+  const movie::Box& p = cover ? movie::Box{0, 0, double(width_), double(height_)} : painter.painted();
+  dirty_ = {int32_t(std::max(std::floor(p.left) - 1, 0.0)), int32_t(std::max(std::floor(p.top) - 1, 0.0)),
+            int32_t(std::min(std::ceil(p.right) + 1, double(width_))),
+            int32_t(std::min(std::ceil(p.bottom) + 1, double(height_)))};
   cairo_surface_flush(surface_);
 }
+
+size_t Renderer::keptBytes() const { return cache_->bytes(); }
 
 const uint8_t* Renderer::pixels() const { return cairo_image_surface_get_data(surface_); }
 

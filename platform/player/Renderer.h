@@ -2,8 +2,10 @@
 // The renderer: draws the stage's display list with cairo into one ARGB32 buffer at the stage's
 // size, and draws display objects into BitmapData for BitmapData.draw.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "flash/display/Stage.h"
@@ -12,6 +14,8 @@ using cairo_surface_t = struct _cairo_surface;
 using cairo_t = struct _cairo;
 
 namespace player {
+
+class ShapeCache;
 
 class Renderer {
  public:
@@ -23,7 +27,9 @@ class Renderer {
 
   // Resizes the buffer (its content is undefined until the next render). Sizes below 1 count as 1.
   void resize(int32_t width, int32_t height);
-  // Clears to the stage's colour and draws the stage's display list.
+  // Clears to the stage's colour and draws the stage's display list. What lies outside the buffer is
+  // skipped; the drawn shapes of a frame under the same scale and rotation are kept as pictures and
+  // reused while they stay the same.
   void render(const flash::display::Stage& stage);
 
   int32_t width() const { return width_; }
@@ -35,12 +41,19 @@ class Renderer {
   uint32_t pixel(int32_t x, int32_t y) const;
   // Writes the buffer as a PNG; throws std::runtime_error when it cannot.
   void writePng(const std::filesystem::path& path) const;
+  // The memory the kept pictures of shapes take, in bytes: bounded, and given back as they go unused.
+  size_t keptBytes() const;
 
  private:
   int32_t width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   std::vector<uint32_t> scratch_;  // a bitmap's pixels as cairo takes them, kept between frames
+  std::unique_ptr<ShapeCache> cache_;
+  // The part of the buffer drawn on since it was last cleared; the rest holds the stage's colour.
+  struct Area {
+    int32_t left, top, right, bottom;
+  } dirty_{};
 };
 
 }  // namespace player

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ const char* const kRendererSymbols = R"([
                 { "type": "text", "x": 0, "y": 30, "w": 100, "h": 30, "text": "MM", "size": 24, "align": "right",
                   "fill": "#f00" },
                 { "type": "text", "x": 0, "y": 60, "w": 40, "h": 30, "text": "MMMMMMMM", "size": 24 } ] },
+  { "class": "t.Flip", "frames": 2,
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#f00", "frames": [1, 1] },
+                { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#00f", "frames": [2, 2] } ] },
+  { "class": "t.Far", "base": "Shape",
+    "shapes": [ { "type": "rect", "x": -3000000000, "y": 0, "w": 10, "h": 10, "fill": "#f00" } ] },
+  { "class": "t.Back", "base": "Shape",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 100, "h": 100, "fill": "#0f0" } ] },
   { "class": "t.Field", "base": "TextField", "text": "WWW",
     "shapes": [ { "type": "text", "x": 0, "y": 0, "w": 100, "h": 40, "text": "", "size": 24, "fill": "#00f" } ] }
 ])";
@@ -105,8 +113,33 @@ class RendererTest : public moviefixture::MovieTest {
     return found;
   }
 
+  // The largest difference of a channel between the buffer and the stage drawn anew, without anything
+  // kept from earlier frames (as BitmapData.draw draws it), with where it is.
+  struct Difference {
+    int worst = 0, x = 0, y = 0;
+  };
+  Difference differenceFromFresh() {
+    BitmapData fresh(renderer.width(), renderer.height(), false, kWhite);
+    fresh.draw(stage(), nullptr, nullptr, nullptr, true);  // bitmaps smoothed where they ask for it, as on the stage
+    Difference d;
+    for (int y = 0; y < renderer.height(); ++y) {
+      for (int x = 0; x < renderer.width(); ++x) {
+        const uint32_t a = renderer.pixel(x, y), e = fresh.getPixel32(x, y);
+        for (int shift = 0; shift < 32; shift += 8) {
+          const int delta = std::abs(int((a >> shift) & 255) - int((e >> shift) & 255));
+          if (delta > d.worst) d = {delta, x, y};
+        }
+      }
+    }
+    return d;
+  }
+
   player::Renderer renderer{100, 100};
 };
+
+// A drawing from kept pictures may put an edge up to 1/16 pixel off across and down: an anti-aliased pixel
+// (a corner's, of both) may differ by up to 1/8 of a channel's range, nothing else by more than rounding.
+constexpr int kEdgeTolerance = 32;
 
 TEST_F(RendererTest, ShapesColourTheirAreaAndNothingElse) {
   struct Point {
@@ -341,6 +374,262 @@ TEST_F(RendererTest, ABufferThatCannotBeMadeLeavesTheRendererDrawingIntoTheOld) 
   EXPECT_TRUE(near(at(5, 5), kRed));
   renderer.resize(30, 20);
   EXPECT_TRUE(near(at(5, 5), kRed));
+}
+
+TEST_F(RendererTest, KeptDrawingsLookLikeFreshOnes) {
+  struct Case {
+    const char* what;
+    std::function<void(DisplayObject&)> set;
+  };
+  const std::vector<Case> cases = {
+      {"at a whole pixel", [](DisplayObject&) {}},
+      {"between pixels",
+       [](DisplayObject& o) {
+         o.setX(o.x() + 0.3);
+         o.setY(o.y() + 0.7);
+       }},
+      {"scaled", [](DisplayObject& o) { o.setScaleX(1.37); }},
+      {"turned and mirrored",
+       [](DisplayObject& o) {
+         o.setRotation(33);
+         o.setScaleY(-1.2);
+       }},
+      {"half alpha", [](DisplayObject& o) { o.setAlpha(0.5); }},
+      {"tinted",
+       [](DisplayObject& o) {
+         o.setColorTransform({0.5, 1, 0, 0.8, 40, 0, 200, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    // every kind of shape, the framed one a fill and an outline over it
+    std::vector<std::shared_ptr<DisplayObject>> objects = {place("t.Framed", 5.25, 5.5), place("t.Disc", 52.6, 8.1),
+                                                           place("t.Vee", 8.9, 55.4), place("t.Holed", 55, 50.45)};
+    for (auto& object : objects) c.set(*object);
+    for (int frame = 1; frame <= 3; ++frame) {  // drawn anew, then a picture made, then the picture used
+      renderer.render(stage());
+      const Difference d = differenceFromFresh();
+      EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
+    }
+    for (auto& object : objects) stage().removeChild(object);
+  }
+}
+
+TEST_F(RendererTest, ArtFarFromItsOriginIsDrawnWhereItLies) {
+  place("t.Far", 3000000010.0, 10);  // its rectangle at 10..20
+  for (int frame = 1; frame <= 3; ++frame) {
+    renderer.render(stage());
+    EXPECT_TRUE(near(renderer.pixel(15, 15), kRed)) << "frame " << frame;
+    EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance) << "frame " << frame;
+  }
+}
+
+TEST_F(RendererTest, WhatChangesIsDrawnAnew) {
+  struct Case {
+    const char* what;
+    std::function<void(flash::display::MovieClip&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"another frame", [](flash::display::MovieClip& c) { c.gotoAndStop(2); }},
+      {"another scale", [](flash::display::MovieClip& c) { c.setScaleX(1.5); }},
+      {"turned", [](flash::display::MovieClip& c) { c.setRotation(45); }},
+      {"moved within a pixel", [](flash::display::MovieClip& c) { c.setX(c.x() + 0.5); }},
+      {"tinted",
+       [](flash::display::MovieClip& c) {
+         c.setColorTransform({0, 0, 0, 1, 0, 255, 0, 0});
+       }},
+      {"faded", [](flash::display::MovieClip& c) { c.setAlpha(0.25); }},
+  };
+  for (const Case& c : cases) {
+    auto clip = std::static_pointer_cast<flash::display::MovieClip>(place("t.Flip", 20, 20));
+    clip->stop();
+    auto twin = place("t.Flip", 60, 60);  // the same picture, unchanged, beside it
+    for (int frame = 0; frame < 3; ++frame) renderer.render(stage());
+    c.change(*clip);
+    for (int frame = 1; frame <= 2; ++frame) {
+      renderer.render(stage());
+      const Difference d = differenceFromFresh();
+      EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
+    }
+    stage().removeChild(clip);
+    stage().removeChild(twin);
+  }
+}
+
+TEST_F(RendererTest, WhatComesBackOnTheStageIsDrawn) {
+  auto square = place("t.Square", -50, -50);
+  auto parent = sprite(-200, 0);  // its child is on the stage though it is not
+  place("t.Square", 210, 40, parent.get());
+  auto data = flash::create<BitmapData>(10, 10, false, 0xff0000ff);
+  auto bitmap = flash::create<Bitmap>(data);
+  bitmap->setX(150);
+  bitmap->setY(70);
+  stage().addChild(bitmap);
+  EXPECT_TRUE(near(at(15, 45), kRed)) << "a child of a parent off the stage";
+  EXPECT_TRUE(near(at(5, 5), kWhite));
+  EXPECT_TRUE(near(at(75, 75), kWhite));
+  square->setX(-5);  // half on the stage
+  square->setY(0);
+  bitmap->setX(-5);
+  EXPECT_TRUE(near(at(2, 2), kRed)) << "partly on the stage";
+  EXPECT_TRUE(near(at(7, 2), kWhite));
+  EXPECT_TRUE(near(at(2, 75), kBlue));
+  EXPECT_TRUE(near(at(7, 75), kWhite));
+  square->setX(0);
+  square->setY(0);
+  EXPECT_TRUE(near(at(8, 8), kRed));
+  EXPECT_EQ(differenceFromFresh().worst, 0);
+}
+
+TEST_F(RendererTest, WhatMovesAwayLeavesTheStageColourBehind) {
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<DisplayObject>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a shape", [&] { return place("t.Square", 40, 40); }},
+      {"a turned outline",
+       [&] {
+         auto vee = place("t.Vee", 30.5, 20.25);
+         vee->setRotation(30);
+         return vee;
+       }},
+      {"a shape partly off the stage", [&] { return place("t.Disc", 80, -10); }},
+      {"text", [&] { return place("t.Words", 0, 0); }},
+      {"a text field", [&] { return place("t.Field", 10, 30); }},
+      {"a smoothed bitmap",
+       [&] {
+         auto bitmap = flash::create<Bitmap>(flash::create<BitmapData>(3, 3, false, 0xff0000ff), "auto", true);
+         bitmap->setX(20.5);
+         bitmap->setY(60.5);
+         bitmap->setScaleX(7.3);
+         bitmap->setScaleY(7.3);
+         stage().addChild(bitmap);
+         return std::static_pointer_cast<DisplayObject>(bitmap);
+       }},
+  };
+  for (const Case& c : cases) {
+    auto object = c.make();
+    for (int frame = 0; frame < 3; ++frame) renderer.render(stage());
+    object->setX(object->x() + 13);  // moved
+    renderer.render(stage());
+    Difference d = differenceFromFresh();
+    EXPECT_LE(d.worst, kEdgeTolerance) << c.what << " moved, at " << d.x << "," << d.y;
+    object->setVisible(false);  // gone
+    renderer.render(stage());
+    d = differenceFromFresh();
+    EXPECT_EQ(d.worst, 0) << c.what << " hidden, at " << d.x << "," << d.y;
+    stage().removeChild(object);
+  }
+}
+
+TEST_F(RendererTest, KeptPicturesAreBounded) {
+  // A shape turning every frame leaves a picture per angle behind, given back once unused for a while.
+  auto turning = place("t.Framed", 30, 30);
+  auto kept = [&](int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      turning->setRotation(turning->rotation() + 1.25);
+      for (int twice = 0; twice < 2; ++twice) renderer.render(stage());  // twice makes a picture
+    }
+    return renderer.keptBytes();
+  };
+  const size_t early = kept(100);
+  EXPECT_GT(early, 0u);
+  EXPECT_LE(kept(300), early * 11 / 10) << "no more after 400 frames than after 100";
+  stage().removeChild(turning);
+  kept(100);
+  EXPECT_EQ(renderer.keptBytes(), 0u) << "all given back once nothing is drawn";
+
+  // Pictures of 60 discs of 250 x 250 pixels (about 15 MB) at a time, 40 MB in all: their total stays
+  // under the cap of 32 MB.
+  std::vector<std::shared_ptr<DisplayObject>> discs;
+  for (int i = 0; i < 160; ++i) {
+    discs.push_back(place("t.Disc", -100, -100));
+    discs.back()->setScaleX(6.2 + i * 0.001);
+    discs.back()->setScaleY(6.2);
+    discs.back()->setVisible(i < 60);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 160; ++i) discs[i]->setVisible(i / 60 == round);
+    for (int twice = 0; twice < 2; ++twice) renderer.render(stage());
+    EXPECT_GT(renderer.keptBytes(), size_t(10) << 20) << "round " << round;
+    EXPECT_LE(renderer.keptBytes(), size_t(32) << 20) << "round " << round;
+  }
+  EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance);
+}
+
+TEST_F(RendererTest, AnOpaqueBackgroundLeavesNothingOfTheLastFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(DisplayObject& back)> set;
+  };
+  const std::vector<Case> cases = {
+      {"covering", [](DisplayObject&) {}},
+      {"half a pixel short", [](DisplayObject& b) { b.setX(0.5); }},
+      {"smaller", [](DisplayObject& b) { b.setScaleY(0.9); }},
+      {"a hair wider than the stage, between pixels",
+       [](DisplayObject& b) {
+         b.setX(-0.1);
+         b.setScaleX(1.0011);
+       }},
+      {"mirrored over the stage",
+       [](DisplayObject& b) {
+         b.setScaleX(-1);
+         b.setX(100);
+       }},
+      {"half transparent", [](DisplayObject& b) { b.setAlpha(0.5); }},
+      {"tinted see-through",
+       [](DisplayObject& b) {
+         b.setColorTransform({1, 1, 1, 1, 0, 0, 0, -128});
+       }},
+      {"turned a little, larger",
+       [](DisplayObject& b) {
+         b.setRotation(2);
+         b.setScaleX(1.5);
+         b.setScaleY(1.5);
+       }},
+      {"moved off by infinity", [](DisplayObject& b) { b.parentRaw()->setX(std::numeric_limits<double>::infinity()); }},
+      {"hidden", [](DisplayObject& b) { b.setVisible(false); }},
+      {"under a flattened parent", [](DisplayObject& b) { b.parentRaw()->setScaleY(0); }},
+  };
+  for (const Case& c : cases) {
+    auto layer = sprite(0, 0);
+    auto back = place("t.Back", 0, 0, layer.get());
+    // red wherever the background may leave pixels uncovered: the edges and the corners
+    std::vector<std::shared_ptr<DisplayObject>> squares;
+    auto putSquares = [&] {
+      for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {90, 90}, {45, 0}, {0, 45}, {90, 0}}) {
+        squares.push_back(place("t.Square", x, y));
+      }
+    };
+    auto check = [&](const char* when) {
+      for (int frame = 1; frame <= 2; ++frame) {
+        renderer.render(stage());
+        const Difference d = differenceFromFresh();
+        EXPECT_LE(d.worst, kEdgeTolerance)
+            << c.what << ", " << when << ", frame " << frame << ", at " << d.x << "," << d.y;
+        // green over white has as much red as blue: any more is what is left of a red square
+        int stale = 0;
+        for (int y = 0; y < 100; ++y) {
+          for (int x = 0; x < 100; ++x) {
+            const uint32_t p = renderer.pixel(x, y);
+            if (int((p >> 16) & 255) > int(p & 255) + 2) ++stale;
+          }
+        }
+        EXPECT_EQ(stale, 0) << c.what << ", " << when << ", frame " << frame;
+      }
+    };
+    putSquares();  // over a background that covers the stage
+    renderer.render(stage());
+    for (auto& square : squares) stage().removeChild(square);
+    squares.clear();
+    c.set(*back);
+    check("changed");
+    putSquares();  // over the changed background, drawn from its picture by the second frame
+    for (int frame = 0; frame < 2; ++frame) renderer.render(stage());
+    for (auto& square : squares) stage().removeChild(square);
+    check("kept");
+    stage().removeChild(layer);
+  }
 }
 
 }  // namespace
