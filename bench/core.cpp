@@ -119,21 +119,23 @@ class Ticker : public Sprite {
   int64_t frames = 0;
 };
 
-// One tick of a stage holding 10,000 objects in 10 layers of 10 groups: half playing clips with a moving
-// child and one that comes and goes, a quarter sprites listening for enterFrame, a quarter plain shapes.
+// One tick of a stage holding the argument's number of objects in layers of 10 groups of 100: half playing
+// clips with a moving child and one that comes and goes, a quarter sprites listening for enterFrame, a
+// quarter plain shapes. The per-object cost should not grow with the stage.
 void BM_TickLargeDisplayList(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   player::Player player = makePlayer();
   std::shared_ptr<MovieClip> someClip;
   std::shared_ptr<Ticker> someTicker;
   int index = 0;
-  for (int layer = 0; layer < 10; ++layer) {
+  for (int layer = 0; index < count; ++layer) {
     auto layerSprite = flash::create<Sprite>();
     player.stage().addChild(layerSprite);
-    for (int group = 0; group < 10; ++group) {
+    for (int group = 0; group < 10 && index < count; ++group) {
       auto groupSprite = flash::create<Sprite>();
       groupSprite->setX(group * 100);
       layerSprite->addChild(groupSprite);
-      for (int i = 0; i < 100; ++i, ++index) {
+      for (int i = 0; i < 100 && index < count; ++i, ++index) {
         std::shared_ptr<DisplayObject> object;
         switch (index % 4) {
           case 0:
@@ -166,8 +168,44 @@ void BM_TickLargeDisplayList(benchmark::State& state) {
     state.SkipWithError("enterFrame listeners missed ticks");
   }
   state.counters["objects"] = index;
+  // The CPU time of a tick per object (shown in seconds with a prefix: "58ns").
+  state.counters["ns_per_object"] =
+      benchmark::Counter(static_cast<double>(index) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TickLargeDisplayList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickLargeDisplayList)->Arg(10'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+// 10,000 playing clips whose every frame has a script, in one container or in groups of 100: one tick, in
+// which each clip's script waits for the frame-scripts step and they run in display-list order. Where the
+// clips sit should not change the cost much.
+enum class Layout { OneContainer, Groups };
+
+void BM_TickFrameScripts(benchmark::State& state, Layout layout) {
+  constexpr int count = 10'000;
+  player::Player player = makePlayer();
+  int64_t calls = 0;
+  std::shared_ptr<Sprite> group;
+  for (int index = 0; index < count; ++index) {
+    if (!group || (layout == Layout::Groups && group->numChildren() == 100)) {
+      group = flash::create<Sprite>();
+      player.stage().addChild(group);
+    }
+    auto clip = std::static_pointer_cast<MovieClip>(flash::display::instantiate(symbol("bench.Small")));
+    for (int frame = 0; frame < clip->totalFrames(); ++frame) clip->addFrameScript(frame, [&calls] { ++calls; });
+    clip->setX(index % 100 * 10);
+    group->addChild(clip);
+  }
+  player.run(2);
+  const int64_t callsBefore = calls;
+
+  for (auto _ : state) player.tick();
+
+  if (calls - callsBefore != count * static_cast<int64_t>(state.iterations())) {
+    state.SkipWithError("frame scripts missed ticks");
+  }
+}
+BENCHMARK_CAPTURE(BM_TickFrameScripts, OneContainer, Layout::OneContainer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TickFrameScripts, Groups, Layout::Groups)->Unit(benchmark::kMillisecond);
 
 // A node of the dispatch path with three listeners of its own.
 class Node : public Sprite {
