@@ -113,6 +113,10 @@ Runtime::~Runtime() {
   pendingScripts_.clear();
   pendingChildren_.clear();
   stage_.reset();
+  // Clips that outlive the run forget it.
+  for (const ClipState& c : clips_) {
+    if (c.clip) c.clip->runtime = nullptr;
+  }
   std::erase(liveRuns(), this);
   // Back to the run that was current, else the latest still alive, else none.
   g_current = nullptr;
@@ -310,32 +314,46 @@ void Runtime::runPosted() {
 
 // --- clips ------------------------------------------------------------------------------------
 
-void Runtime::enlistClip(display::MovieClip& clip) {
+void Runtime::enlistClip(display::MovieClip& clip, uint64_t skippedPass) {
+  clip.runtime = this;
   clip.runtimeSlot = clips_.size();
-  clips_.push_back(&clip);
+  clips_.push_back({&clip, skippedPass, clip.advancing(), clip.weak_from_this().expired()});
 }
 
 void Runtime::delistClip(display::MovieClip& clip) {
-  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot] == &clip) {
-    clips_[clip.runtimeSlot] = nullptr;
+  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot].clip == &clip) {
+    clips_[clip.runtimeSlot].clip = nullptr;
+    clip.runtime = nullptr;
     ++deadClips_;
   }
 }
 
+void Runtime::clipPlays(display::MovieClip& clip, bool playing) {
+  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot].clip == &clip)
+    clips_[clip.runtimeSlot].playing = playing;
+}
+
 void Runtime::advanceClips() {
   if (deadClips_ > 64 && deadClips_ * 2 > clips_.size()) {
-    std::erase(clips_, nullptr);
-    for (size_t i = 0; i < clips_.size(); ++i) clips_[i]->runtimeSlot = i;
+    std::erase_if(clips_, [](const ClipState& c) { return !c.clip; });
+    for (size_t i = 0; i < clips_.size(); ++i) clips_[i].clip->runtimeSlot = i;
     deadClips_ = 0;
   }
-  ++advancePasses_;
+  const uint64_t pass = ++advancePasses_;
+  auto advances = [pass](const ClipState& c) { return c.clip && c.playing && c.skippedPass != pass; };
+  // The memory of the clips a few places ahead is asked for in three steps (the clip, its slots, its
+  // children), each step reading what the one before brought in, so the loop does not wait on memory.
+  constexpr size_t kAhead = 8;
   // Clips made while advancing wait for the next tick.
   const size_t count = clips_.size();
   for (size_t i = 0; i < count; ++i) {
-    display::MovieClip* clip = clips_[i];
-    if (!clip || !clip->advancing() || clip->skippedPass() == advancePasses_) continue;
-    auto keep = clip->weak_from_this().lock();
-    if (!keep) continue;
+    for (int stage = 0; stage < 3; ++stage) {
+      const size_t ahead = i + (3 - stage) * kAhead;
+      if (ahead < count && advances(clips_[ahead])) clips_[ahead].clip->prefetchForAdvance(stage);
+    }
+    if (!advances(clips_[i])) continue;
+    display::MovieClip* clip = clips_[i].clip;
+    if (clips_[i].ownerUnsure && clip->weak_from_this().expired()) continue;
     guard([clip] { clip->advance(); });
   }
 }

@@ -279,6 +279,24 @@ TEST_P(PlayingTest, AdvancesOneFramePerTickOnOrOffTheListAndWrapsRunningFrameOne
 INSTANTIATE_TEST_SUITE_P(OnAndOff, PlayingTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& c) { return c.param ? "OnStage" : "OffStage"; });
 
+// A clip's run keeps whether it plays, and hears of play and stop whichever run is current when they are called.
+TEST_F(TimelineTest, PlayAndStopReachTheClipsOwnRunWhileAnotherRunIsCurrent) {
+  player->tick();
+  auto c = clip();
+  stage().addChild(c);
+  player->run(2);
+  player::Player other(library, {400, 300, 2});
+  const flash::Runtime::Activation otherIsCurrent(other.runtime());
+  const int frame = c->currentFrame();
+
+  c->stop();
+  player->run(3);
+  EXPECT_EQ(c->currentFrame(), frame);
+  c->play();
+  player->run(3);
+  EXPECT_EQ(c->currentFrame(), frame + 3);
+}
+
 // Frame scripts run tree by tree, in the order the roots were made, and within a tree parents first and
 // children in depth order, whatever order they were made in and however many siblings they have.
 class ScriptOrderTest : public TimelineTest, public ::testing::WithParamInterface<int> {};
