@@ -119,32 +119,36 @@ class Ticker : public Sprite {
   int64_t frames = 0;
 };
 
-// One tick of a stage holding 10,000 objects in 10 layers of 10 groups: half playing clips with a moving
-// child and one that comes and goes, a quarter sprites listening for enterFrame, a quarter plain shapes.
-void BM_TickLargeDisplayList(benchmark::State& state) {
-  player::Player player = makePlayer();
+// The large scene: `count` objects in layers of 10 groups of 100, half playing clips with a moving child
+// and one that comes and goes, a quarter sprites listening for enterFrame, a quarter plain shapes.
+struct LargeScene {
   std::shared_ptr<MovieClip> someClip;
   std::shared_ptr<Ticker> someTicker;
-  int index = 0;
-  for (int layer = 0; layer < 10; ++layer) {
+  int objects = 0;
+};
+
+LargeScene buildLargeScene(player::Player& player, int count) {
+  LargeScene scene;
+  int& index = scene.objects;
+  for (int layer = 0; index < count; ++layer) {
     auto layerSprite = flash::create<Sprite>();
     player.stage().addChild(layerSprite);
-    for (int group = 0; group < 10; ++group) {
+    for (int group = 0; group < 10 && index < count; ++group) {
       auto groupSprite = flash::create<Sprite>();
       groupSprite->setX(group * 100);
       layerSprite->addChild(groupSprite);
-      for (int i = 0; i < 100; ++i, ++index) {
+      for (int i = 0; i < 100 && index < count; ++i, ++index) {
         std::shared_ptr<DisplayObject> object;
         switch (index % 4) {
           case 0:
           case 1: {
             auto clip = std::static_pointer_cast<MovieClip>(flash::display::instantiate(symbol("bench.Clip")));
             clip->gotoAndPlay(1 + index % 24);  // spread the clips over their timeline
-            someClip = clip;
+            scene.someClip = clip;
             object = clip;
             break;
           }
-          case 2: object = someTicker = flash::create<Ticker>(); break;
+          case 2: object = scene.someTicker = flash::create<Ticker>(); break;
           case 3: object = flash::display::instantiate(symbol("bench.Dot")); break;
         }
         object->setX(i * 7);
@@ -153,6 +157,17 @@ void BM_TickLargeDisplayList(benchmark::State& state) {
       }
     }
   }
+  return scene;
+}
+
+// One tick of the large scene of the argument's number of objects. The per-object cost should not grow
+// with the stage.
+void BM_TickLargeDisplayList(benchmark::State& state) {
+  player::Player player = makePlayer();
+  const LargeScene scene = buildLargeScene(player, static_cast<int>(state.range(0)));
+  const auto& someClip = scene.someClip;
+  const auto& someTicker = scene.someTicker;
+  const int index = scene.objects;
   player.run(48);  // settle: every clip has been through its whole timeline
   const int32_t frameBefore = someClip->currentFrame();
   const int64_t framesBefore = someTicker->frames;
@@ -166,8 +181,44 @@ void BM_TickLargeDisplayList(benchmark::State& state) {
     state.SkipWithError("enterFrame listeners missed ticks");
   }
   state.counters["objects"] = index;
+  // The CPU time of a tick per object (shown in seconds with a prefix: "58ns").
+  state.counters["ns_per_object"] =
+      benchmark::Counter(static_cast<double>(index) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TickLargeDisplayList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickLargeDisplayList)->Arg(10'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+// 10,000 playing clips whose every frame has a script, in one container or in groups of 100: one tick, in
+// which each clip's script waits for the frame-scripts step and they run in display-list order. Where the
+// clips sit should not change the cost much.
+enum class Layout { OneContainer, Groups };
+
+void BM_TickFrameScripts(benchmark::State& state, Layout layout) {
+  constexpr int count = 10'000;
+  player::Player player = makePlayer();
+  int64_t calls = 0;
+  std::shared_ptr<Sprite> group;
+  for (int index = 0; index < count; ++index) {
+    if (!group || (layout == Layout::Groups && group->numChildren() == 100)) {
+      group = flash::create<Sprite>();
+      player.stage().addChild(group);
+    }
+    auto clip = std::static_pointer_cast<MovieClip>(flash::display::instantiate(symbol("bench.Small")));
+    for (int frame = 0; frame < clip->totalFrames(); ++frame) clip->addFrameScript(frame, [&calls] { ++calls; });
+    clip->setX(index % 100 * 10);
+    group->addChild(clip);
+  }
+  player.run(2);
+  const int64_t callsBefore = calls;
+
+  for (auto _ : state) player.tick();
+
+  if (calls - callsBefore != count * static_cast<int64_t>(state.iterations())) {
+    state.SkipWithError("frame scripts missed ticks");
+  }
+}
+BENCHMARK_CAPTURE(BM_TickFrameScripts, OneContainer, Layout::OneContainer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TickFrameScripts, Groups, Layout::Groups)->Unit(benchmark::kMillisecond);
 
 // A node of the dispatch path with three listeners of its own.
 class Node : public Sprite {
@@ -336,43 +387,11 @@ void BM_HitTestPolygon(benchmark::State& state) {
 }
 BENCHMARK(BM_HitTestPolygon)->Unit(benchmark::kMicrosecond);
 
-// The scene of the large tick, with `objects` objects in layers of 10 groups of 100: a press target is
-// searched for through it.
-void buildPressScene(player::Player& player, int objects) {
-  int index = 0;
-  for (int layer = 0; index < objects; ++layer) {
-    auto layerSprite = flash::create<Sprite>();
-    player.stage().addChild(layerSprite);
-    for (int group = 0; group < 10 && index < objects; ++group) {
-      auto groupSprite = flash::create<Sprite>();
-      groupSprite->setX(group * 100);
-      layerSprite->addChild(groupSprite);
-      for (int i = 0; i < 100 && index < objects; ++i, ++index) {
-        std::shared_ptr<DisplayObject> object;
-        switch (index % 4) {
-          case 0:
-          case 1: {
-            auto clip = std::static_pointer_cast<MovieClip>(flash::display::instantiate(symbol("bench.Clip")));
-            clip->gotoAndPlay(1 + index % 24);
-            object = clip;
-            break;
-          }
-          case 2: object = flash::create<Ticker>(); break;
-          case 3: object = flash::display::instantiate(symbol("bench.Dot")); break;
-        }
-        object->setX(i * 7);
-        object->setY(layer * 70);
-        groupSprite->addChild(object);
-      }
-    }
-  }
-}
-
 // The target of one press over a still scene of 50,000 objects, at points spread over the stage: some
 // on clips and dots, some between them (the stage takes those).
 void BM_PressTarget(benchmark::State& state) {
   player::Player player = makePlayer();
-  buildPressScene(player, 50'000);
+  buildLargeScene(player, 50'000);
   player.run(30);
   std::vector<flash::geom::Point> points;
   for (int k = 0; k < 64; ++k) points.push_back({double(37 + (k * 157) % 1150), double(11 + (k * 97) % 750)});
@@ -393,7 +412,7 @@ BENCHMARK(BM_PressTarget)->Unit(benchmark::kMicrosecond);
 // bounds of their clips, groups and layers, which the press works out again.
 void BM_PressTargetAfterTick(benchmark::State& state) {
   player::Player player = makePlayer();
-  buildPressScene(player, 50'000);
+  buildLargeScene(player, 50'000);
   player.run(30);
   size_t k = 0;
   for (auto _ : state) {

@@ -1,7 +1,9 @@
 #include "flash/Runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "flash/Trace.h"
@@ -111,6 +113,10 @@ Runtime::~Runtime() {
   pendingScripts_.clear();
   pendingChildren_.clear();
   stage_.reset();
+  // Clips that outlive the run forget it.
+  for (const ClipState& c : clips_) {
+    if (c.clip) c.clip->runtime = nullptr;
+  }
   std::erase(liveRuns(), this);
   // Back to the run that was current, else the latest still alive, else none.
   g_current = nullptr;
@@ -308,32 +314,46 @@ void Runtime::runPosted() {
 
 // --- clips ------------------------------------------------------------------------------------
 
-void Runtime::enlistClip(display::MovieClip& clip) {
+void Runtime::enlistClip(display::MovieClip& clip, uint64_t skippedPass) {
+  clip.runtime = this;
   clip.runtimeSlot = clips_.size();
-  clips_.push_back(&clip);
+  clips_.push_back({&clip, skippedPass, clip.advancing(), clip.weak_from_this().expired()});
 }
 
 void Runtime::delistClip(display::MovieClip& clip) {
-  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot] == &clip) {
-    clips_[clip.runtimeSlot] = nullptr;
+  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot].clip == &clip) {
+    clips_[clip.runtimeSlot].clip = nullptr;
+    clip.runtime = nullptr;
     ++deadClips_;
   }
 }
 
+void Runtime::clipPlays(display::MovieClip& clip, bool playing) {
+  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot].clip == &clip)
+    clips_[clip.runtimeSlot].playing = playing;
+}
+
 void Runtime::advanceClips() {
   if (deadClips_ > 64 && deadClips_ * 2 > clips_.size()) {
-    std::erase(clips_, nullptr);
-    for (size_t i = 0; i < clips_.size(); ++i) clips_[i]->runtimeSlot = i;
+    std::erase_if(clips_, [](const ClipState& c) { return !c.clip; });
+    for (size_t i = 0; i < clips_.size(); ++i) clips_[i].clip->runtimeSlot = i;
     deadClips_ = 0;
   }
-  ++advancePasses_;
+  const uint64_t pass = ++advancePasses_;
+  auto advances = [pass](const ClipState& c) { return c.clip && c.playing && c.skippedPass != pass; };
+  // The memory of the clips a few places ahead is asked for in three steps (the clip, its slots, its
+  // children), each step reading what the one before brought in, so the loop does not wait on memory.
+  constexpr size_t kAhead = 8;
   // Clips made while advancing wait for the next tick.
   const size_t count = clips_.size();
   for (size_t i = 0; i < count; ++i) {
-    display::MovieClip* clip = clips_[i];
-    if (!clip || !clip->advancing() || clip->skippedPass() == advancePasses_) continue;
-    auto keep = clip->weak_from_this().lock();
-    if (!keep) continue;
+    for (int stage = 0; stage < 3; ++stage) {
+      const size_t ahead = i + (3 - stage) * kAhead;
+      if (ahead < count && advances(clips_[ahead])) clips_[ahead].clip->prefetchForAdvance(stage);
+    }
+    if (!advances(clips_[i])) continue;
+    display::MovieClip* clip = clips_[i].clip;
+    if (clips_[i].ownerUnsure && clip->weak_from_this().expired()) continue;
     guard([clip] { clip->advance(); });
   }
 }
@@ -363,21 +383,74 @@ void Runtime::needsScript(display::MovieClip& clip) {
 
 namespace {
 
-// Where an object stands: its root's serial, then its index in each parent from the root down. Parents
-// sort before their children, and children in depth order.
-std::vector<uint64_t> treeKey(const display::DisplayObject& object) {
-  std::vector<uint64_t> key;
-  const display::DisplayObject* o = &object;
-  while (auto* parent = o->parentRaw()) {
-    const auto& siblings = parent->children();
-    auto it = std::find_if(siblings.begin(), siblings.end(), [o](const auto& c) { return c.get() == o; });
-    key.push_back(static_cast<uint64_t>(it - siblings.begin()));
-    o = parent;
+// Where objects stand: an object's key is its root's serial, then its index in each parent from the root
+// down, so parents sort before their children, and children in depth order. The keys are written end to
+// end into one list of digits. The index among a long list of siblings is read from a table of the whole
+// list, made once, so a container of thousands of waiting clips costs one pass over its children rather
+// than one search per child.
+class TreeKeys {
+ public:
+  struct Key {
+    uint32_t begin, size;  // its digits
+  };
+
+  Key add(const display::DisplayObject& object) {
+    const auto begin = static_cast<uint32_t>(digits_.size());
+    const display::DisplayObject* o = &object;
+    while (const display::DisplayObjectContainer* parent = o->parentRaw()) {
+      digits_.push_back(indexIn(*parent, *o));
+      o = parent;
+    }
+    digits_.push_back(o->serial());
+    std::reverse(digits_.begin() + begin, digits_.end());
+    return {begin, static_cast<uint32_t>(digits_.size() - begin)};
   }
-  key.push_back(o->serial());
-  std::reverse(key.begin(), key.end());
-  return key;
-}
+
+  bool less(Key a, Key b) const {
+    const uint64_t* x = digits_.data();
+    return std::lexicographical_compare(x + a.begin, x + a.begin + a.size, x + b.begin, x + b.begin + b.size);
+  }
+
+ private:
+  static constexpr size_t kSearchedUpTo = 32;  // shorter lists of siblings are searched
+
+  // The children of one parent by address, in a table of open addressing (twice their number, a power of 2).
+  struct Table {
+    explicit Table(const std::vector<std::shared_ptr<display::DisplayObject>>& children)
+        : mask(std::bit_ceil(2 * children.size()) - 1), slots(mask + 1) {
+      for (size_t i = 0; i < children.size(); ++i) {
+        size_t at = hash(children[i].get());
+        while (slots[at].first) at = (at + 1) & mask;
+        slots[at] = {children[i].get(), i};
+      }
+    }
+    size_t hash(const void* p) const {
+      return static_cast<size_t>((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9e3779b97f4a7c15ull >> 20) & mask;
+    }
+    std::optional<uint64_t> find(const display::DisplayObject* child) const {
+      for (size_t at = hash(child); slots[at].first; at = (at + 1) & mask) {
+        if (slots[at].first == child) return slots[at].second;
+      }
+      return std::nullopt;
+    }
+    size_t mask;
+    std::vector<std::pair<const display::DisplayObject*, uint64_t>> slots;
+  };
+
+  uint64_t indexIn(const display::DisplayObjectContainer& parent, const display::DisplayObject& child) {
+    const auto& siblings = parent.children();
+    if (siblings.size() <= kSearchedUpTo) {
+      auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &child; });
+      return static_cast<uint64_t>(it - siblings.begin());
+    }
+    auto [table, made] = tables_.try_emplace(&parent);
+    if (made) table->second = std::make_unique<Table>(siblings);
+    return table->second->find(&child).value_or(siblings.size());
+  }
+
+  std::vector<uint64_t> digits_;
+  std::unordered_map<const display::DisplayObjectContainer*, std::unique_ptr<Table>> tables_;
+};
 
 }  // namespace
 
@@ -385,12 +458,15 @@ void Runtime::runPendingScripts() {
   while (!pendingScripts_.empty()) {
     if (!pendingScriptsSorted_) {
       // Kept in reverse order, so the next to run is at the back.
-      std::vector<std::pair<std::vector<uint64_t>, std::shared_ptr<display::MovieClip>>> keyed;
+      TreeKeys keys;
+      std::vector<std::pair<TreeKeys::Key, std::shared_ptr<display::MovieClip>>> keyed;
       keyed.reserve(pendingScripts_.size());
       for (auto& weak : pendingScripts_) {
-        if (auto clip = weak.lock(); clip && clip->scriptPending()) keyed.emplace_back(treeKey(*clip), clip);
+        if (auto clip = weak.lock(); clip && clip->scriptPending())
+          keyed.emplace_back(keys.add(*clip), std::move(clip));
       }
-      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      std::stable_sort(keyed.begin(), keyed.end(),
+                       [&](const auto& a, const auto& b) { return keys.less(b.first, a.first); });
       pendingScripts_.clear();
       for (auto& [key, clip] : keyed) pendingScripts_.push_back(clip);
       pendingScriptsSorted_ = true;

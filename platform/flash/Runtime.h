@@ -104,8 +104,11 @@ class Runtime {
 
   // --- broadcasts and timelines -------------------------------------------------------------
   events::Broadcaster& broadcaster() { return broadcaster_; }
-  void enlistClip(display::MovieClip& clip);
+  // A clip made in this run joins the advance passes from the one it skips on (0: none).
+  void enlistClip(display::MovieClip& clip, uint64_t skippedPass);
   void delistClip(display::MovieClip& clip);
+  // The clip was told to play or to stop.
+  void clipPlays(display::MovieClip& clip, bool playing);
   // The clip has timeline children to build in the next construct step.
   void needsChildren(display::MovieClip& clip);
   // The clip's frame script waits for the next frame-scripts step.
@@ -234,7 +237,17 @@ class Runtime {
 
   events::Broadcaster broadcaster_;
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> extensions_;
-  std::vector<display::MovieClip*> clips_;  // every live clip, in creation order (null where one died)
+  // What the advance pass reads of every live clip, in creation order, so that it touches only the clips that
+  // advance.
+  struct ClipState {
+    display::MovieClip* clip;  // null where one died
+    uint64_t skippedPass;      // the advance pass it sits out
+    bool playing;
+    // A clip no shared_ptr owned when it was made is looked at every pass (it does not advance until one
+    // does); one that was owned stays owned until it dies.
+    bool ownerUnsure;
+  };
+  std::vector<ClipState> clips_;
   size_t deadClips_ = 0;
   std::vector<std::weak_ptr<display::MovieClip>> pendingChildren_;
   std::vector<std::weak_ptr<display::MovieClip>> pendingScripts_;

@@ -92,6 +92,9 @@ bool Shape::contains(double x, double y) const {
 }
 
 Placement TimelineChild::placementAt(int frame) const {
+  if (onFrame(frame) && static_cast<size_t>(frame - first) < placements.size()) {
+    return placements[static_cast<size_t>(frame - first)];
+  }
   const auto next =
       std::upper_bound(keys.begin(), keys.end(), frame, [](int f, const Keyframe& key) { return f < key.frame; });
   if (next == keys.begin()) return keys.front().placement;
@@ -106,6 +109,15 @@ Placement TimelineChild::placementAt(int frame) const {
           std::lerp(a.scaleY, b.scaleY, t),
           std::lerp(a.rotation, b.rotation, t),
           std::lerp(a.alpha, b.alpha, t)};
+}
+
+void TimelineChild::workOutPlacements() {
+  placements.clear();
+  if (keys.size() < 2) return;
+  std::vector<Placement> worked;
+  worked.reserve(static_cast<size_t>(last - first + 1));
+  for (int frame = first; frame <= last; ++frame) worked.push_back(placementAt(frame));
+  placements = std::move(worked);
 }
 
 int Symbol::frameOfLabel(std::string_view label) const {

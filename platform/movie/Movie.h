@@ -84,10 +84,16 @@ struct TimelineChild {
   int first = 1, last = 1;
   std::vector<Keyframe> keys;  // sorted by frame, at least one, the first at `first`
 
+  // The placement on each frame of the span of a child with more than one keyframe, worked out when the
+  // library is loaded (index frame - first); empty before that and for a child that never moves.
+  std::vector<Placement> placements;
+
   bool onFrame(int frame) const { return frame >= first && frame <= last; }
   // The placement on a frame of the span, linearly interpolated between the keyframes around it
   // (before the first key: the first key's; after the last: the last's).
   Placement placementAt(int frame) const;
+  // Fills `placements`.
+  void workOutPlacements();
 };
 
 struct Symbol {

@@ -601,6 +601,7 @@ std::shared_ptr<Library> Library::loadTexts(const std::vector<std::pair<std::str
     for (int frame = 1; frame <= symbol.frames; ++frame) symbol.frameShapes.push_back(symbol.shapesOn(frame));
     for (size_t i = 0; i < symbol.children.size(); ++i) {
       TimelineChild& child = symbol.children[i];
+      child.workOutPlacements();
       child.symbol = library->symbol(child.symbolName);
       if (!child.symbol)
         fail(symbol.file, symbolName(symbol), at(at("children", i), "symbol"),

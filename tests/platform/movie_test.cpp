@@ -413,6 +413,24 @@ TEST(MovieTimeline, PlacementIsInterpolatedBetweenKeys) {
   EXPECT_EQ(still.placementAt(3), (Placement{5, 6, 1, 1, 0, 1}));
 }
 
+// Loading works out the placement of every frame of a moving child's span once; reading it gives what the
+// keys give, from the span's first frame to its last.
+TEST(MovieTimeline, PlacementsAreWorkedOutOnLoadForEveryFrameOfTheSpan) {
+  const auto library = Library::loadTexts({{"moving.json", symbolA(R"("frames": 10, "children": [
+    {"symbol": "A2", "frames": [3, 8], "keys": [{"frame": 3, "x": 0}, {"frame": 7, "x": 40, "alpha": 0.5}]},
+    {"symbol": "A2", "keys": [{"x": 5}]}])")}});
+  const movie::TimelineChild& moving = library->symbol("A")->children[0];
+  ASSERT_EQ(moving.placements.size(), 6u);
+  const std::vector<std::pair<int, Placement>> cases = {
+      {3, {0, 0, 1, 1, 0, 1}},      {4, {10, 0, 1, 1, 0, 0.875}}, {5, {20, 0, 1, 1, 0, 0.75}},
+      {6, {30, 0, 1, 1, 0, 0.625}}, {7, {40, 0, 1, 1, 0, 0.5}},   {8, {40, 0, 1, 1, 0, 0.5}},
+  };
+  for (const auto& [frame, expected] : cases) EXPECT_EQ(moving.placementAt(frame), expected) << "frame " << frame;
+  const movie::TimelineChild& still = library->symbol("A")->children[1];
+  EXPECT_TRUE(still.placements.empty());
+  EXPECT_EQ(still.placementAt(4), (Placement{5, 0, 1, 1, 0, 1}));
+}
+
 TEST(MovieShapes, ContainsTestsFilledAreasAndStrokeBands) {
   const auto library = Library::loadTexts({{"shapes.json", symbolA(R"("shapes": [
     {"type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#000"},

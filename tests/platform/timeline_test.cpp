@@ -279,6 +279,57 @@ TEST_P(PlayingTest, AdvancesOneFramePerTickOnOrOffTheListAndWrapsRunningFrameOne
 INSTANTIATE_TEST_SUITE_P(OnAndOff, PlayingTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& c) { return c.param ? "OnStage" : "OffStage"; });
 
+// A clip's run keeps whether it plays, and hears of play and stop whichever run is current when they are called.
+TEST_F(TimelineTest, PlayAndStopReachTheClipsOwnRunWhileAnotherRunIsCurrent) {
+  player->tick();
+  auto c = clip();
+  stage().addChild(c);
+  player->run(2);
+  player::Player other(library, {400, 300, 2});
+  const flash::Runtime::Activation otherIsCurrent(other.runtime());
+  const int frame = c->currentFrame();
+
+  c->stop();
+  player->run(3);
+  EXPECT_EQ(c->currentFrame(), frame);
+  c->play();
+  player->run(3);
+  EXPECT_EQ(c->currentFrame(), frame + 3);
+}
+
+// Frame scripts run tree by tree, in the order the roots were made, and within a tree parents first and
+// children in depth order, whatever order they were made in and however many siblings they have.
+class ScriptOrderTest : public TimelineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScriptOrderTest, ParentsFirstThenDepthOrderThenTreesByWhenTheirRootWasMade) {
+  player->tick();
+  auto loose = clip();  // off the list: a root of its own, made after the stage
+  auto holder = create<Sprite>();
+  stage().addChild(holder);
+  std::vector<std::shared_ptr<MovieClip>> clips;
+  for (int i = 0; i < GetParam(); ++i)
+    clips.push_back(std::static_pointer_cast<MovieClip>(holder->addChildAt(clip(), 0).shared()));
+  holder->setChildIndex(clips.back(), holder->numChildren() - 1);  // the first made on top, the rest in reverse
+  auto inner = clip();
+  std::static_pointer_cast<MovieClip>(holder->getChildAt(1).shared())->addChild(inner);
+
+  logFrame(*loose, 2, "loose");
+  logFrame(*inner, 2, "inner");
+  Strings expected;
+  for (int i = 0; i < holder->numChildren(); ++i) {
+    logFrame(*std::static_pointer_cast<MovieClip>(holder->getChildAt(i).shared()), 2, "at " + std::to_string(i));
+    expected.push_back("at " + std::to_string(i) + " 2");
+    if (i == 1) expected.push_back("inner 2");
+  }
+  expected.push_back("loose 2");
+
+  player->run(2);
+  EXPECT_EQ(log, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Siblings, ScriptOrderTest, ::testing::Values(3, 40, 300),
+                         [](const ::testing::TestParamInfo<int>& c) { return std::to_string(c.param); });
+
 // The document "test.Doc" (4 frames): "kid" (a 4-frame clip) throughout, "early" on frames 1-2,
 // "late" on 3-4; every clip logs its frame scripts, the document its broadcasts and display events.
 class TickTest : public TimelineTest {

@@ -10,17 +10,17 @@
 namespace flash::display {
 
 MovieClip::~MovieClip() {
-  if (Runtime* rt = Runtime::currentOrNull()) rt->delistClip(*this);
+  if (runtime) runtime->delistClip(*this);
 }
 
 void MovieClip::construct() {
   Sprite::construct();
   Runtime& rt = Runtime::current();
-  if (const movie::Symbol* s = symbol()) slots_.resize(s->children.size());
+  timeline_ = symbol();
+  if (timeline_) slots_.resize(timeline_->children.size());
   const bool madeByCode = !placedByTimeline();
   playReported_ = !madeByCode;
-  skippedPass_ = rt.advancePassSkippedBy(madeByCode);
-  rt.enlistClip(*this);
+  rt.enlistClip(*this, rt.advancePassSkippedBy(madeByCode));
   // The art of frame 1 is there before the class's own construction body runs; the frame-1 script
   // waits for the next frame-scripts step.
   buildChildren();
@@ -83,7 +83,7 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
     deferredGoto_ = {frame, mode};
     return;
   }
-  playing_ = mode == Goto::Play;
+  setPlaying(mode == Goto::Play);
   if (playing_) playReported_ = true;
   auto keep = weak_from_this().lock();
   if (frame != frame_) {
@@ -93,15 +93,20 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
   if (Runtime* rt = Runtime::currentOrNull()) rt->miniFrame();
 }
 
+void MovieClip::setPlaying(bool playing) {
+  playing_ = playing;
+  if (runtime) runtime->clipPlays(*this, playing);
+}
+
 // --- the timeline -----------------------------------------------------------------------------------
 
 void MovieClip::setFrame(int32_t frame) {
-  if (shapesOnFrame(symbol(), frame) != shapesOnFrame(symbol(), frame_)) contentChanged();
+  if (shapesOnFrame(timeline_, frame) != shapesOnFrame(timeline_, frame_)) contentChanged();
   frame_ = frame;
 }
 
 void MovieClip::advance() {
-  const int32_t total = totalFrames();
+  const int32_t total = timeline_ ? timeline_->frames : 1;
   if (total <= 1) return;
   // Playing on, the children that leave go while currentFrame still reads the frame they were on;
   // on the wrap to frame 1 it already reads 1.
@@ -110,11 +115,31 @@ void MovieClip::advance() {
   enterFrame(next);
 }
 
+void MovieClip::prefetchForAdvance(int stage) const {
+  switch (stage) {
+    case 0:
+      __builtin_prefetch(&timeline_);
+      __builtin_prefetch(&childrenPending_);
+      break;
+    case 1: __builtin_prefetch(slots_.data()); break;
+    default:
+      if (!timeline_) return;
+      // The children that move on the next frame: applyPlacement writes their position.
+      const int32_t next = frame_ < timeline_->frames ? frame_ + 1 : 1;
+      for (size_t i = 0; i < slots_.size(); ++i) {
+        const movie::TimelineChild& child = timeline_->children[i];
+        if (!slots_[i].object || child.keys.size() < 2 || !child.onFrame(next)) continue;
+        const char* object = reinterpret_cast<const char*>(slots_[i].object);
+        for (size_t line = 0; line < sizeof(DisplayObject); line += 64) __builtin_prefetch(object + line);
+      }
+  }
+}
+
 void MovieClip::enterFrame(int32_t frame) {
-  removeChildrenLeavingFor(frame);
+  const auto keep = removeChildrenLeavingFor(frame);
   setFrame(frame);
   Runtime* rt = Runtime::currentOrNull();
-  if (const movie::Symbol* s = symbol()) {
+  if (const movie::Symbol* s = timeline_) {
     bool arrivals = false;
     for (size_t i = 0; i < slots_.size(); ++i) {
       const movie::TimelineChild& child = s->children[i];
@@ -137,13 +162,15 @@ void MovieClip::enterFrame(int32_t frame) {
   }
 }
 
-void MovieClip::removeChildrenLeavingFor(int32_t frame) {
-  const movie::Symbol* s = symbol();
-  if (!s) return;
+std::shared_ptr<Object> MovieClip::removeChildrenLeavingFor(int32_t frame) {
+  std::shared_ptr<Object> self;
+  const movie::Symbol* s = timeline_;
+  if (!s) return self;
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (s->children[i].onFrame(frame)) continue;
     slots_[i].removedByCode = false;  // outside its span: it may come again
     if (DisplayObject* object = slots_[i].object) {
+      if (!self) self = weak_from_this().lock();
       slots_[i].object = nullptr;  // the timeline's own removal
       object->setTimelineIndex(-1);
       auto keep = std::static_pointer_cast<DisplayObject>(object->shared_from_this());
@@ -152,6 +179,7 @@ void MovieClip::removeChildrenLeavingFor(int32_t frame) {
       });
     }
   }
+  return self;
 }
 
 void MovieClip::childLeft(DisplayObject& child) {

@@ -9,6 +9,10 @@
 
 #include "flash/display/Sprite.h"
 
+namespace flash {
+class Runtime;
+}
+
 namespace flash::display {
 
 // A clip with a timeline: numbered frames (from 1), labels, frame scripts, and the children that the
@@ -34,8 +38,11 @@ class MovieClip : public Sprite {
   // A clip made by code reads false until play() or gotoAndPlay, even while it advances.
   bool isPlaying() const { return playing_ && playReported_; }
 
-  void play() { playing_ = playReported_ = true; }
-  void stop() { playing_ = false; }
+  void play() {
+    playReported_ = true;
+    setPlaying(true);
+  }
+  void stop() { setPlaying(false); }
   // Frame numbers out of range clamp; an unknown label is the runtime's argument error. A goto from
   // inside this clip's own running frame script takes effect when the script returns; any other runs
   // the small whole-stage frame before it returns, also when it stays on the current frame.
@@ -63,8 +70,9 @@ class MovieClip : public Sprite {
   // Advances one frame (wrapping to frame 1), removing the children that leave.
   void advance();
   bool advancing() const { return playing_; }
-  // The runtime's advance pass this clip sits out (see Runtime::advancePassSkippedBy).
-  uint64_t skippedPass() const { return skippedPass_; }
+  // Asks for the memory that advance() reads, ahead of the call: the clip itself at stage 0, its slots at
+  // stage 1 (reading the clip), the children that move at stage 2 (reading the slots).
+  void prefetchForAdvance(int stage) const;
   // Builds the timeline children that the current frame places and are missing.
   void buildChildren();
   void placeArtChildren() override {}
@@ -72,13 +80,16 @@ class MovieClip : public Sprite {
   void runScript();
   bool scriptPending() const { return scriptPending_; }
   bool childrenPending() const { return childrenPending_; }
-  size_t runtimeSlot = 0;  // the clip's place in the runtime's list of clips
+  Runtime* runtime = nullptr;  // the run whose list of clips holds it
+  size_t runtimeSlot = 0;      // its place in that list
 
  protected:
   void childLeft(DisplayObject& child) override;
 
  private:
   enum class Goto { Play, Stop };
+  // Whether the clip advances, told to the run too, which keeps it with the clip's place in its list.
+  void setPlaying(bool playing);
   void gotoFrame(int32_t frame, Goto mode);
   int32_t frameOf(std::string_view label) const;
   // Moves the playhead, its art with it.
@@ -87,8 +98,9 @@ class MovieClip : public Sprite {
   // currentFrame still on the frame before), the others are placed, arrivals and the frame's script
   // wait for their steps.
   void enterFrame(int32_t frame);
-  // Removes the timeline children that are not on the frame.
-  void removeChildrenLeavingFor(int32_t frame);
+  // Removes the timeline children that are not on the frame. The listeners of a removal may let go of the
+  // clip: when a child left, the result keeps it alive.
+  std::shared_ptr<Object> removeChildrenLeavingFor(int32_t frame);
   // Where the child of a timeline slot goes among the children now.
   size_t timelineDepth(size_t slot) const;
 
@@ -97,16 +109,18 @@ class MovieClip : public Sprite {
     bool removedByCode = false;       // not re-created while the playhead stays within the span
   };
 
+  // What advancing a frame reads, side by side. The timeline is the symbol the slots were made for.
+  const movie::Symbol* timeline_ = nullptr;
   std::vector<Slot> slots_;
   std::vector<FrameScript> scripts_;
-  std::optional<std::pair<int32_t, Goto>> deferredGoto_;
-  uint64_t skippedPass_ = 0;
   int32_t frame_ = 1;
-  int32_t runningScript_ = 0;  // depth of this clip's own frame scripts on the stack
   bool playing_ = true;
   bool playReported_ = true;
   bool scriptPending_ = false;
   bool childrenPending_ = false;
+
+  int32_t runningScript_ = 0;  // depth of this clip's own frame scripts on the stack
+  std::optional<std::pair<int32_t, Goto>> deferredGoto_;
 };
 
 }  // namespace flash::display

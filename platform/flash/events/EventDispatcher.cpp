@@ -331,7 +331,31 @@ void Broadcaster::enlist(uint8_t bit, EventDispatcher& object) {
   auto weak = object.weak_from_this();
   if (weak.expired()) return;  // not owned by the runtime: it cannot be reached later
   object.broadcasts_ |= bit;
-  listOf(bit).objects.push_back(std::static_pointer_cast<EventDispatcher>(weak.lock()));
+  listOf(bit).objects.push_back({&object, std::static_pointer_cast<EventDispatcher>(weak.lock())});
+}
+
+void Broadcaster::prefetch(const Member& member, std::string_view type, int stage) {
+  const EventDispatcher* object = member.address;
+  if (stage == 0) {
+    __builtin_prefetch(reinterpret_cast<const char*>(object) - 2 * sizeof(void*));  // its control block
+    __builtin_prefetch(&object->slots_);
+    return;
+  }
+  if (member.object.expired()) return;  // its memory may be gone
+  if (stage == 1) {
+    __builtin_prefetch(object->slots_.data());
+    return;
+  }
+  for (const EventDispatcher::Slot& slot : object->slots_) {
+    if (slot.capture || !slot.list || slot.type != type) continue;
+    if (stage == 2) {
+      __builtin_prefetch(slot.list.get());
+    } else if (!slot.list->empty()) {
+      __builtin_prefetch(slot.list->data());
+      __builtin_prefetch(reinterpret_cast<const char*>(slot.list->data()) + 64);
+    }
+    return;
+  }
 }
 
 void Broadcaster::broadcast(std::string_view type) {
@@ -341,9 +365,13 @@ void Broadcaster::broadcast(std::string_view type) {
   const size_t count = list.objects.size();
   ++list.depth;
   std::shared_ptr<Event> event;
-  bool stale = false;  // an object died or stopped listening
+  bool stale = false;           // an object died or stopped listening
+  constexpr size_t kAhead = 4;  // members between two steps of the prefetch
   for (size_t i = 0; i < count; ++i) {
-    auto object = list.objects[i].lock();
+    for (int stage = 0; stage < 4; ++stage) {
+      if (const size_t ahead = i + (4 - stage) * kAhead; ahead < count) prefetch(list.objects[ahead], type, stage);
+    }
+    auto object = list.objects[i].object.lock();
     auto listeners = object ? object->listeners(type, false) : nullptr;
     if (!listeners) {
       stale = true;
@@ -360,8 +388,8 @@ void Broadcaster::broadcast(std::string_view type) {
   }
   if (--list.depth == 0 && stale) {
     // Forget the objects that died or stopped listening.
-    std::erase_if(list.objects, [&](const std::weak_ptr<EventDispatcher>& w) {
-      auto object = w.lock();
+    std::erase_if(list.objects, [&](const Member& member) {
+      auto object = member.object.lock();
       if (!object) return true;
       if (object->listeners(type, false)) return false;
       object->broadcasts_ &= static_cast<uint8_t>(~bit);

@@ -149,11 +149,18 @@ class Broadcaster {
   bool running(std::string_view type) { return listOf(bitOf(type)).depth > 0; }
 
  private:
+  struct Member {
+    EventDispatcher* address;  // only to ask for its memory ahead; reached through `object`
+    std::weak_ptr<EventDispatcher> object;
+  };
   struct List {
-    std::vector<std::weak_ptr<EventDispatcher>> objects;
+    std::vector<Member> objects;
     int depth = 0;  // broadcasts of this list under way
   };
   List& listOf(uint8_t bit);
+  // Asks for the memory that reaching a member's listeners reads, one step of the chain at a time (the
+  // object, its slots, the list, the listeners), each step reading what the one before brought in.
+  static void prefetch(const Member& member, std::string_view type, int stage);
   List lists_[3];
 };
 
