@@ -541,3 +541,40 @@ TEST_F(EventsTest, ListenerOfAnEventSubclassGivenAnotherClassReportsACoercionErr
 }
 
 }  // namespace
+
+namespace {
+
+// The display list skips its own events while nobody anywhere listens for them: listeners coming and
+// going every way must leave that knowledge right, so that a new listener is always heard.
+TEST_F(EventsTest, TheDisplayListsOwnEventsReachANewListenerAfterOthersCameAndWent) {
+  using flash::events::Event;
+  for (const char* type : {Event::ADDED, Event::REMOVED, Event::ADDED_TO_STAGE, Event::REMOVED_FROM_STAGE}) {
+    SCOPED_TRACE(type);
+    auto noop = [](Event&) {};
+    {
+      // Gone with its dispatcher, its listeners (one of them also a capture one) never removed.
+      auto gone = create<Sprite>();
+      gone->addEventListener(type, noop);
+      gone->addEventListener(type, noop, true);
+    }
+    auto removed = create<Sprite>();
+    removed->removeEventListener(type, removed->addEventListener(type, noop));
+    removed->removeEventListener(type, removed->addEventListener(type, noop));  // not counted twice
+    // Removed by itself while its dispatch holds the list.
+    auto holder = create<Sprite>();
+    std::shared_ptr<ListenerId> self = std::make_shared<ListenerId>();
+    *self = holder->addEventListener(type, [&holder, self, type](Event&) { holder->removeEventListener(type, *self); });
+    stage().addChild(holder);
+    stage().removeChild(holder);
+    holder->removeEventListener(type, *self);  // removed already: nothing
+
+    int heard = 0;
+    auto listener = create<Sprite>();
+    listener->addEventListener(type, [&heard](Event&) { ++heard; });
+    stage().addChild(listener);
+    stage().removeChild(listener);
+    EXPECT_EQ(heard, 1);
+  }
+}
+
+}  // namespace

@@ -87,9 +87,14 @@ void DisplayObjectContainer::insertChild(const std::shared_ptr<DisplayObject>& c
 }
 
 void DisplayObjectContainer::dispatchAdded(const std::shared_ptr<DisplayObject>& child) {
-  child->dispatchEvent(create<events::Event>(events::Event::ADDED, true));
+  // Nobody listening anywhere, the events are not made at all.
+  if (listenedForAnywhere(events::Event::ADDED)) {
+    child->dispatchEvent(create<events::Event>(events::Event::ADDED, true));
+  }
   // A listener may have moved it elsewhere already.
-  if (child->parent_ == this && settledOnStage()) dispatchToTree(child, events::Event::ADDED_TO_STAGE);
+  if (child->parent_ == this && listenedForAnywhere(events::Event::ADDED_TO_STAGE) && settledOnStage()) {
+    dispatchToTree(child, events::Event::ADDED_TO_STAGE);
+  }
 }
 
 void DisplayObjectContainer::placeAndConstruct(const std::shared_ptr<DisplayObject>& child, size_t index) {
@@ -144,8 +149,12 @@ Ref<DisplayObject> DisplayObjectContainer::removeChild(const Ref<DisplayObject>&
   if (!child) throw errors::nullChild();
   if (child->parent_ != this) throw errors::childNotFound();
   std::shared_ptr<DisplayObject> keep = child.shared();
-  keep->dispatchEvent(create<events::Event>(events::Event::REMOVED, true));
-  if (keep->parent_ == this && stage()) dispatchToTree(keep, events::Event::REMOVED_FROM_STAGE);
+  if (listenedForAnywhere(events::Event::REMOVED)) {
+    keep->dispatchEvent(create<events::Event>(events::Event::REMOVED, true));
+  }
+  if (keep->parent_ == this && listenedForAnywhere(events::Event::REMOVED_FROM_STAGE) && stage()) {
+    dispatchToTree(keep, events::Event::REMOVED_FROM_STAGE);
+  }
   if (keep->parent_ == this) detach(keep);
   return child;
 }

@@ -1,6 +1,8 @@
 #include "flash/events/EventDispatcher.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <unordered_map>
 
 #include "flash/Runtime.h"
@@ -77,7 +79,28 @@ bool before(const Listener& l, int32_t priority, uint64_t order) {
 // Below this length a list is searched from end to end.
 constexpr size_t kIndexedFrom = 16;
 
+// The listeners of the display list's own events on all dispatchers, by type.
+constexpr std::array<std::string_view, 4> kCountedTypes{Event::ADDED, Event::REMOVED, Event::ADDED_TO_STAGE,
+                                                         Event::REMOVED_FROM_STAGE};
+std::array<std::atomic<int64_t>, kCountedTypes.size()> listenersOfCountedTypes{};
+
+std::atomic<int64_t>* listenerCount(std::string_view type) {
+  for (size_t i = 0; i < kCountedTypes.size(); ++i) {
+    if (kCountedTypes[i] == type) return &listenersOfCountedTypes[i];
+  }
+  return nullptr;
+}
+
+void countListeners(std::string_view type, int64_t change) {
+  if (auto* count = listenerCount(type)) count->fetch_add(change, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+bool EventDispatcher::listenedForAnywhere(std::string_view type) {
+  const auto* count = listenerCount(type);
+  return !count || count->load(std::memory_order_relaxed) > 0;
+}
 
 // The priority and registration order of each listener of a long list, which find it by binary search.
 struct EventDispatcher::Index {
@@ -93,7 +116,11 @@ EventDispatcher::Slot::Slot(Slot&&) noexcept = default;
 EventDispatcher::Slot& EventDispatcher::Slot::operator=(Slot&&) noexcept = default;
 EventDispatcher::Slot::~Slot() = default;
 
-EventDispatcher::~EventDispatcher() = default;
+EventDispatcher::~EventDispatcher() {
+  for (const Slot& s : slots_) {
+    if (s.list) countListeners(s.type, -static_cast<int64_t>(s.list->size() - s.blanks));
+  }
+}
 
 EventDispatcher::Slot* EventDispatcher::slot(std::string_view type, bool capture) {
   for (Slot& s : slots_) {
@@ -167,6 +194,7 @@ void EventDispatcher::add(std::string_view type, bool capture, Listener listener
                                  [&](const Listener& l) { return l.priority >= listener.priority; });
   if (places) places->emplace(identity, Index::Place{listener.priority, listener.order});
   list.insert(at, std::move(listener));
+  countListeners(type, 1);
   if (!s->index && list.size() - s->blanks >= kIndexedFrom) {
     s->index = std::make_unique<Index>();
     for (const Listener& l : list) {
@@ -188,6 +216,7 @@ void EventDispatcher::remove(std::string_view type, bool capture, const Listener
   auto it = find(*s->list, s->index ? &s->index->places : nullptr, identity);
   if (it == s->list->end()) return;
   if (s->index) s->index->places.erase(identity);
+  countListeners(type, -1);
   const size_t live = s->list->size() - s->blanks - 1;
   if (live == 0) {
     s->list = nullptr;

@@ -65,6 +65,10 @@ class EventDispatcher : public Object {
   void removeEventListener(std::string_view type, ListenerId id, bool useCapture = false);
 
   bool hasEventListener(std::string_view type) const;
+  // False only when no dispatcher at all has a listener for the type: kept for the display list's
+  // own events ("added", "removed", "addedToStage", "removedFromStage"), which then need not be
+  // dispatched; true for any other type.
+  static bool listenedForAnywhere(std::string_view type);
   // Whether this object or an ancestor has a listener of the type.
   bool willTrigger(std::string_view type) const;
 
