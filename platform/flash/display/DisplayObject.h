@@ -132,6 +132,12 @@ class DisplayObject : public events::EventDispatcher {
   // object moves or changes its art. A press search skips the objects it is false for.
   bool pressMayHit(double x, double y) const;
 
+  // Asks for the memory that placing the object reads and writes, ahead of a placement.
+  void prefetchPlacement() const {
+    __builtin_prefetch(&timelineIndex_, 1);
+    __builtin_prefetch(&alpha_, 1);
+  }
+
   // Whether the timeline (or the player, for the document) put the object in place, rather than code.
   bool placedByTimeline() const { return placedByTimeline_; }
   // On the stage, with no ancestor (nor itself) still in its construction body: an object placed
@@ -201,7 +207,8 @@ class DisplayObject : public events::EventDispatcher {
     return *rare_;
   }
 
-  // The small fields first: they fill the end of the dispatcher's own layout.
+  // The small fields first: they fill the end of the dispatcher's own layout. Then what placing the
+  // object reads and writes, side by side.
   int32_t timelineIndex_ = -1;  // the timeline slot of the parent clip that placed it, if any
   bool visible_ : 1 = true;
   bool cacheAsBitmap_ : 1 = false;
@@ -210,11 +217,11 @@ class DisplayObject : public events::EventDispatcher {
   bool placedByTimeline_ : 1 = false;
   bool constructing_ : 1 = false;  // placed, and its construction body has not returned yet
   mutable bool pressBoundsValid_ : 1 = false;
+  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skew_ = 0, alpha_ = 1;
+  mutable double a_ = 1, b_ = 0, c_ = 0, d_ = 1;  // the matrix but for its translation (x_, y_), while valid
   std::string name_;
   DisplayObjectContainer* parent_ = nullptr;
   const movie::Symbol* symbol_ = nullptr;
-  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skew_ = 0, alpha_ = 1;
-  mutable double a_ = 1, b_ = 0, c_ = 0, d_ = 1;  // the matrix but for its translation (x_, y_), while valid
   // The press bounds in the parent's space (left, top, right, bottom), rounded outwards, while valid.
   mutable float pressBounds_[4] = {};
   std::unique_ptr<Rare> rare_;

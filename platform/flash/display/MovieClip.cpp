@@ -129,8 +129,7 @@ void MovieClip::prefetchForAdvance(int stage) const {
       for (size_t i = 0; i < slots_.size(); ++i) {
         const movie::TimelineChild& child = timeline_->children[i];
         if (!slots_[i].object || child.keys.size() < 2 || !child.onFrame(next)) continue;
-        const char* object = reinterpret_cast<const char*>(slots_[i].object);
-        for (size_t line = 0; line < sizeof(DisplayObject); line += 64) __builtin_prefetch(object + line);
+        slots_[i].object->prefetchPlacement();
       }
   }
 }
