@@ -352,7 +352,7 @@ bool DisplayObject::pressMayHit(double x, double y) const {
 void DisplayObject::addPressBounds(const geom::Matrix& m, movie::Box& box) const {
   if (!pressBoundsValid_) updatePressBounds();
   if (pressBounds_[0] > pressBounds_[2]) return;
-  addRect(m, {pressBounds_[0], pressBounds_[1], pressBounds_[2], pressBounds_[3]}, box);
+  addRect(m, boxOf(pressBounds_), box);
 }
 
 geom::Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {

@@ -128,8 +128,8 @@ class DisplayObject : public events::EventDispatcher {
   int timelineIndex() const { return timelineIndex_; }
   void setTimelineIndex(int i) { timelineIndex_ = i; }
   // Whether a press at the point (in the parent's space) may fall on the object or a descendant: the
-  // point lies in their bounds, kept loosely (never smaller than they are) until something under the
-  // object moves or changes its art. A press search skips the objects it is false for.
+  // point lies in their bounds, kept loosely (never smaller than they are; larger once something under
+  // the object has moved or gone). A press search skips the objects it is false for.
   bool pressMayHit(double x, double y) const;
 
   // Asks for the memory that placing the object reads and writes, ahead of a placement.
@@ -180,8 +180,8 @@ class DisplayObject : public events::EventDispatcher {
   }
   // Press bounds. An object whose bounds are out of date has no ancestor with bounds still kept (they
   // hold its bounds), so that a change under a kept object always reaches it.
-  // The press bounds of this object and of each ancestor are out of date; the walk stops at the first
-  // one already forgotten.
+  //
+  // Forgets the bounds of this object and of each ancestor; the walk stops at the first one forgotten.
   void forgetPressBounds();
   // Works out the kept bounds of the object and of each descendant whose bounds are out of date,
   // children before parents, without recursion (a chain may be thousands deep).
