@@ -109,6 +109,59 @@ TEST_F(OwnershipTest, ListenerAnObjectHoldsOnItselfDoesNotKeepItAlive) {
   player.tick();  // the broadcast skips it
 }
 
+// A sprite that logs the events its own listener hears, and whether they still name it as their target.
+class SelfLogger : public Sprite {
+ public:
+  explicit SelfLogger(std::vector<std::string>& log) : log_(log) {}
+  void on(Event& e) {
+    log_.push_back(e.type() +
+                   (e.target().get() == this && e.currentTarget().get() == this ? " at itself" : " elsewhere"));
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST_F(OwnershipTest, ObjectLetGoDuringItsOwnDispatchHearsItOut) {
+  struct Case {
+    const char* type;
+    bool broadcast;  // reached by the frame's broadcast, or by dispatchEvent
+  } cases[] = {{Event::ENTER_FRAME, true}, {PING, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto sprite = create<SelfLogger>(log);
+    const std::weak_ptr<SelfLogger> watch = sprite;
+    // The first listener drops the only reference; the object's own listener comes after it.
+    sprite->addEventListener(
+        c.type, [&](Event&) { sprite.reset(); }, false, 1);
+    sprite->addEventListener(c.type, sprite.get(), &SelfLogger::on);
+    log.clear();
+    if (c.broadcast) {
+      player.tick();
+    } else {
+      sprite->dispatchEvent(create<Event>(c.type));
+    }
+    EXPECT_EQ(log, (vantor_test::Log{std::string(c.type) + " at itself"}));
+    EXPECT_TRUE(watch.expired());
+  }
+}
+
+TEST_F(OwnershipTest, StrongListenerRemovedDuringTheDispatchHearsItWithItsOwnerAlive) {
+  auto dispatcher = create<EventDispatcher>();
+  auto owner = create<Owner>(log);
+  const std::weak_ptr<Owner> watch = owner;
+  Owner* raw = owner.get();
+  dispatcher->addEventListener(PING, [&](Event&) {
+    log.push_back("first");
+    dispatcher->removeEventListener(PING, raw, &Owner::on);
+    owner.reset();  // the listener held the last reference
+  });
+  dispatcher->addEventListener(PING, raw, &Owner::on);
+  dispatcher->dispatchEvent(create<Event>(PING));
+  EXPECT_EQ(log, (vantor_test::Log{"first", "owner ping"}));
+  EXPECT_TRUE(watch.expired());
+}
+
 // The object a timer calls back, kept by the callback the way game code binds a method.
 TEST_F(OwnershipTest, PendingTimeoutKeepsItsCallbackOwnerUntilItRunsOrIsCleared) {
   struct Case {

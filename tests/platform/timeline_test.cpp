@@ -41,7 +41,10 @@ const char* kTimelineSymbols = R"([
     "children": [ { "name": "first", "symbol": "test.Part" },
                   { "name": "outer", "symbol": "test.Outer", "frames": [3, 3] } ] },
   { "class": "test.Outer", "children": [ { "name": "inner", "symbol": "test.Inner" } ] },
-  { "class": "test.Inner", "base": "Sprite", "children": [ { "name": "leaf", "symbol": "test.Part" } ] }
+  { "class": "test.Inner", "base": "Sprite", "children": [ { "name": "leaf", "symbol": "test.Part" } ] },
+  { "class": "test.Swap", "frames": 4,
+    "children": [ { "name": "first", "symbol": "test.Kid", "frames": [1, 2] },
+                  { "name": "second", "symbol": "test.Kid", "frames": [3, 4] } ] }
 ])";
 
 class TimelineTest : public moviefixture::MovieTest {
@@ -384,6 +387,24 @@ TEST_F(TickTest, LeavingChildrenGoBeforeEnterFrameAndArrivingOnesComeAfterIt) {
   EXPECT_FALSE(doc->getChildByName("late"));
   EXPECT_TRUE(doc->getChildByName("early"));
   EXPECT_NE(doc->getChildByName("early"), early);
+}
+
+// The child that arrives in the tick another leaves (it may get the other's memory) is an object of its own,
+// starting from its first frame.
+TEST_F(TimelineTest, AChildArrivingAsAnotherLeavesStartsAfresh) {
+  auto swap = make<MovieClip>("test.Swap", "swap");
+  stage().addChild(swap);
+  player->run(2);  // the first tick, then the advance a clip made by code sits out
+  Strings seen;    // the child and its frame after each tick (the first was made with the clip)
+  for (int i = 0; i < 8; ++i) {
+    player->tick();
+    ASSERT_EQ(swap->numChildren(), 1);
+    auto child = std::dynamic_pointer_cast<MovieClip>(swap->getChildAt(0).shared());
+    ASSERT_TRUE(child);
+    seen.push_back(child->name() + " " + std::to_string(child->currentFrame()));
+  }
+  EXPECT_EQ(seen,
+            (Strings{"first 3", "second 1", "second 2", "first 1", "first 2", "second 1", "second 2", "first 1"}));
 }
 
 TEST_F(TimelineTest, KeyframesAreInterpolatedLinearly) {

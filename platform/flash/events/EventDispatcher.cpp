@@ -81,7 +81,7 @@ constexpr size_t kIndexedFrom = 16;
 
 // The listeners of the display list's own events on all dispatchers, by type.
 constexpr std::array<std::string_view, 4> kCountedTypes{Event::ADDED, Event::REMOVED, Event::ADDED_TO_STAGE,
-                                                         Event::REMOVED_FROM_STAGE};
+                                                        Event::REMOVED_FROM_STAGE};
 std::array<std::atomic<int64_t>, kCountedTypes.size()> listenersOfCountedTypes{};
 
 std::atomic<int64_t>* listenerCount(std::string_view type) {
@@ -294,7 +294,19 @@ bool EventDispatcher::invoke(const ListenerList& list, Event& event) {
       callGuarded([&] { (*l.function)(event); });
       continue;
     }
-    std::shared_ptr<Object> owner = l.strongOwner ? l.strongOwner : l.weakOwner.lock();
+    // The owner is reached without a new reference where one is held already: the list the caller
+    // holds keeps a strong listener's owner, and the caller keeps this dispatcher alive (its own
+    // listeners are the usual case).
+    Object* owner = l.strongOwner.get();
+    std::shared_ptr<Object> locked;
+    if (!owner) {
+      if (l.owner == this && !l.weakOwner.expired()) {
+        owner = this;
+      } else {
+        locked = l.weakOwner.lock();
+        owner = locked.get();
+      }
+    }
     if (!owner) continue;  // a weak listener whose owner is gone
     called = true;
     callGuarded([&] { l.invoke(l, *owner, event); });
@@ -410,10 +422,12 @@ void Broadcaster::broadcast(std::string_view type) {
       event = create<Event>(std::string(type));
       event->dispatched_ = true;  // a listener that dispatches it again dispatches a clone
     }
-    event->target_ = object;
+    // The event's target keeps the object alive while its listeners run.
+    EventDispatcher& node = *object;
     event->currentTarget_ = object;
+    event->target_ = std::move(object);
     event->phase_ = EventPhase::AtTarget;
-    object->invoke(*listeners, *event);
+    node.invoke(*listeners, *event);
   }
   if (--list.depth == 0 && stale) {
     // Forget the objects that died or stopped listening.
