@@ -18,6 +18,7 @@ namespace flash {
  public:                                                                \
   static constexpr std::string_view qualifiedName = QUALIFIED;          \
   std::string_view className() const override { return qualifiedName; } \
+  size_t objectBytes() const override { return sizeof(*this); }         \
                                                                         \
  private:
 
@@ -32,6 +33,8 @@ class Object : public std::enable_shared_from_this<Object> {
 
   // The runtime's qualified name of the object's class.
   virtual std::string_view className() const { return qualifiedName; }
+  // The size of the object's own class (of the nearest class declared with FLASH_CLASS).
+  virtual size_t objectBytes() const { return sizeof(*this); }
   // The last segment of the qualified name ("Main", "warmPurple_2").
   std::string_view shortClassName() const;
   // String(object): "[object ClassName]" unless a class says otherwise.

@@ -11,6 +11,7 @@
 #include "flash/display/Sprite.h"
 #include "flash/events/Event.h"
 #include "platform/Fixture.h"
+#include "player/Player.h"
 
 namespace {
 
@@ -153,6 +154,98 @@ TEST_F(BroadcastTest, ObjectThatStopsListeningBeforeItsTurnIsSkipped) {
   a->addEventListener(ENTER, [&](Event&) { b->removeEventListener(ENTER, id); });
   player.tick();
   EXPECT_EQ(log, (vantor_test::Log{"a enterFrame"}));
+}
+
+// A sprite listening for enterFrame with methods of its own, the usual listener of a broadcast.
+class Hearer : public Sprite {
+  FLASH_CLASS("vantor_test.Hearer")
+
+ public:
+  void hear(Event&) { log->push_back(name + " hears"); }
+  void hearToo(Event&) { log->push_back(name + " hears too"); }
+  std::string name;
+  vantor_test::Log* log = nullptr;
+};
+
+// The changes of b's listeners that a broadcast must follow, made at three moments: by a's listener
+// during the broadcast, between ticks, and while another run is current.
+class OwnListenerTest : public BroadcastTest {
+ protected:
+  std::shared_ptr<Hearer> hearer(const std::string& name) {
+    auto h = create<Hearer>();
+    h->name = name;
+    h->log = &log;
+    h->addEventListener(ENTER, h.get(), &Hearer::hear);
+    return h;
+  }
+};
+
+TEST_F(OwnListenerTest, BroadcastFollowsEveryChangeOfAnObjectsOwnListeners) {
+  enum class When { DuringTheBroadcast, BetweenTicks, WhileAnotherRunIsCurrent };
+  struct Case {
+    const char* name;
+    std::function<void(Hearer&)> change;
+    vantor_test::Log expected;
+  } cases[] = {
+      {"removed", [](Hearer& b) { b.removeEventListener(ENTER, &b, &Hearer::hear); }, {"a hears", "c hears"}},
+      {"a second one added",
+       [](Hearer& b) { b.addEventListener(ENTER, &b, &Hearer::hearToo); },
+       {"a hears", "b hears", "b hears too", "c hears"}},
+      {"replaced",
+       [](Hearer& b) {
+         b.removeEventListener(ENTER, &b, &Hearer::hear);
+         b.addEventListener(ENTER, &b, &Hearer::hearToo);
+       },
+       {"a hears", "b hears too", "c hears"}},
+      {"a function added",
+       [this](Hearer& b) { b.addEventListener(ENTER, logs("b's function")); },
+       {"a hears", "b hears", "b's function", "c hears"}},
+      {"one of higher priority added",
+       [](Hearer& b) { b.addEventListener(ENTER, &b, &Hearer::hearToo, false, 1); },
+       {"a hears", "b hears too", "b hears", "c hears"}},
+  };
+  for (const When when : {When::DuringTheBroadcast, When::BetweenTicks, When::WhileAnotherRunIsCurrent}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", case " + std::to_string(static_cast<int>(when)));
+      auto a = hearer("a");
+      auto b = hearer("b");
+      auto c3 = hearer("c");
+      player.tick();  // each has been reached once
+      log.clear();
+      flash::events::ListenerId changer = 0;
+      if (when == When::DuringTheBroadcast) {
+        changer = a->addEventListener(ENTER, [&](Event&) {
+          a->removeEventListener(ENTER, changer);
+          c.change(*b);
+        });
+      } else if (when == When::BetweenTicks) {
+        c.change(*b);
+      } else {
+        player::Player other(nullptr, {400, 300, 2});
+        const flash::Runtime::Activation otherIsCurrent(other.runtime());
+        c.change(*b);
+      }
+      player.tick();
+      EXPECT_EQ(log, c.expected);
+
+      // a stops listening and the broadcast's list closes up: b and c are heard as before, and a change of
+      // b's listeners still reaches b.
+      a->removeEventListener(ENTER, a.get(), &Hearer::hear);
+      log.clear();
+      player.tick();
+      EXPECT_EQ(log, vantor_test::Log(c.expected.begin() + 1, c.expected.end()));
+      b->removeEventListener(ENTER, b.get(), &Hearer::hear);
+      b->removeEventListener(ENTER, b.get(), &Hearer::hearToo);
+      log.clear();
+      player.tick();
+      vantor_test::Log withoutB;
+      for (const std::string& entry : c.expected) {
+        if (entry != "a hears" && !entry.starts_with("b hears")) withoutB.push_back(entry);
+      }
+      EXPECT_EQ(log, withoutB);
+      log.clear();
+    }
+  }
 }
 
 }  // namespace

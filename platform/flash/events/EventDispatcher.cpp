@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <unordered_map>
 
 #include "flash/Runtime.h"
@@ -204,9 +205,18 @@ void EventDispatcher::add(std::string_view type, bool capture, Listener listener
 
   if (!capture) {
     if (uint8_t bit = Broadcaster::bitOf(type); bit && !(broadcasts_ & bit)) {
-      if (Runtime* rt = Runtime::currentOrNull()) rt->broadcaster().enlist(bit, *this);
+      if (Runtime* rt = Runtime::currentOrNull()) rt->broadcaster().enlist(bit, *this, *s);
+    } else if (bit) {
+      broadcastListenersChanged(type, *s);
     }
   }
+}
+
+void EventDispatcher::broadcastListenersChanged(std::string_view type, const Slot& slot) {
+  const uint8_t bit = slot.capture ? 0 : Broadcaster::bitOf(type);
+  if (!(broadcasts_ & bit)) return;
+  Runtime* rt = Runtime::currentOrNull();
+  Broadcaster::listenersChanged(rt ? &rt->broadcaster() : nullptr, bit, *this, slot);
 }
 
 void EventDispatcher::remove(std::string_view type, bool capture, const Listener& listener) {
@@ -217,6 +227,7 @@ void EventDispatcher::remove(std::string_view type, bool capture, const Listener
   if (it == s->list->end()) return;
   if (s->index) s->index->places.erase(identity);
   countListeners(type, -1);
+  broadcastListenersChanged(type, *s);
   const size_t live = s->list->size() - s->blanks - 1;
   if (live == 0) {
     s->list = nullptr;
@@ -309,7 +320,7 @@ bool EventDispatcher::invoke(const ListenerList& list, Event& event) {
     }
     if (!owner) continue;  // a weak listener whose owner is gone
     called = true;
-    callGuarded([&] { l.invoke(l, *owner, event); });
+    callGuarded([&] { l.invoke(l.method, *owner, event); });
   }
   return called;
 }
@@ -368,18 +379,58 @@ uint8_t Broadcaster::bitOf(std::string_view type) {
 
 Broadcaster::List& Broadcaster::listOf(uint8_t bit) { return lists_[bit == 1 ? 0 : bit == 2 ? 1 : 2]; }
 
-void Broadcaster::enlist(uint8_t bit, EventDispatcher& object) {
+namespace {
+// Per broadcast event: how many changes of listeners could not be placed in a run's list.
+std::array<std::atomic<uint64_t>, 3> unplacedChanges{};
+std::atomic<uint64_t>& unplacedChangesOf(uint8_t bit) { return unplacedChanges[bit == 1 ? 0 : bit == 2 ? 1 : 2]; }
+}  // namespace
+
+void Broadcaster::enlist(uint8_t bit, EventDispatcher& object, EventDispatcher::Slot& slot) {
   auto weak = object.weak_from_this();
   if (weak.expired()) return;  // not owned by the runtime: it cannot be reached later
   object.broadcasts_ |= bit;
-  listOf(bit).objects.push_back({&object, std::static_pointer_cast<EventDispatcher>(weak.lock())});
+  List& list = listOf(bit);
+  slot.broadcastMember = static_cast<uint32_t>(list.objects.size());
+  list.objects.push_back({.address = &object,
+                          .object = std::static_pointer_cast<EventDispatcher>(weak.lock()),
+                          .bytes = static_cast<uint32_t>(object.objectBytes())});
 }
 
-void Broadcaster::prefetch(const Member& member, std::string_view type, int stage) {
+void Broadcaster::listenersChanged(Broadcaster* current, uint8_t bit, const EventDispatcher& object,
+                                   const EventDispatcher::Slot& slot) {
+  if (current) {
+    List& list = current->listOf(bit);
+    if (slot.broadcastMember < list.objects.size() && list.objects[slot.broadcastMember].address == &object) {
+      list.objects[slot.broadcastMember].invoke = nullptr;
+      return;
+    }
+  }
+  unplacedChangesOf(bit).fetch_add(1, std::memory_order_relaxed);
+}
+
+bool Broadcaster::kept(const Member& member, uint8_t bit) {
+  return member.invoke && member.changes == unplacedChangesOf(bit).load(std::memory_order_relaxed);
+}
+
+void Broadcaster::keep(Member& member, const ListenerList& listeners, uint8_t bit) {
+  if (listeners.size() != 1) return;
+  const Listener& l = listeners.front();
+  if (!l.invoke || l.function || l.strongOwner || l.owner != static_cast<Object*>(member.address)) return;
+  member.invoke = l.invoke;
+  member.changes = unplacedChangesOf(bit).load(std::memory_order_relaxed);
+  std::memcpy(member.method, l.method, sizeof member.method);
+}
+
+void Broadcaster::prefetch(const Member& member, std::string_view type, uint8_t bit, int stage) {
   const EventDispatcher* object = member.address;
   if (stage == 0) {
     __builtin_prefetch(reinterpret_cast<const char*>(object) - 2 * sizeof(void*));  // its control block
     __builtin_prefetch(&object->slots_);
+    return;
+  }
+  if (kept(member, bit)) {
+    // Its listener is a method of its own class, whose fields come last in the object.
+    if (stage == 1 && member.bytes) __builtin_prefetch(reinterpret_cast<const char*>(object) + member.bytes - 1, 1);
     return;
   }
   if (member.object.expired()) return;  // its memory may be gone
@@ -410,11 +461,22 @@ void Broadcaster::broadcast(std::string_view type) {
   constexpr size_t kAhead = 4;  // members between two steps of the prefetch
   for (size_t i = 0; i < count; ++i) {
     for (int stage = 0; stage < 4; ++stage) {
-      if (const size_t ahead = i + (4 - stage) * kAhead; ahead < count) prefetch(list.objects[ahead], type, stage);
+      if (const size_t ahead = i + (4 - stage) * kAhead; ahead < count) {
+        prefetch(list.objects[ahead], type, bit, stage);
+      }
     }
-    auto object = list.objects[i].object.lock();
-    auto listeners = object ? object->listeners(type, false) : nullptr;
-    if (!listeners) {
+    // A listener may list new objects: the member is read again after each call.
+    Member& member = list.objects[i];
+    auto object = member.object.lock();
+    std::shared_ptr<const ListenerList> listeners;
+    Listener::Invoke invoke = nullptr;
+    unsigned char method[sizeof Member::method];
+    if (object && kept(member, bit)) {
+      invoke = member.invoke;
+      std::memcpy(method, member.method, sizeof method);
+    } else if (object && (listeners = object->listeners(type, false))) {
+      keep(member, *listeners, bit);
+    } else {
       stale = true;
       continue;
     }
@@ -427,17 +489,28 @@ void Broadcaster::broadcast(std::string_view type) {
     event->currentTarget_ = object;
     event->target_ = std::move(object);
     event->phase_ = EventPhase::AtTarget;
-    node.invoke(*listeners, *event);
+    if (invoke) {
+      callGuarded([&] { invoke(method, node, *event); });  // what invoke() does for the one listener
+    } else {
+      node.invoke(*listeners, *event);
+    }
   }
   if (--list.depth == 0 && stale) {
-    // Forget the objects that died or stopped listening.
-    std::erase_if(list.objects, [&](const Member& member) {
+    // Forget the objects that died or stopped listening; the others learn their new places.
+    size_t survivors = 0;
+    for (Member& member : list.objects) {
       auto object = member.object.lock();
-      if (!object) return true;
-      if (object->listeners(type, false)) return false;
-      object->broadcasts_ &= static_cast<uint8_t>(~bit);
-      return true;
-    });
+      if (!object) continue;
+      EventDispatcher::Slot* slot = object->slot(type, false);
+      if (!slot || !slot->list) {
+        object->broadcasts_ &= static_cast<uint8_t>(~bit);
+        continue;
+      }
+      slot->broadcastMember = static_cast<uint32_t>(survivors);
+      if (&list.objects[survivors] != &member) list.objects[survivors] = std::move(member);
+      ++survivors;
+    }
+    list.objects.erase(list.objects.begin() + static_cast<std::ptrdiff_t>(survivors), list.objects.end());
   }
 }
 

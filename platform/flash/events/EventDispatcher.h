@@ -19,7 +19,8 @@ namespace flash::events {
 // the same one twice does nothing and removal finds it; function listeners by the id they were
 // given.
 struct Listener {
-  using Invoke = void (*)(const Listener&, Object& owner, Event& event);
+  // Calls the method whose bytes are `method` on the owner.
+  using Invoke = void (*)(const unsigned char* method, Object& owner, Event& event);
 
   Invoke invoke = nullptr;              // calls `method` on the owner (method listeners)
   Object* owner = nullptr;              // identity; null for function listeners
@@ -109,6 +110,7 @@ class EventDispatcher : public Object {
     size_t blanks = 0;
     uint64_t registrations = 0;
     std::unique_ptr<Index> index;  // where each listener sits, once the list is long
+    uint32_t broadcastMember = 0;  // for a broadcast event: the object's place in the run's broadcast list
   };
 
   template <class M, class E>
@@ -119,9 +121,9 @@ class EventDispatcher : public Object {
     l.owner = owner;
     l.weakOwner = owner->weak_from_this();
     std::memcpy(l.method, &method, sizeof(method));
-    l.invoke = [](const Listener& self, Object& o, Event& event) {
+    l.invoke = [](const unsigned char* bytes, Object& o, Event& event) {
       void (M::*m)(E&);
-      std::memcpy(&m, self.method, sizeof(m));
+      std::memcpy(&m, bytes, sizeof(m));
       E* typed = dynamic_cast<E*>(&event);
       if (!typed) throw errors::coercionFailed(event.toString(), E::qualifiedName);
       (static_cast<M&>(o).*m)(*typed);
@@ -130,6 +132,8 @@ class EventDispatcher : public Object {
   }
 
   void add(std::string_view type, bool capture, Listener listener);
+  // The listeners of the slot changed: a broadcast calls them through the list again.
+  void broadcastListenersChanged(std::string_view type, const Slot& slot);
   // Removes the listener with the identity of `listener` (owner and method, or function id).
   void remove(std::string_view type, bool capture, const Listener& listener);
   Slot* slot(std::string_view type, bool capture);
@@ -142,11 +146,18 @@ class EventDispatcher : public Object {
 
 // The broadcast events (enterFrame, frameConstructed, exitFrame): every live object with a listener
 // gets them, on or off the display list, in the order each first registered for that event.
+//
+// The usual listener of a broadcast is an object's one method listening on itself. The list keeps how
+// to call it beside the object, so reaching it reads the object and nothing else of its dispatcher.
 class Broadcaster {
  public:
   // The bit of a broadcast event type, or 0 for other types.
   static uint8_t bitOf(std::string_view type);
-  void enlist(uint8_t bit, EventDispatcher& object);
+  void enlist(uint8_t bit, EventDispatcher& object, EventDispatcher::Slot& slot);
+  // The object's listeners of the broadcast changed: the kept way to call them is forgotten. Its slot
+  // tells where the current run (`current`, null when none) lists it.
+  static void listenersChanged(Broadcaster* current, uint8_t bit, const EventDispatcher& object,
+                               const EventDispatcher::Slot& slot);
   // Dispatches a fresh event of the type to every object that listened when the broadcast began.
   void broadcast(std::string_view type);
   // Whether a broadcast of the type is under way.
@@ -154,17 +165,28 @@ class Broadcaster {
 
  private:
   struct Member {
-    EventDispatcher* address;  // only to ask for its memory ahead; reached through `object`
+    EventDispatcher* address;  // only to ask for its memory ahead and to find it; reached through `object`
     std::weak_ptr<EventDispatcher> object;
+    // While the object's listeners are its one method listening on itself, and no change of listeners
+    // went unplaced since (see kept()): how to call it. Null: read the object's list.
+    Listener::Invoke invoke = nullptr;
+    uint64_t changes = 0;
+    uint32_t bytes = 0;  // the object's size: a listener of its own reads or writes its fields
+    alignas(std::max_align_t) unsigned char method[sizeof Listener::method] = {};
   };
   struct List {
     std::vector<Member> objects;
     int depth = 0;  // broadcasts of this list under way
   };
   List& listOf(uint8_t bit);
+  // Whether the member's kept listener is still its listener. A change of listeners that could not be
+  // placed in a list (no run was current, or another run lists the object) makes every kept one stale.
+  static bool kept(const Member& member, uint8_t bit);
+  // Keeps how to call the object's listeners if they are one method of its own.
+  static void keep(Member& member, const ListenerList& listeners, uint8_t bit);
   // Asks for the memory that reaching a member's listeners reads, one step of the chain at a time (the
   // object, its slots, the list, the listeners), each step reading what the one before brought in.
-  static void prefetch(const Member& member, std::string_view type, int stage);
+  static void prefetch(const Member& member, std::string_view type, uint8_t bit, int stage);
   List lists_[3];
 };
 
