@@ -396,15 +396,21 @@ void Runtime::freeKeptBlocks() {
 void Runtime::needsChildren(display::MovieClip& clip) {
   auto weak = clip.weak_from_this();
   if (weak.expired()) return;
-  pendingChildren_.push_back(std::static_pointer_cast<display::MovieClip>(weak.lock()));
+  pendingChildren_.push_back({&clip, std::static_pointer_cast<display::MovieClip>(weak.lock())});
 }
 
 void Runtime::buildPendingChildren() {
+  // As in advanceClips, the memory of the clips a few places ahead is asked for in steps.
+  constexpr size_t kAhead = 8;
   while (!pendingChildren_.empty()) {
-    std::vector<std::weak_ptr<display::MovieClip>> batch;
+    std::vector<PendingClip> batch;
     batch.swap(pendingChildren_);
-    for (auto& weak : batch) {
-      if (auto clip = weak.lock(); clip && clip->childrenPending()) clip->buildChildren();
+    for (size_t i = 0; i < batch.size(); ++i) {
+      for (int stage = 0; stage < 2; ++stage) {
+        const size_t ahead = i + (2 - stage) * kAhead;
+        if (ahead < batch.size() && !batch[ahead].clip.expired()) batch[ahead].address->prefetchForBuild(stage);
+      }
+      if (auto clip = batch[i].clip.lock(); clip && clip->childrenPending()) clip->buildChildren();
     }
   }
 }

@@ -258,7 +258,11 @@ class Runtime {
   };
   std::vector<ClipState> clips_;
   size_t deadClips_ = 0;
-  std::vector<std::weak_ptr<display::MovieClip>> pendingChildren_;
+  struct PendingClip {
+    display::MovieClip* address;  // only to ask for its memory ahead; reached through `clip`
+    std::weak_ptr<display::MovieClip> clip;
+  };
+  std::vector<PendingClip> pendingChildren_;
   std::vector<std::weak_ptr<display::MovieClip>> pendingScripts_;
   bool pendingScriptsSorted_ = true;
   struct KeptBlocks {

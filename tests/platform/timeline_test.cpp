@@ -42,6 +42,9 @@ const char* kTimelineSymbols = R"([
                   { "name": "outer", "symbol": "test.Outer", "frames": [3, 3] } ] },
   { "class": "test.Outer", "children": [ { "name": "inner", "symbol": "test.Inner" } ] },
   { "class": "test.Inner", "base": "Sprite", "children": [ { "name": "leaf", "symbol": "test.Part" } ] },
+  { "class": "test.Stack", "frames": 2,
+    "children": [ { "name": "a", "symbol": "test.Part" }, { "name": "b", "symbol": "test.Part" },
+                  { "name": "c", "symbol": "test.Part", "frames": [2, 2] }, { "name": "d", "symbol": "test.Part" } ] },
   { "class": "test.Swap", "frames": 4,
     "children": [ { "name": "first", "symbol": "test.Kid", "frames": [1, 2] },
                   { "name": "second", "symbol": "test.Kid", "frames": [3, 4] } ] }
@@ -405,6 +408,40 @@ TEST_F(TimelineTest, AChildArrivingAsAnotherLeavesStartsAfresh) {
   }
   EXPECT_EQ(seen,
             (Strings{"first 3", "second 1", "second 2", "first 1", "first 2", "second 1", "second 2", "first 1"}));
+}
+
+std::shared_ptr<Sprite> named(const std::string& name) {
+  auto sprite = create<Sprite>();
+  sprite->setName(name);
+  return sprite;
+}
+
+// An arriving child goes above the timeline's children that come before it in the timeline and beneath the
+// rest, wherever code has put them among the children.
+TEST_F(TimelineTest, AnArrivingChildGoesAboveTheTimelinesEarlierChildrenWhereverCodePutThem) {
+  struct Case {
+    const char* name;
+    std::function<void(MovieClip&)> rearrange;
+    const char* expected;  // the children's names, bottom first
+  } cases[] = {
+      {"as the timeline placed them", [](MovieClip&) {}, "a b c d"},
+      {"b moved beneath a", [](MovieClip& m) { m.setChildIndex(m.getChildByName("b"), 0); }, "b a c d"},
+      {"a moved to the top", [](MovieClip& m) { m.setChildIndex(m.getChildByName("a"), 2); }, "b d a c"},
+      {"d moved to the bottom", [](MovieClip& m) { m.setChildIndex(m.getChildByName("d"), 0); }, "d a b c"},
+      {"code's child on top", [](MovieClip& m) { m.addChild(named("x")); }, "a b c d x"},
+      {"code's child at the bottom", [](MovieClip& m) { m.addChildAt(named("x"), 0); }, "x a b c d"},
+      {"b taken away by code", [](MovieClip& m) { m.removeChild(m.getChildByName("b")); }, "a c d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stack = make<MovieClip>("test.Stack");
+    stack->stop();
+    c.rearrange(*stack);
+    stack->gotoAndStop(2);
+    std::string names;
+    for (int i = 0; i < stack->numChildren(); ++i) names += (i ? " " : "") + stack->getChildAt(i)->name();
+    EXPECT_EQ(names, c.expected);
+  }
 }
 
 TEST_F(TimelineTest, KeyframesAreInterpolatedLinearly) {

@@ -137,6 +137,13 @@ class DisplayObject : public events::EventDispatcher {
     __builtin_prefetch(&timelineIndex_, 1);
     __builtin_prefetch(&alpha_, 1);
   }
+  // Asks for the memory that reaching the object through its owners reads (weak_from_this,
+  // shared_from_this): its first fields and the control block that a runtime object's allocation puts
+  // just before them.
+  void prefetchOwnership() const {
+    __builtin_prefetch(reinterpret_cast<const char*>(this) - 2 * sizeof(void*), 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 2 * sizeof(void*));
+  }
 
   // Whether the timeline (or the player, for the document) put the object in place, rather than code.
   bool placedByTimeline() const { return placedByTimeline_; }

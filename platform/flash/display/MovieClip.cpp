@@ -17,7 +17,7 @@ void MovieClip::construct() {
   Sprite::construct();
   Runtime& rt = Runtime::current();
   timeline_ = symbol();
-  if (timeline_) slots_.resize(timeline_->children.size());
+  if (timeline_) slots_.reset(timeline_->children.size());
   const bool madeByCode = !placedByTimeline();
   playReported_ = !madeByCode;
   rt.enlistClip(*this, rt.advancePassSkippedBy(madeByCode));
@@ -121,16 +121,41 @@ void MovieClip::prefetchForAdvance(int stage) const {
       __builtin_prefetch(&timeline_);
       __builtin_prefetch(&childrenPending_);
       break;
-    case 1: __builtin_prefetch(slots_.data()); break;
+    case 1:
+      if (slots_.inHeap()) __builtin_prefetch(slots_.data());
+      break;
     default:
       if (!timeline_) return;
-      // The children that move on the next frame: applyPlacement writes their position.
+      // The children that move on the next frame: applyPlacement writes their position. A child that
+      // leaves is also reached through its owners, and so is the clip when one leaves or arrives.
       const int32_t next = frame_ < timeline_->frames ? frame_ + 1 : 1;
+      bool comesOrGoes = false;
       for (size_t i = 0; i < slots_.size(); ++i) {
         const movie::TimelineChild& child = timeline_->children[i];
-        if (!slots_[i].object || child.keys.size() < 2 || !child.onFrame(next)) continue;
-        slots_[i].object->prefetchPlacement();
+        const DisplayObject* object = slots_[i].object();
+        if (!child.onFrame(next)) {
+          if (object) {
+            object->prefetchPlacement();
+            object->prefetchOwnership();
+            comesOrGoes = true;
+          }
+        } else if (!object) {
+          comesOrGoes |= !slots_[i].removedByCode();
+        } else if (child.keys.size() > 1) {
+          object->prefetchPlacement();
+        }
       }
+      if (comesOrGoes) prefetchOwnership();
+  }
+}
+
+void MovieClip::prefetchForBuild(int stage) const {
+  if (stage == 0) {
+    prefetchOwnership();
+    __builtin_prefetch(&childrenPending_);
+    __builtin_prefetch(&children());
+  } else {
+    __builtin_prefetch(children().data());
   }
 }
 
@@ -143,9 +168,9 @@ void MovieClip::enterFrame(int32_t frame) {
     for (size_t i = 0; i < slots_.size(); ++i) {
       const movie::TimelineChild& child = s->children[i];
       if (!child.onFrame(frame)) continue;
-      if (DisplayObject* object = slots_[i].object) {
+      if (DisplayObject* object = slots_[i].object()) {
         if (child.keys.size() > 1) object->applyPlacement(child.placementAt(frame));
-      } else if (!slots_[i].removedByCode) {
+      } else if (!slots_[i].removedByCode()) {
         arrivals = true;
       }
     }
@@ -167,10 +192,10 @@ std::shared_ptr<Object> MovieClip::removeChildrenLeavingFor(int32_t frame) {
   if (!s) return self;
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (s->children[i].onFrame(frame)) continue;
-    slots_[i].removedByCode = false;  // outside its span: it may come again
-    if (DisplayObject* object = slots_[i].object) {
+    DisplayObject* object = slots_[i].object();
+    slots_[i].clear(false);  // the timeline's own removal, or outside its span: it may come again
+    if (object) {
       if (!self) self = weak_from_this().lock();
-      slots_[i].object = nullptr;  // the timeline's own removal
       object->setTimelineIndex(-1);
       auto keep = std::static_pointer_cast<DisplayObject>(object->shared_from_this());
       Runtime::current().guard([&] {
@@ -183,11 +208,12 @@ std::shared_ptr<Object> MovieClip::removeChildrenLeavingFor(int32_t frame) {
 
 void MovieClip::childLeft(DisplayObject& child) {
   const int index = child.timelineIndex();
-  if (index < 0 || static_cast<size_t>(index) >= slots_.size() || slots_[static_cast<size_t>(index)].object != &child) {
+  if (index < 0 || static_cast<size_t>(index) >= slots_.size() ||
+      slots_[static_cast<size_t>(index)].object() != &child) {
     return;
   }
   // Code took away a child the timeline placed: it stays away while the playhead is in its span.
-  slots_[static_cast<size_t>(index)] = Slot{nullptr, true};
+  slots_[static_cast<size_t>(index)].clear(true);
   child.setTimelineIndex(-1);
 }
 
@@ -198,25 +224,45 @@ void MovieClip::buildChildren() {
   auto keep = weak_from_this().lock();
   for (size_t i = 0; i < slots_.size(); ++i) {
     const movie::TimelineChild& record = s->children[i];
-    if (slots_[i].object || slots_[i].removedByCode || !record.onFrame(frame_) || !record.symbol) continue;
+    if (slots_[i].object() || slots_[i].removedByCode() || !record.onFrame(frame_) || !record.symbol) continue;
     Runtime::current().guard([&] {
       auto child = flash::display::makeInstance(*record.symbol);
       child->setName(record.name);
       child->applyPlacement(record.placementAt(frame_));
       child->setTimelineIndex(static_cast<int>(i));
-      slots_[i].object = child.get();
+      slots_[i].place(child.get());
       placeAndConstruct(child, timelineDepth(i));
     });
   }
 }
 
 size_t MovieClip::timelineDepth(size_t slot) const {
-  // Above the timeline's children that come before it, beneath the rest.
-  for (size_t j = children().size(); j-- > 0;) {
-    const int other = children()[j]->timelineIndex();
-    if (other >= 0 && static_cast<size_t>(other) < slot) return j + 1;
+  // Above the timeline's children that come before it, beneath the rest. Those are the objects of the
+  // slots before it (code may have reordered them): found among the children by address, so that the
+  // children themselves are not read.
+  const auto& list = children();
+  size_t depth = 0;
+  for (size_t j = 0; j < slot; ++j) {
+    const DisplayObject* earlier = slots_[j].object();
+    if (!earlier) continue;
+    for (size_t k = list.size(); k-- > depth;) {
+      if (list[k].get() == earlier) {
+        depth = k + 1;
+        break;
+      }
+    }
   }
-  return 0;
+  return depth;
+}
+
+void MovieClip::Slots::reset(size_t size) {
+  if (inHeap()) delete[] heap_;
+  size_ = static_cast<uint32_t>(size);
+  if (inHeap()) {
+    heap_ = new Slot[size];
+  } else {
+    std::fill(std::begin(inline_), std::end(inline_), Slot{});
+  }
 }
 
 void MovieClip::addFrameScript(int32_t index, FrameScript script) {

@@ -73,6 +73,9 @@ class MovieClip : public Sprite {
   // Asks for the memory that advance() reads, ahead of the call: the clip itself at stage 0, its slots at
   // stage 1 (reading the clip), the children that move at stage 2 (reading the slots).
   void prefetchForAdvance(int stage) const;
+  // Asks for the memory that buildChildren() reads, ahead of the call: the clip and its list of children
+  // at stage 0, the list's entries at stage 1.
+  void prefetchForBuild(int stage) const;
   // Builds the timeline children that the current frame places and are missing.
   void buildChildren();
   void placeArtChildren() override {}
@@ -104,14 +107,49 @@ class MovieClip : public Sprite {
   // Where the child of a timeline slot goes among the children now.
   size_t timelineDepth(size_t slot) const;
 
-  struct Slot {
-    DisplayObject* object = nullptr;  // the child the timeline placed, while it is here
-    bool removedByCode = false;       // not re-created while the playhead stays within the span
+  // A timeline slot: the child the timeline placed, while it is here, or whether code took it away (then
+  // it is not made again while the playhead stays within its span). One word.
+  class Slot {
+   public:
+    DisplayObject* object() const { return reinterpret_cast<DisplayObject*>(bits_ & ~kRemovedByCode); }
+    bool removedByCode() const { return bits_ & kRemovedByCode; }
+    void place(DisplayObject* object) { bits_ = reinterpret_cast<uintptr_t>(object); }
+    void clear(bool removedByCode) { bits_ = removedByCode ? kRemovedByCode : 0; }
+
+   private:
+    static constexpr uintptr_t kRemovedByCode = 1;  // objects are aligned: the low bit is free
+    uintptr_t bits_ = 0;
+  };
+  // The slots of the timeline's children: the few of a small timeline inside the clip, so that advancing
+  // reads no other memory; more on the heap.
+  class Slots {
+   public:
+    Slots() = default;
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+    ~Slots() {
+      if (size_ > kInline) delete[] heap_;
+    }
+    void reset(size_t size);
+    size_t size() const { return size_; }
+    bool inHeap() const { return size_ > kInline; }
+    Slot* data() { return inHeap() ? heap_ : inline_; }
+    const Slot* data() const { return inHeap() ? heap_ : inline_; }
+    Slot& operator[](size_t i) { return data()[i]; }
+    const Slot& operator[](size_t i) const { return data()[i]; }
+
+   private:
+    static constexpr size_t kInline = 2;
+    union {
+      Slot inline_[kInline] = {};
+      Slot* heap_;
+    };
+    uint32_t size_ = 0;
   };
 
   // What advancing a frame reads, side by side. The timeline is the symbol the slots were made for.
   const movie::Symbol* timeline_ = nullptr;
-  std::vector<Slot> slots_;
+  Slots slots_;
   std::vector<FrameScript> scripts_;
   int32_t frame_ = 1;
   bool playing_ = true;
