@@ -410,7 +410,7 @@ TEST_F(TimelineTest, AChildArrivingAsAnotherLeavesStartsAfresh) {
             (Strings{"first 3", "second 1", "second 2", "first 1", "first 2", "second 1", "second 2", "first 1"}));
 }
 
-std::shared_ptr<Sprite> named(const std::string& name) {
+std::shared_ptr<Sprite> namedSprite(const std::string& name) {
   auto sprite = create<Sprite>();
   sprite->setName(name);
   return sprite;
@@ -428,8 +428,8 @@ TEST_F(TimelineTest, AnArrivingChildGoesAboveTheTimelinesEarlierChildrenWherever
       {"b moved beneath a", [](MovieClip& m) { m.setChildIndex(m.getChildByName("b"), 0); }, "b a c d"},
       {"a moved to the top", [](MovieClip& m) { m.setChildIndex(m.getChildByName("a"), 2); }, "b d a c"},
       {"d moved to the bottom", [](MovieClip& m) { m.setChildIndex(m.getChildByName("d"), 0); }, "d a b c"},
-      {"code's child on top", [](MovieClip& m) { m.addChild(named("x")); }, "a b c d x"},
-      {"code's child at the bottom", [](MovieClip& m) { m.addChildAt(named("x"), 0); }, "x a b c d"},
+      {"code's child on top", [](MovieClip& m) { m.addChild(namedSprite("x")); }, "a b c d x"},
+      {"code's child at the bottom", [](MovieClip& m) { m.addChildAt(namedSprite("x"), 0); }, "x a b c d"},
       {"b taken away by code", [](MovieClip& m) { m.removeChild(m.getChildByName("b")); }, "a c d"},
   };
   for (const Case& c : cases) {
