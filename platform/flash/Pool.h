@@ -95,7 +95,7 @@ struct PoolAllocator {
   using value_type = T;
   PoolAllocator() = default;
   template <class U>
-  PoolAllocator(const PoolAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor): rebinding
+  explicit PoolAllocator(const PoolAllocator<U>&) noexcept {}
 
   T* allocate(size_t n) {
     if constexpr (alignof(T) > Pool::kBlockStep) {
