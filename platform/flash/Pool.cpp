@@ -107,7 +107,10 @@ void Pool::putFree(void* block, size_t cls, size_t) noexcept {
 }
 
 void* Pool::carve(size_t size) {
-  if (static_cast<size_t>(end_ - cursor_) < size) {
+  if (size % kAlignment == 0) {
+    cursor_ = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(cursor_) + kAlignment - 1) & ~(kAlignment - 1));
+  }
+  if (cursor_ > end_ || static_cast<size_t>(end_ - cursor_) < size) {
     // What is left of the chunk (less than a block) stays unused.
     chunks_.reserve(chunks_.size() + 1);
     char* chunk = static_cast<char*>(mapChunk());

@@ -4,7 +4,7 @@
 // that walks them does not miss the TLB at almost every object, as it does with objects scattered over
 // malloc's 4 KB pages.
 //
-// Blocks come in classes of 16-byte steps up to kLargestBlock; a bigger request goes to ::operator new.
+// Blocks come in classes of 8-byte steps up to kLargestBlock; a bigger request goes to ::operator new.
 // Each class keeps its freed blocks in a list, the last freed reused first, so an object made just after
 // another left takes its memory while it may still be in the cache. Chunks are never given back: the
 // game's objects come and go in similar numbers, so what a scene once needed it soon needs again.
@@ -38,7 +38,8 @@ class Pool {
   static constexpr bool kBlocksFromChunks = true;
 #endif
   static constexpr size_t kChunkBytes = size_t{2} << 20;
-  static constexpr size_t kBlockStep = 16;  // the classes' step, and the alignment of every block
+  static constexpr size_t kBlockStep = 8;   // the classes' step
+  static constexpr size_t kAlignment = 16;  // the most a block is aligned to
   static constexpr size_t kLargestBlock = 1024;
 
   Pool() = default;
@@ -52,7 +53,11 @@ class Pool {
   // be let go of.
   static Pool& objects();
 
-  // A block of at least `bytes`, aligned to kBlockStep.
+  // How a block for `bytes` is aligned: to kAlignment when its class's size is a multiple of it, else to
+  // kBlockStep. A type's size is a multiple of its alignment, so the block of a type suits it, and an object
+  // takes no more than malloc would give it.
+  static size_t alignmentOf(size_t bytes) { return classSize(bytes) % kAlignment == 0 ? kAlignment : kBlockStep; }
+  // A block of at least `bytes`, aligned to alignmentOf(bytes).
   void* allocate(size_t bytes);
   // Takes back a block from allocate(bytes) with the same `bytes`.
   void deallocate(void* block, size_t bytes) noexcept;
@@ -67,6 +72,7 @@ class Pool {
   static constexpr size_t kClasses = kLargestBlock / kBlockStep;
   static size_t classOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kBlockStep; }
   static size_t sizeOfClass(size_t cls) { return (cls + 1) * kBlockStep; }
+  static size_t classSize(size_t bytes) { return sizeOfClass(classOf(bytes)); }
 
   void* carve(size_t size);
   void* takeFree(size_t cls, size_t size);  // null when the class has none
@@ -98,14 +104,14 @@ struct PoolAllocator {
   explicit PoolAllocator(const PoolAllocator<U>&) noexcept {}
 
   T* allocate(size_t n) {
-    if constexpr (alignof(T) > Pool::kBlockStep) {
+    if constexpr (alignof(T) > Pool::kAlignment) {
       return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{alignof(T)}));
     } else {
       return static_cast<T*>(Pool::objects().allocate(n * sizeof(T)));
     }
   }
   void deallocate(T* p, size_t n) noexcept {
-    if constexpr (alignof(T) > Pool::kBlockStep) {
+    if constexpr (alignof(T) > Pool::kAlignment) {
       ::operator delete (p, n * sizeof(T), std::align_val_t{alignof(T)});
     } else {
       Pool::objects().deallocate(p, n * sizeof(T));

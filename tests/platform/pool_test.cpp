@@ -23,7 +23,7 @@ size_t roundedUp(size_t bytes) {
 
 // The blocks of one class, at the smallest, inside and at the edge of a class, and the largest the pool keeps.
 TEST(Pool, BlocksOfAClassAreDistinctAlignedAndTheLastFreedIsReusedFirst) {
-  for (const size_t bytes : {size_t{1}, size_t{16}, size_t{17}, size_t{200}, Pool::kLargestBlock}) {
+  for (const size_t bytes : {size_t{1}, size_t{16}, size_t{17}, size_t{200}, size_t{296}, Pool::kLargestBlock}) {
     SCOPED_TRACE(bytes);
     Pool pool;
     void* a = pool.allocate(bytes);
@@ -31,7 +31,7 @@ TEST(Pool, BlocksOfAClassAreDistinctAlignedAndTheLastFreedIsReusedFirst) {
     void* c = pool.allocate(bytes);
     EXPECT_EQ(pool.bytesInUse(), 3 * roundedUp(bytes));
     for (void* p : {a, b, c}) {
-      EXPECT_EQ(address(p) % Pool::kBlockStep, 0u);
+      EXPECT_EQ(address(p) % Pool::alignmentOf(bytes), 0u);
       std::memset(p, 0x5a, bytes);  // the whole block is the caller's
     }
     std::vector<uintptr_t> starts{address(a), address(b), address(c)};
@@ -69,7 +69,7 @@ TEST(Pool, ManyBlocksAcrossChunks) {
   EXPECT_EQ(pool.bytesInUse(), total);
   for (size_t i = 0; i < blocks.size(); ++i) {
     const auto [block, bytes] = blocks[i];
-    ASSERT_EQ(address(block) % Pool::kBlockStep, 0u);
+    ASSERT_EQ(address(block) % Pool::alignmentOf(bytes), 0u);
     ASSERT_EQ(std::count(block, block + bytes, static_cast<unsigned char>(i & 0xff)), static_cast<ptrdiff_t>(bytes))
         << "block " << i << " was written over";
     if constexpr (Pool::kBlocksFromChunks) {
