@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "flash/Object.h"
+#include "flash/Pool.h"
 #include "flash/XML.h"
 #include "flash/display/Classes.h"
 #include "flash/display/MovieClip.h"
@@ -426,7 +427,9 @@ void BM_PressTargetAfterTick(benchmark::State& state) {
 BENCHMARK(BM_PressTargetAfterTick)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // The live heap bytes per object of a batch of 1,000: everything the object, its control block and the
-// runtime's bookkeeping for it hold; on the display list, also its place among its parent's children.
+// runtime's bookkeeping for it hold; on the display list, also its place among its parent's children. The
+// object and its control block are a block of the runtime's pool, counted by its size class (the pool's
+// chunks come from the system, not through operator new).
 enum class Kind { Sprite, Shape, MovieClip };
 
 std::shared_ptr<DisplayObject> make(Kind kind) {
@@ -449,14 +452,15 @@ void BM_MemoryPerObject(benchmark::State& state, Kind kind, bool onDisplayList) 
     auto parent = flash::create<Sprite>();
     player.stage().addChild(parent);
     state.ResumeTiming();
-    const int64_t before = g_liveBytes;
+    const flash::Pool& pool = flash::Pool::objects();
+    const int64_t before = g_liveBytes + static_cast<int64_t>(pool.bytesInUse());
     g_counting = true;
     for (int i = 0; i < batch; ++i) {
       objects.push_back(make(kind));
       if (onDisplayList) parent->addChild(objects.back());
     }
     g_counting = false;
-    bytes += g_liveBytes - before;
+    bytes += g_liveBytes + static_cast<int64_t>(pool.bytesInUse()) - before;
     state.PauseTiming();
     player.stage().removeChild(parent);
     parent = nullptr;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "flash/Pool.h"
 #include "flash/Value.h"
 
 namespace flash {
@@ -80,10 +81,17 @@ auto weakly(T* object, F fn) {
   };
 }
 
+// A runtime object's memory and its C++ constructor (field initial values), without the construct()
+// chain: the object and its control block in one block of the pool.
+template <class T, class... Args>
+[[nodiscard]] std::shared_ptr<T> allocateObject(Args&&... args) {
+  return std::allocate_shared<T>(PoolAllocator<T>(), std::forward<Args>(args)...);
+}
+
 // Makes a runtime object: the C++ constructor (field initial values), then the construct() chain.
 template <class T, class... Args>
 [[nodiscard]] std::shared_ptr<T> create(Args&&... args) {
-  auto object = std::make_shared<T>(std::forward<Args>(args)...);
+  auto object = allocateObject<T>(std::forward<Args>(args)...);
   object->construct();
   return object;
 }

@@ -1,7 +1,5 @@
 #include "flash/Runtime.h"
 
-#include <sanitizer/asan_interface.h>
-
 #include <algorithm>
 #include <bit>
 #include <exception>
@@ -100,8 +98,6 @@ Runtime::~Runtime() {
   // The run's objects go with the run current.
   Runtime* const wasCurrent = g_current;
   switchTo(this);
-  phase_ = Phase::Idle;  // what goes now is freed at once
-  freeKeptBlocks();
   // Timers and posted work hold game objects: let them go while this runtime is still current. A
   // running flash.utils.Timer clears its own timer when it goes, so the timers leave the table first.
   {
@@ -217,7 +213,6 @@ void Runtime::tick(const std::function<void()>& input, const std::function<void(
   phase_ = Phase::Render;
   if (render) render();
   phase_ = Phase::Idle;
-  freeKeptBlocks();
   lastTickTime_ = now_;
 }
 
@@ -360,36 +355,6 @@ void Runtime::advanceClips() {
     display::MovieClip* clip = clips_[i].clip;
     if (clips_[i].ownerUnsure && clip->weak_from_this().expired()) continue;
     guard([clip] { clip->advance(); });
-  }
-}
-
-void* Runtime::reusedBlock(size_t size) {
-  for (KeptBlocks& kept : keptBlocks_) {
-    if (kept.size != size || kept.blocks.empty()) continue;
-    void* block = kept.blocks.back();
-    kept.blocks.pop_back();
-    ASAN_UNPOISON_MEMORY_REGION(block, size);
-    return block;
-  }
-  return nullptr;
-}
-
-bool Runtime::keepBlock(void* block, size_t size) {
-  if (phase_ == Phase::Idle) return false;
-  auto kept = std::find_if(keptBlocks_.begin(), keptBlocks_.end(), [&](const KeptBlocks& k) { return k.size == size; });
-  if (kept == keptBlocks_.end()) kept = keptBlocks_.insert(kept, KeptBlocks{size, {}});
-  kept->blocks.push_back(block);
-  ASAN_POISON_MEMORY_REGION(block, size);  // a use of the freed object is still caught
-  return true;
-}
-
-void Runtime::freeKeptBlocks() {
-  for (KeptBlocks& kept : keptBlocks_) {
-    for (void* block : kept.blocks) {
-      ASAN_UNPOISON_MEMORY_REGION(block, kept.size);
-      ::operator delete(block, kept.size);
-    }
-    kept.blocks.clear();
   }
 }
 

@@ -121,15 +121,6 @@ class Runtime {
   // phase is still to come, or of the next tick when it is made after this tick's frame scripts.
   uint64_t advancePassSkippedBy(bool madeByCode) const;
 
-  // --- memory of the display objects that come and go ---------------------------------------
-  // The timeline's children that leave in a tick are freed before the ones that arrive are made: the
-  // memory of one goes to the next while it may still be near the core, rather than back through
-  // malloc's bins. A block of the size kept earlier in this tick, or null.
-  void* reusedBlock(size_t size);
-  // Keeps a block from `::operator new(size)` for reuse in this tick; false (the caller frees it)
-  // outside a tick. What is still kept when the tick ends is freed.
-  bool keepBlock(void* block, size_t size);
-
   // The last pointer position (the primary touch point's), in stage pixels.
   double pointerX = 0, pointerY = 0;
   // The touch points that are down, by id, at their last position in stage pixels.
@@ -265,12 +256,6 @@ class Runtime {
   std::vector<PendingClip> pendingChildren_;
   std::vector<std::weak_ptr<display::MovieClip>> pendingScripts_;
   bool pendingScriptsSorted_ = true;
-  struct KeptBlocks {
-    size_t size;
-    std::vector<void*> blocks;
-  };
-  std::vector<KeptBlocks> keptBlocks_;
-  void freeKeptBlocks();
 };
 
 }  // namespace flash

@@ -38,40 +38,6 @@ void ClassRegistry::remove(std::string_view qualifiedName) {
   if (it != factories_.end()) factories_.erase(it);
 }
 
-namespace {
-
-// The memory of an object made from the library and of its control block: during a tick, a block that an
-// object of the same size left earlier in the tick (see Runtime::reusedBlock).
-template <class T>
-struct TickRecycling {
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  using value_type = T;
-  TickRecycling() = default;
-  template <class U>
-  explicit TickRecycling(const TickRecycling<U>&) {}
-  T* allocate(size_t n) {
-    Runtime* rt = Runtime::currentOrNull();
-    if (void* block = n == 1 && rt ? rt->reusedBlock(sizeof(T)) : nullptr) return static_cast<T*>(block);
-    return static_cast<T*>(::operator new(n * sizeof(T)));
-  }
-  void deallocate(T* p, size_t n) {
-    Runtime* rt = Runtime::currentOrNull();
-    if (n == 1 && rt && rt->keepBlock(p, sizeof(T))) return;
-    ::operator delete(p, n * sizeof(T));
-  }
-  template <class U>
-  bool operator==(const TickRecycling<U>&) const {
-    return true;
-  }
-};
-
-template <class T>
-std::shared_ptr<T> makeRecycled(const movie::Symbol* symbol) {
-  return std::allocate_shared<T>(TickRecycling<T>(), symbol);
-}
-
-}  // namespace
-
 std::shared_ptr<DisplayObject> makeInstance(const movie::Symbol& symbol) {
   std::shared_ptr<DisplayObject> object;
   if (const auto* factory = ClassRegistry::instance().find(symbol.className)) {
@@ -80,11 +46,11 @@ std::shared_ptr<DisplayObject> makeInstance(const movie::Symbol& symbol) {
     if (!object) throw flash::errors::coercionFailed(made->toString(), "flash.display.DisplayObject");
   } else {
     switch (symbol.base) {
-      case movie::Base::MovieClip: object = makeRecycled<MovieClip>(&symbol); break;
-      case movie::Base::Sprite: object = makeRecycled<Sprite>(&symbol); break;
-      case movie::Base::Shape: object = makeRecycled<Shape>(&symbol); break;
-      case movie::Base::SimpleButton: object = makeRecycled<SimpleButton>(&symbol); break;
-      case movie::Base::TextField: object = makeRecycled<flash::text::TextField>(&symbol); break;
+      case movie::Base::MovieClip: object = allocateObject<MovieClip>(&symbol); break;
+      case movie::Base::Sprite: object = allocateObject<Sprite>(&symbol); break;
+      case movie::Base::Shape: object = allocateObject<Shape>(&symbol); break;
+      case movie::Base::SimpleButton: object = allocateObject<SimpleButton>(&symbol); break;
+      case movie::Base::TextField: object = allocateObject<flash::text::TextField>(&symbol); break;
     }
   }
   return object;
