@@ -119,7 +119,7 @@ void MovieClip::prefetchForAdvance(int stage) const {
   switch (stage) {
     case 0:
       __builtin_prefetch(&timeline_);
-      __builtin_prefetch(&childrenPending_);
+      __builtin_prefetch(reinterpret_cast<const char*>(&slots_ + 1) - 1);
       break;
     case 1:
       if (slots_.inHeap()) __builtin_prefetch(slots_.data());
@@ -152,7 +152,7 @@ void MovieClip::prefetchForAdvance(int stage) const {
 void MovieClip::prefetchForBuild(int stage) const {
   if (stage == 0) {
     prefetchOwnership();
-    __builtin_prefetch(&childrenPending_);
+    __builtin_prefetch(&frame_);
     __builtin_prefetch(&children());
   } else {
     __builtin_prefetch(children().data());
@@ -180,7 +180,7 @@ void MovieClip::enterFrame(int32_t frame) {
     }
   }
   const size_t index = static_cast<size_t>(frame - 1);
-  if (index < scripts_.size() && scripts_[index] && !scriptPending_ && rt) {
+  if (scripted_ && index < scripts_.size() && scripts_[index] && !scriptPending_ && rt) {
     scriptPending_ = true;
     rt->needsScript(*this);
   }
@@ -270,6 +270,7 @@ void MovieClip::addFrameScript(int32_t index, FrameScript script) {
   const size_t i = static_cast<size_t>(index);
   if (i >= scripts_.size()) scripts_.resize(i + 1);
   scripts_[i] = std::move(script);
+  scripted_ = std::any_of(scripts_.begin(), scripts_.end(), [](const FrameScript& f) { return bool(f); });
 }
 
 void MovieClip::runScript() {

@@ -147,16 +147,17 @@ class MovieClip : public Sprite {
     uint32_t size_ = 0;
   };
 
-  // What advancing a frame reads, side by side. The timeline is the symbol the slots were made for.
+  // What advancing a frame reads, side by side (40 bytes). The timeline is the symbol the slots were made for.
   const movie::Symbol* timeline_ = nullptr;
-  Slots slots_;
-  std::vector<FrameScript> scripts_;
   int32_t frame_ = 1;
-  bool playing_ = true;
-  bool playReported_ = true;
-  bool scriptPending_ = false;
-  bool childrenPending_ = false;
+  bool playing_ : 1 = true;
+  bool scriptPending_ : 1 = false;
+  bool childrenPending_ : 1 = false;
+  bool scripted_ : 1 = false;  // some frame has a script
+  bool playReported_ : 1 = true;
+  Slots slots_;
 
+  std::vector<FrameScript> scripts_;
   int32_t runningScript_ = 0;  // depth of this clip's own frame scripts on the stack
   std::optional<std::pair<int32_t, Goto>> deferredGoto_;
 };
