@@ -116,7 +116,14 @@ void TimelineChild::workOutPlacements() {
   if (keys.size() < 2) return;
   std::vector<Placement> worked;
   worked.reserve(static_cast<size_t>(last - first + 1));
-  for (int frame = first; frame <= last; ++frame) worked.push_back(placementAt(frame));
+  changing = 0;
+  for (int frame = first; frame <= last; ++frame) {
+    const Placement& p = worked.emplace_back(placementAt(frame));
+    const Placement& start = worked.front();
+    changing |= (p.x != start.x ? kPlacedX : 0) | (p.y != start.y ? kPlacedY : 0) |
+                (p.scaleX != start.scaleX ? kPlacedScaleX : 0) | (p.scaleY != start.scaleY ? kPlacedScaleY : 0) |
+                (p.rotation != start.rotation ? kPlacedRotation : 0);
+  }
   placements = std::move(worked);
 }
 

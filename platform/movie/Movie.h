@@ -69,6 +69,14 @@ struct Placement {
   bool operator==(const Placement&) const = default;
 };
 
+enum PlacementField : uint8_t {
+  kPlacedX = 1,
+  kPlacedY = 2,
+  kPlacedScaleX = 4,
+  kPlacedScaleY = 8,
+  kPlacedRotation = 16
+};
+
 struct Keyframe {
   int frame = 1;  // within the child's span
   Placement placement;
@@ -87,6 +95,8 @@ struct TimelineChild {
   // The placement on each frame of the span of a child with more than one keyframe, worked out when the
   // library is loaded (index frame - first); empty before that and for a child that never moves.
   std::vector<Placement> placements;
+  // Which fields of the placement change along the span (bits of PlacementField), worked out with them.
+  uint8_t changing = 0;
 
   bool onFrame(int frame) const { return frame >= first && frame <= last; }
   // The placement on a frame of the span, linearly interpolated between the keyframes around it

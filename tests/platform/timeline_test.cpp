@@ -1,5 +1,6 @@
 #include <array>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "flash/display/Child.h"
 #include "flash/display/Sprite.h"
 #include "flash/errors/Error.h"
+#include "flash/geom/ColorTransform.h"
 
 using flash::create;
 using flash::Value;
@@ -45,6 +47,15 @@ const char* kTimelineSymbols = R"([
   { "class": "test.Stack", "frames": 2,
     "children": [ { "name": "a", "symbol": "test.Part" }, { "name": "b", "symbol": "test.Part" },
                   { "name": "c", "symbol": "test.Part", "frames": [2, 2] }, { "name": "d", "symbol": "test.Part" } ] },
+  { "class": "test.Tracks", "frames": 5,
+    "children": [
+      { "name": "x", "symbol": "test.Part", "keys": [ { "frame": 1, "x": 5, "y": 6, "scaleX": 2, "scaleY": 3, "rotation": 30, "alpha": 0.5 },
+                                                     { "frame": 5, "x": 45, "y": 6, "scaleX": 2, "scaleY": 3, "rotation": 30, "alpha": 0.5 } ] },
+      { "name": "y", "symbol": "test.Part", "keys": [ { "frame": 1, "x": 5, "y": 6, "rotation": 30 }, { "frame": 5, "x": 5, "y": -34, "rotation": 30 } ] },
+      { "name": "scales", "symbol": "test.Part", "keys": [ { "frame": 1, "x": 5, "scaleX": 1, "scaleY": 2 }, { "frame": 5, "x": 5, "scaleX": 3, "scaleY": -2 } ] },
+      { "name": "turn", "symbol": "test.Part", "keys": [ { "frame": 1, "x": 5, "scaleX": 2, "rotation": 170 }, { "frame": 5, "x": 5, "scaleX": 2, "rotation": 210 } ] },
+      { "name": "fade", "symbol": "test.Part", "keys": [ { "frame": 1, "x": 5, "y": 6, "alpha": 1 }, { "frame": 5, "x": 5, "y": 6, "alpha": 0 } ] },
+      { "name": "still", "symbol": "test.Part", "keys": [ { "frame": 1, "x": 8, "alpha": 0.25 }, { "frame": 5, "x": 8, "alpha": 0.25 } ] } ] },
   { "class": "test.Swap", "frames": 4,
     "children": [ { "name": "first", "symbol": "test.Kid", "frames": [1, 2] },
                   { "name": "second", "symbol": "test.Kid", "frames": [3, 4] } ] }
@@ -458,6 +469,41 @@ TEST_F(TimelineTest, KeyframesAreInterpolatedLinearly) {
     EXPECT_DOUBLE_EQ(mover->x(), c.x) << "frame " << c.frame;
     EXPECT_DOUBLE_EQ(mover->y(), c.y) << "frame " << c.frame;
     EXPECT_DOUBLE_EQ(mover->alpha(), c.alpha) << "frame " << c.frame;
+  }
+}
+
+// A child whose keyframes change some of its placement: on every frame, reached in any order, each property
+// reads what the keyframes give it, the ones that do not change included; the timeline's alpha wins over a
+// colour transform's, as it does while the keyframes change it.
+TEST_F(TimelineTest, EveryPropertyFollowsTheKeyframesWhicheverOfThemChange) {
+  auto tracks = make<MovieClip>("test.Tracks");
+  const movie::Symbol& symbol = *tracks->symbol();
+  for (int frame : {2, 3, 4, 5, 1, 4, 2, 5, 3}) {
+    for (const char* name : {"x", "y", "scales", "turn", "fade", "still"}) {
+      auto child = tracks->getChildByName(name);
+      ASSERT_TRUE(child) << name;
+      flash::geom::ColorTransform faded;
+      faded.alphaMultiplier = 0.1;
+      child->transform().setColorTransform(faded);
+    }
+    tracks->gotoAndStop(frame);
+    for (const movie::TimelineChild& record : symbol.children) {
+      SCOPED_TRACE(record.name + " on frame " + std::to_string(frame));
+      auto child = tracks->getChildByName(record.name);
+      ASSERT_TRUE(child);
+      const movie::Placement p = record.placementAt(frame);
+      EXPECT_DOUBLE_EQ(child->x(), p.x);
+      EXPECT_DOUBLE_EQ(child->y(), p.y);
+      EXPECT_NEAR(child->scaleX(), p.scaleX, 1e-12);
+      EXPECT_NEAR(child->scaleY(), p.scaleY, 1e-12);
+      EXPECT_NEAR(child->rotation(), p.rotation > 180 ? p.rotation - 360 : p.rotation, 1e-9);
+      EXPECT_DOUBLE_EQ(child->alpha(), p.alpha);
+      const auto m = child->transform().matrix();
+      const double turn = child->rotation() * std::numbers::pi / 180;
+      EXPECT_NEAR(m.a, p.scaleX * std::cos(turn), 1e-9);
+      EXPECT_NEAR(m.d, p.scaleY * std::cos(turn), 1e-9);
+      EXPECT_NEAR(m.tx, p.x, 1e-9);
+    }
   }
 }
 

@@ -149,6 +149,17 @@ void DisplayObject::applyPlacement(const movie::Placement& p) {
   transformChanged();
 }
 
+void DisplayObject::movePlacement(const movie::Placement& p, uint8_t changing) {
+  if (placedByCode_) return;
+  if (changing & movie::kPlacedX) x_ = p.x;
+  if (changing & movie::kPlacedY) y_ = p.y;
+  if (changing & movie::kPlacedRotation) rotation_ = wrapRotation(p.rotation);
+  alpha_ = p.alpha;
+  if (changing & movie::kPlacedScaleX) scaleX_ = p.scaleX;
+  if (changing & movie::kPlacedScaleY) scaleY_ = p.scaleY;
+  if (changing) transformChanged();
+}
+
 geom::Matrix DisplayObject::matrix() const {
   if (!matrixValid_) {
     // rotation turns the x axis; skew_ turns the y axis further.

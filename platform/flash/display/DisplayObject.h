@@ -125,6 +125,10 @@ class DisplayObject : public events::EventDispatcher {
   // --- for the timeline ---------------------------------------------------------------------
   // Places the object as a keyframe says, unless code has moved it since.
   void applyPlacement(const movie::Placement& p);
+  // The same along one child's track, where only the `changing` fields (bits of movie::PlacementField) differ
+  // from the placement that put it there: the others are not written (nothing else writes them while the
+  // timeline places the object). Alpha is always written: a colour transform may have changed it.
+  void movePlacement(const movie::Placement& p, uint8_t changing);
   int timelineIndex() const { return timelineIndex_; }
   void setTimelineIndex(int i) { timelineIndex_ = i; }
   // Whether a press at the point (in the parent's space) may fall on the object or a descendant: the
@@ -134,7 +138,7 @@ class DisplayObject : public events::EventDispatcher {
 
   // Asks for the memory that placing the object reads and writes, ahead of a placement.
   void prefetchPlacement() const {
-    __builtin_prefetch(&timelineIndex_, 1);
+    __builtin_prefetch(&timelineIndex_ + 1, 1);  // the flags
     __builtin_prefetch(&alpha_, 1);
   }
   // Asks for the memory that reaching the object through its owners reads (weak_from_this,
@@ -224,7 +228,8 @@ class DisplayObject : public events::EventDispatcher {
   bool placedByTimeline_ : 1 = false;
   bool constructing_ : 1 = false;  // placed, and its construction body has not returned yet
   mutable bool pressBoundsValid_ : 1 = false;
-  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skew_ = 0, alpha_ = 1;
+  // What a timeline's move usually writes first (see movePlacement).
+  double x_ = 0, y_ = 0, rotation_ = 0, alpha_ = 1, scaleX_ = 1, scaleY_ = 1, skew_ = 0;
   mutable double a_ = 1, b_ = 0, c_ = 0, d_ = 1;  // the matrix but for its translation (x_, y_), while valid
   std::string name_;
   DisplayObjectContainer* parent_ = nullptr;

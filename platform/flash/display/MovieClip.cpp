@@ -126,7 +126,7 @@ void MovieClip::prefetchForAdvance(int stage) const {
       break;
     default:
       if (!timeline_) return;
-      // The children that move on the next frame: applyPlacement writes their position. A child that
+      // The children that move on the next frame: movePlacement writes their position. A child that
       // leaves is also reached through its owners, and so is the clip when one leaves or arrives.
       const int32_t next = frame_ < timeline_->frames ? frame_ + 1 : 1;
       bool comesOrGoes = false;
@@ -169,7 +169,7 @@ void MovieClip::enterFrame(int32_t frame) {
       const movie::TimelineChild& child = s->children[i];
       if (!child.onFrame(frame)) continue;
       if (DisplayObject* object = slots_[i].object()) {
-        if (child.keys.size() > 1) object->applyPlacement(child.placementAt(frame));
+        if (child.keys.size() > 1) object->movePlacement(child.placementAt(frame), child.changing);
       } else if (!slots_[i].removedByCode()) {
         arrivals = true;
       }
