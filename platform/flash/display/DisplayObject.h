@@ -148,6 +148,13 @@ class DisplayObject : public events::EventDispatcher {
     __builtin_prefetch(reinterpret_cast<const char*>(this) - 2 * sizeof(void*), 1);
     __builtin_prefetch(reinterpret_cast<const char*>(this) + 2 * sizeof(void*));
   }
+  // Asks for what taking the object out of its parent and letting go of it reads.
+  void prefetchForRemoval() const {
+    prefetchOwnership();
+    prefetchPlacement();
+    __builtin_prefetch(&name_);
+    __builtin_prefetch(&parent_, 1);
+  }
 
   // Whether the timeline (or the player, for the document) put the object in place, rather than code.
   bool placedByTimeline() const { return placedByTimeline_; }

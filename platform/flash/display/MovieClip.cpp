@@ -115,6 +115,16 @@ void MovieClip::advance() {
   enterFrame(next);
 }
 
+bool MovieClip::childrenComeOrGoNext() const {
+  if (!timeline_) return false;
+  const int32_t next = frame_ < timeline_->frames ? frame_ + 1 : 1;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const bool on = timeline_->children[i].onFrame(next);
+    if (slots_[i].object() ? !on : on && !slots_[i].removedByCode()) return true;
+  }
+  return false;
+}
+
 void MovieClip::prefetchForAdvance(int stage) const {
   switch (stage) {
     case 0:
@@ -122,12 +132,18 @@ void MovieClip::prefetchForAdvance(int stage) const {
       __builtin_prefetch(reinterpret_cast<const char*>(&slots_ + 1) - 1);
       break;
     case 1:
-      if (slots_.inHeap()) __builtin_prefetch(slots_.data());
+      if (slots_.inHeap()) {
+        __builtin_prefetch(slots_.data());
+      } else if (childrenComeOrGoNext()) {
+        // The clip is reached through its owners, and its list of children changes.
+        prefetchOwnership();
+        __builtin_prefetch(&children());
+      }
       break;
     default:
       if (!timeline_) return;
       // The children that move on the next frame: movePlacement writes their position. A child that
-      // leaves is also reached through its owners, and so is the clip when one leaves or arrives.
+      // leaves is taken out of the list of children, reached through its owners and let go of.
       const int32_t next = frame_ < timeline_->frames ? frame_ + 1 : 1;
       bool comesOrGoes = false;
       for (size_t i = 0; i < slots_.size(); ++i) {
@@ -135,8 +151,7 @@ void MovieClip::prefetchForAdvance(int stage) const {
         const DisplayObject* object = slots_[i].object();
         if (!child.onFrame(next)) {
           if (object) {
-            object->prefetchPlacement();
-            object->prefetchOwnership();
+            object->prefetchForRemoval();
             comesOrGoes = true;
           }
         } else if (!object) {
@@ -145,7 +160,10 @@ void MovieClip::prefetchForAdvance(int stage) const {
           object->prefetchPlacement();
         }
       }
-      if (comesOrGoes) prefetchOwnership();
+      if (comesOrGoes) {
+        if (slots_.inHeap()) prefetchOwnership();
+        __builtin_prefetch(children().data());
+      }
   }
 }
 

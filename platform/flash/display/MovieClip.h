@@ -70,8 +70,9 @@ class MovieClip : public Sprite {
   // Advances one frame (wrapping to frame 1), removing the children that leave.
   void advance();
   bool advancing() const { return playing_; }
-  // Asks for the memory that advance() reads, ahead of the call: the clip itself at stage 0, its slots at
-  // stage 1 (reading the clip), the children that move at stage 2 (reading the slots).
+  // Asks for the memory that advance() reads, ahead of the call: the clip itself at stage 0, its slots (or,
+  // when children come or go, its list of children) at stage 1 (reading the clip), the children that move or
+  // leave and the list's entries at stage 2 (reading the slots).
   void prefetchForAdvance(int stage) const;
   // Asks for the memory that buildChildren() reads, ahead of the call: the clip and its list of children
   // at stage 0, the list's entries at stage 1.
@@ -97,6 +98,8 @@ class MovieClip : public Sprite {
   int32_t frameOf(std::string_view label) const;
   // Moves the playhead, its art with it.
   void setFrame(int32_t frame);
+  // Whether a timeline child leaves or arrives when the clip plays on to its next frame.
+  bool childrenComeOrGoNext() const;
   // The playhead enters a frame: leaving children go (a caller that plays on calls it with
   // currentFrame still on the frame before), the others are placed, arrivals and the frame's script
   // wait for their steps.
