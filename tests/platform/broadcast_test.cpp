@@ -156,6 +156,24 @@ TEST_F(BroadcastTest, ObjectThatStopsListeningBeforeItsTurnIsSkipped) {
   EXPECT_EQ(log, (vantor_test::Log{"a enterFrame"}));
 }
 
+// A broadcast event kept past the broadcast reads the last object it reached as its target and current
+// target, and keeps it alive while it is kept.
+TEST_F(BroadcastTest, AKeptBroadcastEventKeepsTheLastObjectItReached) {
+  auto a = create<Sprite>();
+  a->setName("a");
+  std::shared_ptr<Event> kept;
+  a->addEventListener(ENTER, [&](Event& e) { kept = e.self<Event>(); });
+  player.tick();
+  ASSERT_TRUE(kept);
+  std::weak_ptr<Sprite> weak = a;
+  a.reset();
+  ASSERT_FALSE(weak.expired());
+  EXPECT_EQ(kept->currentTarget().get(), weak.lock().get());
+  EXPECT_EQ(kept->getProperty("currentTarget").as<Sprite>()->name(), "a");
+  kept.reset();
+  EXPECT_TRUE(weak.expired());
+}
+
 // A sprite listening for enterFrame with methods of its own, the usual listener of a broadcast.
 class Hearer : public Sprite {
   FLASH_CLASS("vantor_test.Hearer")

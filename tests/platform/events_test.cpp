@@ -459,6 +459,20 @@ TEST_F(EventsTest, ForwardingTheEventInAListenerLeavesTheOriginalDispatchAlone) 
   EXPECT_EQ(log, (vantor_test::Log{"mid", "other", "root"}));
 }
 
+TEST_F(EventsTest, AnEventKeptPastItsDispatchHasNoCurrentTargetAndKeepsItsTarget) {
+  std::shared_ptr<Event> kept;
+  mid->addEventListener(PING, [&](Event& e) { kept = e.self<Event>(); });
+  ping();
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->currentTarget());
+  EXPECT_TRUE(kept->getProperty("currentTarget").isNullish());
+  std::weak_ptr<Sprite> weakLeaf = leaf;
+  mid->removeChild(leaf);
+  leaf.reset();
+  EXPECT_FALSE(weakLeaf.expired());
+  EXPECT_EQ(kept->target().get(), weakLeaf.lock().get());
+}
+
 TEST_F(EventsTest, DispatchReturnsFalseOnlyWhenACancelableEventWasPrevented) {
   struct Case {
     bool cancelable, prevent, expected;

@@ -24,13 +24,18 @@ std::string Event::formatToString(std::string_view className, std::initializer_l
   return out;
 }
 
+Ref<EventDispatcher> Event::currentTarget() const {
+  if (!currentTarget_) return nullptr;
+  return std::static_pointer_cast<EventDispatcher>(currentTarget_->shared_from_this());
+}
+
 Value Event::getProperty(std::string_view name) const {
   if (name == "type") return type_;
   if (name == "bubbles") return bubbles_;
   if (name == "cancelable") return cancelable_;
   if (name == "eventPhase") return static_cast<uint32_t>(phase_);
   if (name == "target") return Value(target_);
-  if (name == "currentTarget") return Value(currentTarget_);
+  if (name == "currentTarget") return Value(currentTarget().shared());
   return Object::getProperty(name);
 }
 

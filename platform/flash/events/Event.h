@@ -43,7 +43,7 @@ class Event : public Object {
   bool cancelable() const { return cancelable_; }
   EventPhase eventPhase() const { return phase_; }
   Ref<EventDispatcher> target() const { return target_; }
-  Ref<EventDispatcher> currentTarget() const { return currentTarget_; }
+  Ref<EventDispatcher> currentTarget() const;
 
   void stopPropagation() { stopped_ = true; }
   void stopImmediatePropagation() { stopped_ = stoppedImmediately_ = true; }
@@ -75,7 +75,9 @@ class Event : public Object {
   bool dispatched_ = false;
   EventPhase phase_ = EventPhase::AtTarget;  // as the runtime reports an event not being dispatched
   std::shared_ptr<EventDispatcher> target_;
-  std::shared_ptr<EventDispatcher> currentTarget_;
+  // The node the dispatch is at. Null once a dispatch along a path is over; after a broadcast, its last
+  // object, which target_ keeps alive.
+  EventDispatcher* currentTarget_ = nullptr;
 };
 
 // Event with a text (the base of the error events).

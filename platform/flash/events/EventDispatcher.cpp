@@ -351,7 +351,7 @@ void EventDispatcher::dispatchAlong(const std::shared_ptr<EventDispatcher>& self
   auto visit = [&](const std::shared_ptr<EventDispatcher>& node, bool capture, EventPhase phase) {
     auto list = node->listeners(type, capture);
     if (!list) return;
-    event->currentTarget_ = node;
+    event->currentTarget_ = node.get();
     event->phase_ = phase;
     called |= node->invoke(*list, *event);
   };
@@ -486,7 +486,7 @@ void Broadcaster::broadcast(std::string_view type) {
     }
     // The event's target keeps the object alive while its listeners run.
     EventDispatcher& node = *object;
-    event->currentTarget_ = object;
+    event->currentTarget_ = object.get();
     event->target_ = std::move(object);
     event->phase_ = EventPhase::AtTarget;
     if (invoke) {
