@@ -145,7 +145,7 @@ void MovieClip::prefetchForAdvance(int stage) const {
       // The children that move on the next frame: movePlacement writes their position. A child that
       // leaves is taken out of the list of children, reached through its owners and let go of.
       const int32_t next = frame_ < timeline_->frames ? frame_ + 1 : 1;
-      bool comesOrGoes = false;
+      bool comesOrGoes = false;  // as childrenComeOrGoNext(), found in the same pass
       for (size_t i = 0; i < slots_.size(); ++i) {
         const movie::TimelineChild& child = timeline_->children[i];
         const DisplayObject* object = slots_[i].object();
@@ -274,10 +274,11 @@ size_t MovieClip::timelineDepth(size_t slot) const {
 }
 
 void MovieClip::Slots::reset(size_t size) {
+  Slot* const heap = size > kInline ? new Slot[size] : nullptr;
   if (inHeap()) delete[] heap_;
   size_ = static_cast<uint32_t>(size);
-  if (inHeap()) {
-    heap_ = new Slot[size];
+  if (heap) {
+    heap_ = heap;
   } else {
     std::fill(std::begin(inline_), std::end(inline_), Slot{});
   }
