@@ -107,7 +107,7 @@ void Pool::putFree(void* block, size_t cls, size_t) noexcept {
 }
 
 void* Pool::carve(size_t size) {
-  if (size % kAlignment == 0) {
+  if (alignmentOf(size) == kAlignment) {
     cursor_ = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(cursor_) + kAlignment - 1) & ~(kAlignment - 1));
   }
   if (cursor_ > end_ || static_cast<size_t>(end_ - cursor_) < size) {

@@ -377,13 +377,15 @@ uint8_t Broadcaster::bitOf(std::string_view type) {
   return 0;
 }
 
-Broadcaster::List& Broadcaster::listOf(uint8_t bit) { return lists_[bit == 1 ? 0 : bit == 2 ? 1 : 2]; }
-
 namespace {
+// The place of a broadcast event's bit in the tables by event.
+size_t broadcastIndex(uint8_t bit) { return bit == 1 ? 0 : bit == 2 ? 1 : 2; }
 // Per broadcast event: how many changes of listeners could not be placed in a run's list.
 std::array<std::atomic<uint64_t>, 3> unplacedChanges{};
-std::atomic<uint64_t>& unplacedChangesOf(uint8_t bit) { return unplacedChanges[bit == 1 ? 0 : bit == 2 ? 1 : 2]; }
+std::atomic<uint64_t>& unplacedChangesOf(uint8_t bit) { return unplacedChanges[broadcastIndex(bit)]; }
 }  // namespace
+
+Broadcaster::List& Broadcaster::listOf(uint8_t bit) { return lists_[broadcastIndex(bit)]; }
 
 void Broadcaster::enlist(uint8_t bit, EventDispatcher& object, EventDispatcher::Slot& slot) {
   auto weak = object.weak_from_this();
