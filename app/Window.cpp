@@ -296,7 +296,7 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
       library, options, assets,
       {width, height, double(knownDesktop ? desktop.w : width), double(knownDesktop ? desktop.h : height), true}, err);
   player::Player& player = *run;
-  player::Renderer renderer(width, height);
+  player::Renderer renderer(player.runtime(), width, height);
   player.setRenderer([&] { renderer.render(player.stage()); });
   flash::net::setOpener(&flash::net::openInBrowser);
   player::AudioOutput sound;

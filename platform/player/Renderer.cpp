@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "flash/Runtime.h"
 #include "flash/display/Bitmap.h"
 #include "flash/display/DisplayObjectContainer.h"
 #include "flash/display/SimpleButton.h"
@@ -772,19 +773,23 @@ const DisplayObject* coveringBackground(const flash::display::Stage& stage, int3
   return nullptr;
 }
 
-int liveRenderers = 0;
+// The renderers of one run alive: the run draws into bitmaps while it has one.
+struct RunRenderers {
+  int live = 0;
+};
 
 }  // namespace
 
-Renderer::Renderer(int32_t width, int32_t height) : width_(0), height_(0), cache_(std::make_unique<ShapeCache>()) {
+Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
+    : run_(run), width_(0), height_(0), cache_(std::make_unique<ShapeCache>()) {
   resize(width, height);
-  if (liveRenderers++ == 0) flash::display::BitmapData::setDrawFunction(drawIntoBitmap);
+  if (run_.extension<RunRenderers>().live++ == 0) flash::display::BitmapData::setDrawFunction(run_, drawIntoBitmap);
 }
 
 Renderer::~Renderer() {
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
-  if (--liveRenderers == 0) flash::display::BitmapData::setDrawFunction(nullptr);
+  if (--run_.extension<RunRenderers>().live == 0) flash::display::BitmapData::setDrawFunction(run_, nullptr);
 }
 
 void Renderer::resize(int32_t width, int32_t height) {
