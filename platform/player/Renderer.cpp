@@ -22,21 +22,13 @@
 
 namespace player {
 
-namespace {
-
-using flash::display::DisplayObject;
-
-// A text field's alignment ("left", "center", "right", as the runtime names it) as the art's.
-movie::Align alignOf(std::string_view align) {
-  return align == "left" ? movie::Align::Left : align == "right" ? movie::Align::Right : movie::Align::Center;
-}
-
-// The colour transform an object is drawn with: its own (alpha included) followed by its ancestors'.
+// The colour transform an object is drawn with: its own (alpha included) followed by its ancestors'. Not in
+// the anonymous namespace: the pictures of ShapeCache, a class the header names, are keyed by it.
 struct Tint {
   double rm = 1, gm = 1, bm = 1, am = 1;
   double ro = 0, go = 0, bo = 0, ao = 0;
 
-  static Tint of(const DisplayObject& object) {
+  static Tint of(const flash::display::DisplayObject& object) {
     Tint t;
     if (const flash::geom::ColorTransform* c = object.colorTransform()) {
       t = {c->redMultiplier, c->greenMultiplier, c->blueMultiplier, 1,
@@ -62,6 +54,15 @@ struct Tint {
     return channel(24, am, ao) | channel(16, rm, ro) | channel(8, gm, go) | channel(0, bm, bo);
   }
 };
+
+namespace {
+
+using flash::display::DisplayObject;
+
+// A text field's alignment ("left", "center", "right", as the runtime names it) as the art's.
+movie::Align alignOf(std::string_view align) {
+  return align == "left" ? movie::Align::Left : align == "right" ? movie::Align::Right : movie::Align::Center;
+}
 
 cairo_matrix_t cairoMatrix(const flash::geom::Matrix& m) {
   cairo_matrix_t c;
