@@ -58,7 +58,14 @@ const char* kTimelineSymbols = R"([
       { "name": "still", "symbol": "test.Part", "keys": [ { "frame": 1, "x": 8, "alpha": 0.25 }, { "frame": 5, "x": 8, "alpha": 0.25 } ] } ] },
   { "class": "test.Swap", "frames": 4,
     "children": [ { "name": "first", "symbol": "test.Kid", "frames": [1, 2] },
-                  { "name": "second", "symbol": "test.Kid", "frames": [3, 4] } ] }
+                  { "name": "second", "symbol": "test.Kid", "frames": [3, 4] } ] },
+  { "class": "test.Board", "frames": 2,
+    "children": [ { "name": "green", "symbol": "test.Green" }, { "name": "blue", "symbol": "test.Blue" },
+                  { "name": "red", "symbol": "test.Red", "frames": [2, 2] } ] },
+  { "class": "test.Green" },
+  { "class": "test.Blue" },
+  { "class": "test.Red", "children": [ { "name": "leaf", "symbol": "test.Leaf" } ] },
+  { "class": "test.Leaf" }
 ])";
 
 class TimelineTest : public moviefixture::MovieTest {
@@ -619,23 +626,109 @@ class PlacementTest : public TimelineTest {
   }
 };
 
+// Inside a clip on the stage, every object is on the stage while its body runs, and hears "addedToStage"
+// right after its own "added": the innermost first, each before its container's body.
 TEST_F(PlacementTest, ATimelineChildIsInPlaceBeforeItsBodyAndHearsAddedAfterItsOwnChildren) {
   auto nest = make<MovieClip>("test.Nest", "nest");
   stage().addChild(nest);
   player->run(3);  // the first tick, the advance a clip made by code sits out, frame 2
   log.clear();
   player->tick();  // frame 3: "outer" arrives
-  EXPECT_EQ(log, (Strings{"added leaf", "inner body: in outer at 0, on the stage", "added inner",
-                          "outer body: in nest at 1, on the stage", "added outer", "addedToStage outer",
-                          "addedToStage inner", "addedToStage leaf"}));
+  EXPECT_EQ(log, (Strings{"added leaf", "addedToStage leaf", "inner body: in outer at 0, on the stage", "added inner",
+                          "addedToStage inner", "outer body: in nest at 1, on the stage", "added outer",
+                          "addedToStage outer"}));
 }
 
 TEST_F(PlacementTest, TheDocumentIsOnTheStageBeforeItsBodyAndHearsAddedAndAddedToStageAfterIt) {
   auto doc = std::dynamic_pointer_cast<MovieClip>(player->start("test.Nest"));
-  EXPECT_EQ(log, (Strings{"added first", "Nest body: in stage at 0, on the stage", "added Nest", "addedToStage Nest",
-                          "addedToStage first"}));
+  EXPECT_EQ(log, (Strings{"added first", "addedToStage first", "Nest body: in stage at 0, on the stage", "added Nest",
+                          "addedToStage Nest"}));
   EXPECT_TRUE(stage().getProperty("name").isNull());
 }
+
+// "test.Board" (2 frames) holds "green" and "blue" throughout and "red" (holding "leaf") on frame 2. Each
+// class body writes "<name> constructed" and listens on its own object for "added" and "addedToStage".
+// Every object hears "addedToStage" once, whenever it gets onto the stage.
+class ArrivalTest;
+struct ArrivalCase {
+  const char* name;
+  std::function<void(ArrivalTest&)> act;
+  Strings expected;
+};
+
+class ArrivalTest : public TimelineTest, public ::testing::WithParamInterface<ArrivalCase> {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    for (const char* name : {"test.Board", "test.Green", "test.Blue", "test.Red", "test.Leaf"}) {
+      define(name, [this](moviefixture::ScriptedClip& self) {
+        log.push_back(label(self) + " constructed");
+        watch(self);
+        if (boardAddsExtra && self.className() == "test.Board") {
+          auto extra = create<Sprite>();
+          extra->setName("extra");
+          watch(*extra);
+          self.addChild(extra);
+        }
+      });
+    }
+  }
+  static std::string label(const DisplayObject& o) { return o.name().empty() ? "board" : o.name(); }
+  void watch(DisplayObject& o) {
+    for (const char* type : {Event::ADDED, Event::ADDED_TO_STAGE}) {
+      o.addEventListener(type, [this, &o](Event& e) {
+        if (e.target().get() == &o) log.push_back(label(o) + " " + e.type());
+      });
+    }
+  }
+
+ public:
+  using TimelineTest::log;
+  using TimelineTest::make;
+  using TimelineTest::player;
+  using TimelineTest::stage;
+  bool boardAddsExtra = false;  // the board's body adds the sprite "extra" to the board by code
+};
+
+TEST_P(ArrivalTest, EachObjectHearsAddedToStageOnceAndOnTheStageRightAfterItsAdded) {
+  const ArrivalCase& c = GetParam();
+  c.act(*this);
+  EXPECT_EQ(log, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timeline, ArrivalTest,
+    ::testing::Values(
+        ArrivalCase{"TheDocumentsChildrenOneAfterTheOther", [](ArrivalTest& test) { test.player->start("test.Board"); },
+                    {"green constructed", "green added", "green addedToStage", "blue constructed", "blue added",
+                     "blue addedToStage", "board constructed", "board added", "board addedToStage"}},
+        ArrivalCase{"AChildTheDocumentsBodyAddsByCode",
+                    [](ArrivalTest& test) {
+                      test.boardAddsExtra = true;
+                      test.player->start("test.Board");
+                    },
+                    {"green constructed", "green added", "green addedToStage", "blue constructed", "blue added",
+                     "blue addedToStage", "board constructed", "extra added", "extra addedToStage", "board added",
+                     "board addedToStage"}},
+        ArrivalCase{"ALaterFramesArrivalsInnermostFirst",
+                    [](ArrivalTest& test) {
+                      test.player->start("test.Board");
+                      test.log.clear();
+                      test.player->tick();  // frame 2: "red" arrives, with "leaf" in it
+                    },
+                    {"leaf constructed", "leaf added", "leaf addedToStage", "red constructed", "red added",
+                     "red addedToStage"}},
+        ArrivalCase{"OffTheStageTheWholeTreeHearsItWhenItArrives",
+                    [](ArrivalTest& test) {
+                      test.boardAddsExtra = true;
+                      auto board = test.make("test.Board");
+                      test.log.push_back("on to the stage");
+                      test.stage().addChild(board);
+                    },
+                    {"green constructed", "green added", "blue constructed", "blue added", "board constructed",
+                     "extra added", "on to the stage", "board added", "board addedToStage", "green addedToStage",
+                     "blue addedToStage", "extra addedToStage"}}),
+    [](const ::testing::TestParamInfo<ArrivalCase>& c) { return std::string(c.param.name); });
 
 TEST_F(TimelineTest, AGotoToTheCurrentFrameStillRunsTheWholeStageFrame) {
   // In its constructor, before frame 1's script has had its turn: the goto runs it.
