@@ -2,6 +2,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MovieFixture.h"
@@ -65,7 +66,11 @@ const char* kTimelineSymbols = R"([
   { "class": "test.Green" },
   { "class": "test.Blue" },
   { "class": "test.Red", "children": [ { "name": "leaf", "symbol": "test.Leaf" } ] },
-  { "class": "test.Leaf" }
+  { "class": "test.Leaf" },
+  { "class": "test.Root", "frames": 3,
+    "children": [ { "name": "symbol_a", "symbol": "test.SymbolA", "frames": [1, 2] },
+                  { "name": "symbol_b", "symbol": "test.Part", "frames": [3, 3] } ] },
+  { "class": "test.SymbolA" }
 ])";
 
 class TimelineTest : public moviefixture::MovieTest {
@@ -751,18 +756,124 @@ TEST_F(TimelineTest, AGotoToTheCurrentFrameStillRunsTheWholeStageFrame) {
   EXPECT_TRUE(c->isPlaying());
 }
 
-TEST_F(TimelineTest, AGotoInsideAnExitFrameListenerDoesNotStartExitFrameAgain) {
-  auto c = clip();
-  stage().addChild(c);
-  c->stop();
-  int exits = 0;
-  c->addEventListener(Event::EXIT_FRAME, [&](Event&) {
-    ++exits;
-    c->gotoAndStop(c->currentFrame());
-  });
-  player->run(3);
-  EXPECT_EQ(exits, 3);
+// The document "test.Root" (3 frames) holds "symbol_a" (a clip with a frame-1 script) on frames 1-2 and
+// "symbol_b" on frame 3, and has a script on frame 1. It logs its broadcasts and its children's comings
+// and goings as "<its frame> <event>"; its exitFrame listener writes the children after `exitGoto` has had
+// its chance (it runs once, on frame 3).
+class ExitFrameGotoTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    define("test.Root", [this](moviefixture::ScriptedClip& root) {
+      logFrame(root, 1, "root script");
+      for (const char* type : {Event::ENTER_FRAME, Event::FRAME_CONSTRUCTED}) {
+        root.addEventListener(type, [this, &root](Event& e) { log.push_back(at(root) + e.type()); });
+      }
+      for (const char* type : {Event::ADDED, Event::REMOVED}) {
+        root.addEventListener(type, [this, &root](Event& e) {
+          if (e.target().get() != &root) log.push_back(at(root) + e.type() + " " + moviefixture::nameOf(e.target()));
+        });
+      }
+      root.addEventListener(Event::EXIT_FRAME, [this, &root](Event&) {
+        log.push_back(at(root) + "exitFrame");
+        if (exitGoto && root.currentFrame() == 3) std::exchange(exitGoto, nullptr)(root);
+        std::string children = "children:";
+        for (const auto& child : root.children()) children += " " + child->name();
+        log.push_back(children);
+      });
+    });
+    define("test.SymbolA", [this](moviefixture::ScriptedClip& a) { logFrame(a, 1, "symbol_a script"); });
+  }
+  static std::string at(const MovieClip& root) { return std::to_string(root.currentFrame()) + " "; }
+
+  std::function<void(MovieClip&)> exitGoto;
+};
+
+// The goto runs the children's changes, frameConstructed, the frame scripts and a nested exitFrame that
+// reaches the same listener, before it returns; the outer broadcast then goes on, and the next tick is as
+// usual.
+struct ExitGotoCase {
+  const char* name;
+  std::function<void(MovieClip&)> exitGoto;
+  Strings expected;  // the tick that reaches frame 3, then the next
+};
+
+class NestedFrameTest : public ExitFrameGotoTest, public ::testing::WithParamInterface<ExitGotoCase> {};
+
+TEST_P(NestedFrameTest, AGotoInsideAnExitFrameListenerRunsANestedFrameBeforeItReturns) {
+  auto root = std::dynamic_pointer_cast<MovieClip>(player->start("test.Root"));
+  player->tick();  // frame 2
+  log.clear();
+  exitGoto = GetParam().exitGoto;
+  player->run(2);
+  EXPECT_EQ(log, GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Timeline, NestedFrameTest,
+    ::testing::Values(
+        ExitGotoCase{"ToTheFrameItIsOn",
+                     [](MovieClip& root) { root.gotoAndStop(3); },
+                     {"2 removed symbol_a", "3 enterFrame", "3 added symbol_b", "3 frameConstructed", "3 exitFrame",
+                      "3 frameConstructed", "3 exitFrame", "children: symbol_b", "children: symbol_b",  //
+                      "3 enterFrame", "3 frameConstructed", "3 exitFrame", "children: symbol_b"}},
+        ExitGotoCase{"BackToFrameOnePlaying",
+                     [](MovieClip& root) { root.gotoAndPlay(1); },
+                     {"2 removed symbol_a", "3 enterFrame", "3 added symbol_b", "3 frameConstructed", "3 exitFrame",
+                      "1 removed symbol_b", "1 added symbol_a", "1 frameConstructed", "root script 1",
+                      "symbol_a script 1", "1 exitFrame", "children: symbol_a", "children: symbol_a",  //
+                      "2 enterFrame", "2 frameConstructed", "2 exitFrame", "children: symbol_a"}}),
+    [](const ::testing::TestParamInfo<ExitGotoCase>& c) { return std::string(c.param.name); });
+
+// A listener that goes to a frame at every exitFrame nests without end: at a fixed depth the goto fails
+// with the runtime's stack overflow error, reported once as uncaught. Up to there every exitFrame
+// listener hears every nested exitFrame, and the run goes on.
+class EndlessNestingTest : public ExitFrameGotoTest,
+                           public ::testing::WithParamInterface<std::function<void(MovieClip&)>> {};
+
+TEST_P(EndlessNestingTest, AGotoAtEveryExitFrameStopsWithTheStackOverflowError) {
+  auto root = std::dynamic_pointer_cast<MovieClip>(player->start("test.Root"));
+  root->stop();
+  std::vector<flash::Value> uncaught;
+  player->runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(
+      flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR,
+      [&](Event& e) { uncaught.push_back(static_cast<flash::events::UncaughtErrorEvent&>(e).error); });
+  int rootExits = 0, otherExits = 0, returned = 0;
+  root->addEventListener(Event::EXIT_FRAME, [&](Event&) {
+    ++rootExits;
+    GetParam()(*root);
+    ++returned;
+  });
+  auto other = create<Sprite>();
+  other->addEventListener(Event::EXIT_FRAME, [&](Event&) { ++otherExits; });
+
+  player->tick();
+
+  ASSERT_EQ(uncaught.size(), 1u);
+  auto error = uncaught[0].as<flash::errors::Error>();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->className(), "flash.errors.StackOverflowError");
+  EXPECT_EQ(error->errorID, 1023);
+  EXPECT_EQ(error->message, "Error #1023: Stack overflow occurred.");
+  EXPECT_GT(rootExits, 10) << "it nests";
+  EXPECT_EQ(returned, rootExits - 1) << "only the innermost goto failed";
+  EXPECT_EQ(otherExits, rootExits) << "every nested exitFrame reached the other listener too";
+
+  // The next tick goes the same way: the failed chain left nothing behind.
+  const int exitsInATick = rootExits;
+  uncaught.clear();
+  rootExits = 0;
+  player->tick();
+  EXPECT_EQ(uncaught.size(), 1u);
+  EXPECT_EQ(rootExits, exitsInATick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timeline, EndlessNestingTest,
+                         ::testing::Values([](MovieClip& root) { root.gotoAndStop(root.currentFrame()); },
+                                           [](MovieClip& root) { root.gotoAndStop(root.currentFrame() == 1 ? 2 : 1); }),
+                         [](const ::testing::TestParamInfo<std::function<void(MovieClip&)>>& c) {
+                           return c.index == 0 ? std::string("ToTheFrameItIsOn") : std::string("ToAnotherFrame");
+                         });
 
 // Which frame a clip reads while the timeline removes a child that leaves it.
 struct LeavingCase {
