@@ -20,6 +20,10 @@
 #include "player/Renderer.h"
 #include "support/SoundRecording.h"
 
+namespace com::brimwick::vantor::view::minigame {
+class MiniGame;
+}
+
 namespace vantor_test {
 
 // A frame of the game, in ms.
@@ -57,9 +61,36 @@ class LiveRun {
   // A press on the object's centre, a tick, the release there, a tick.
   void tap(const flash::display::DisplayObject& object);
 
+  // Waits for the start screen after the intro; whether it came.
+  bool waitForHome();
   // From the start screen to the tree hub: waits for the Play button, taps it and waits for the hub
   // (its opening scroll is still under way); whether the hub came.
   bool openHub();
+  // The hub opened, its opening scroll ended, and moved by its arrows to the page (1 at the top),
+  // whose game has then come to rest; the game (of the row's class in games(), or the stand-in),
+  // null when any of this did not happen.
+  std::shared_ptr<com::brimwick::vantor::view::minigame::MiniGame> openGame(int page);
+  template <class Game>
+  std::shared_ptr<Game> openGame(int page) {
+    return std::dynamic_pointer_cast<Game>(openGame(page));
+  }
+  // Waits for the game's page to come to rest in view, the game ready for its start tap; whether it did.
+  bool waitForRest(const com::brimwick::vantor::view::minigame::MiniGame& game, int limit = 200);
+
+  // A finger put down at `from`, moved to `to` in `steps` equal moves and lifted there, a tick after
+  // each.
+  void drag(flash::geom::Point from, flash::geom::Point to, int steps = 10, int32_t finger = 0);
+
+  // How a child leaves a play.
+  enum class Leave {
+    ExitButton,    // every finger lifted, then a tap on the tree's exit button
+    Deactivation,  // the application sent to the background for five ticks and brought back
+  };
+  void leave(Leave how);
+
+  // Everything of the run that could still reach the object or one of its descendants, one line
+  // each (see vantor_test::hooksLeftBy).
+  std::vector<std::string> hooksLeftBy(const flash::display::DisplayObject& object);
 
   // The index of the first trace line equal to `line` at or after `from`; trace.size() when none.
   size_t at(std::string_view line, size_t from = 0) const;

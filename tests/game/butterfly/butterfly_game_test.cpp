@@ -32,7 +32,7 @@ class ButterflyGameTest : public ::testing::Test, public vantor_test::GameFolder
  protected:
   // The game is up (its sounds known) before a test begins.
   ButterflyGameTest() : run(assets.path(), data.path()), active(run.player().runtime()) {
-    EXPECT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Home") != nullptr; }, 400));
+    EXPECT_TRUE(run.waitForHome());
   }
 
   // A play of that colour on the stage, built and laid out as the shell does it.

@@ -1,6 +1,7 @@
 // The owl's night on its own, on the stage of a run of the shipped movie: the parade's order, the coin
 // toss of a walk, the seven catches, the drops, the pulse, and the teardown.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ class NightTest : public ::testing::Test, public vantor_test::GameFolders {
  protected:
   // The game is up (its sounds known), and a night is on the stage with its puzzle set.
   NightTest() : run(assets.path(), data.path()), active(run.player().runtime()) {
-    EXPECT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Home") != nullptr; }, 400));
+    EXPECT_TRUE(run.waitForHome());
     night = flash::create<NightVision>();
     run.player().stage().addChild(night);
     night->init();
@@ -237,6 +238,7 @@ TEST_F(NightTest, AfterTheTeardownNothingOfTheNightRuns) {
   EXPECT_EQ(caught->scaleX(), scale) << "the pulse was stopped";
   EXPECT_FALSE(night->hasEventListener("enterFrame"));
   EXPECT_FALSE(night->hasEventListener(TouchEvent::TOUCH_END));
+  EXPECT_THAT(run.hooksLeftBy(*night), ::testing::IsEmpty());
   EXPECT_EQ(night->dragItem, nullptr);
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
 }
