@@ -38,10 +38,8 @@ struct Play {
   std::vector<double> biteTimes;  // the clock of each frame a bite started on
 };
 
-class ButterflyPlayTest : public ::testing::Test, public vantor_test::GameFolders {
+class ButterflyPlayTest : public vantor_test::LiveTest {
  protected:
-  ButterflyPlayTest() : run(assets.path(), data.path()) {}
-
   flash::Runtime& runtime() { return run.player().runtime(); }
   template <class T>
   std::shared_ptr<T> find(std::string_view path) {
@@ -172,8 +170,6 @@ class ButterflyPlayTest : public ::testing::Test, public vantor_test::GameFolder
         return found;
     return nullptr;
   }
-
-  vantor_test::LiveRun run;
 };
 
 TEST_F(ButterflyPlayTest, APlayFromTheGreetingToThePhotoAndTheNextInTheNextColour) {

@@ -38,10 +38,8 @@ bool near(Point a, Point b, double within = 0.01) {
   return std::abs(a.x - b.x) < within && std::abs(a.y - b.y) < within;
 }
 
-class OwlPlayTest : public ::testing::Test, public vantor_test::GameFolders {
+class OwlPlayTest : public vantor_test::LiveTest {
  protected:
-  OwlPlayTest() : run(assets.path(), data.path()) {}
-
   flash::Runtime& runtime() { return run.player().runtime(); }
 
   // From the start screen to the hub, which opens on the owl's part, where the game has come to rest.
@@ -151,8 +149,6 @@ class OwlPlayTest : public ::testing::Test, public vantor_test::GameFolders {
       EXPECT_TRUE(run.tickUntil([&] { return seen("initEyes", from); }, 30)) << "the eyes open again";
     }
   }
-
-  vantor_test::LiveRun run;
 };
 
 TEST_F(OwlPlayTest, ANightFromTheTapToThePhotoAndTheNextPlay) {

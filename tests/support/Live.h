@@ -4,6 +4,8 @@
 // (pictures cut from the art need it), the trace, the sounds as the audio engine records them and the
 // uncaught errors, all gathered as the run goes.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "flash/geom/Point.h"
 #include "player/Player.h"
 #include "player/Renderer.h"
+#include "support/Play.h"
 #include "support/SoundRecording.h"
 
 namespace com::brimwick::vantor::view::minigame {
@@ -109,6 +112,12 @@ class LiveRun {
  private:
   std::unique_ptr<player::Player> player_;
   std::unique_ptr<player::Renderer> renderer_;
+};
+
+// A test on a run of the shipped game in folders of its own, started before the test begins.
+class LiveTest : public ::testing::Test, public GameFolders {
+ protected:
+  LiveRun run{assets.path(), data.path()};
 };
 
 }  // namespace vantor_test

@@ -27,10 +27,10 @@ using owl::player::NightVision;
 const std::vector<std::string> kParade = {"driezas",  "drugelis", "meskenas", "siksnosparnis",
                                           "paukstis", "peliukas", "ziogas"};
 
-class NightTest : public ::testing::Test, public vantor_test::GameFolders {
+class NightTest : public vantor_test::LiveTest {
  protected:
   // The game is up (its sounds known), and a night is on the stage with its puzzle set.
-  NightTest() : run(assets.path(), data.path()), active(run.player().runtime()) {
+  NightTest() {
     EXPECT_TRUE(run.waitForHome());
     night = flash::create<NightVision>();
     run.player().stage().addChild(night);
@@ -73,8 +73,7 @@ class NightTest : public ::testing::Test, public vantor_test::GameFolders {
     return caught;
   }
 
-  vantor_test::LiveRun run;
-  flash::Runtime::Activation active;
+  flash::Runtime::Activation active{run.player().runtime()};
   std::shared_ptr<NightVision> night;
 };
 
