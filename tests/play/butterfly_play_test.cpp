@@ -190,14 +190,8 @@ TEST_F(ButterflyPlayTest, APlayFromTheGreetingToThePhotoAndTheNextInTheNextColou
   EXPECT_GT(first.bites, 0);
   EXPECT_EQ(run.count("GAME STARTED"), 1);
   EXPECT_NE(run.started("kilmeleMZK"), nullptr);
-  const auto backend = vantor_test::jsonLines(data.path() / "backend.jsonl");
-  EXPECT_TRUE(std::any_of(backend.begin(), backend.end(), [](const auto& line) {
-    return line.value("name", "") == "MG Start" && line.contains("properties") &&
-           line["properties"].value("game", "") == "[object ButterflyGame]";
-  }));
-  EXPECT_TRUE(std::any_of(run.sounds.entries().begin(), run.sounds.entries().end(), [&](const auto& s) {
-    return s.sound == "kilmeleMZK" && s.kind == flash::media::Audio::Entry::Stop;
-  })) << "the camera stops the music";
+  EXPECT_EQ(playsReported(), std::vector<std::string>{"[object ButterflyGame]"});
+  EXPECT_NE(run.stopped("kilmeleMZK"), nullptr) << "the camera stops the music";
   EXPECT_EQ(run.count("--Complete"), 1);
 
   // The finish resets the game into the next colour, and the next play is in it.

@@ -159,11 +159,7 @@ TEST_F(OwlPlayTest, ANightFromTheTapToThePhotoAndTheNextPlay) {
   ASSERT_TRUE(night);
   EXPECT_EQ(run.count("[object OwlGame] START"), 1);
   EXPECT_NE(run.started("PeledaMZK"), nullptr);
-  const auto backend = vantor_test::jsonLines(data.path() / "backend.jsonl");
-  EXPECT_TRUE(std::any_of(backend.begin(), backend.end(), [](const auto& line) {
-    return line.value("name", "") == "MG Start" && line.contains("properties") &&
-           line["properties"].value("game", "") == "[object OwlGame]";
-  }));
+  EXPECT_EQ(playsReported(), std::vector<std::string>{"[object OwlGame]"});
 
   // The spot sits 130 units above the primary finger, the beam reaching it.
   ASSERT_TRUE(run.tickUntil([&] { return run.count("initVision-end") > 0; }, 90));
@@ -189,9 +185,7 @@ TEST_F(OwlPlayTest, ANightFromTheTapToThePhotoAndTheNextPlay) {
   const double photo = run.now();
   EXPECT_TRUE(run.tickUntil([&] { return run.count("onGameFinish") > 0; }, 200));
   EXPECT_NE(run.started("Camera", photo), nullptr);
-  EXPECT_TRUE(std::any_of(run.sounds.entries().begin(), run.sounds.entries().end(), [&](const auto& s) {
-    return s.sound == "PeledaMZK" && s.kind == flash::media::Audio::Entry::Stop && s.time >= photo;
-  }));
+  EXPECT_NE(run.stopped("PeledaMZK", photo), nullptr) << "the camera stops the music";
   run.tick(30);
   EXPECT_EQ(run.count("onGameFinish"), 1);
   EXPECT_EQ(game->night, nullptr);

@@ -162,10 +162,29 @@ std::vector<std::string> LiveRun::soundsStarted() const {
   return names;
 }
 
-const flash::media::Audio::Entry* LiveRun::started(std::string_view name, double from) const {
+namespace {
+const flash::media::Audio::Entry* firstOf(const SoundRecording& sounds, flash::media::Audio::Entry::Kind kind,
+                                          std::string_view name, double from) {
   for (const auto& entry : sounds.entries())
-    if (entry.kind == flash::media::Audio::Entry::Start && entry.sound == name && entry.time >= from) return &entry;
+    if (entry.kind == kind && entry.sound == name && entry.time >= from) return &entry;
   return nullptr;
+}
+}  // namespace
+
+const flash::media::Audio::Entry* LiveRun::started(std::string_view name, double from) const {
+  return firstOf(sounds, flash::media::Audio::Entry::Start, name, from);
+}
+
+const flash::media::Audio::Entry* LiveRun::stopped(std::string_view name, double from) const {
+  return firstOf(sounds, flash::media::Audio::Entry::Stop, name, from);
+}
+
+std::vector<std::string> LiveTest::playsReported() const {
+  std::vector<std::string> games;
+  for (const auto& line : jsonLines(data.path() / "backend.jsonl"))
+    if (line.value("name", "") == "MG Start" && line.contains("properties"))
+      games.push_back(line["properties"].value("game", ""));
+  return games;
 }
 
 }  // namespace vantor_test

@@ -101,8 +101,9 @@ class LiveRun {
   int count(std::string_view line) const;
   // The names of the sounds started, in order.
   std::vector<std::string> soundsStarted() const;
-  // The first start of the sound at or after the time (ms); nullptr when none.
+  // The first start, or stop, of the sound at or after the time (ms); nullptr when none.
   const flash::media::Audio::Entry* started(std::string_view name, double from = 0) const;
+  const flash::media::Audio::Entry* stopped(std::string_view name, double from = 0) const;
 
   std::vector<std::string> trace;
   SoundRecording sounds;
@@ -117,6 +118,9 @@ class LiveRun {
 // A test on a run of the shipped game in folders of its own, started before the test begins.
 class LiveTest : public ::testing::Test, public GameFolders {
  protected:
+  // The games whose plays the back end was told of ("MG Start"), by their text forms, in order.
+  std::vector<std::string> playsReported() const;
+
   LiveRun run{assets.path(), data.path()};
 };
 
