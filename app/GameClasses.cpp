@@ -5,6 +5,7 @@
 #include "com/brimwick/vantor/view/home/Classes.h"
 #include "com/brimwick/vantor/view/minigame/Pop.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/Classes.h"
+#include "com/brimwick/vantor/view/minigame/maze/Classes.h"
 #include "com/brimwick/vantor/view/minigame/owl/Classes.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "flash/display/Classes.h"
@@ -20,6 +21,7 @@ void registerGameClasses() {
   com::brimwick::vantor::view::grownup::registerClasses();
   com::brimwick::vantor::view::minigame::butterfly::registerClasses();
   com::brimwick::vantor::view::minigame::owl::registerClasses();
+  com::brimwick::vantor::view::minigame::maze::registerClasses();
   // The burst the owl's night and the spider's web both make.
   flash::display::ClassRegistry::instance().add<com::brimwick::vantor::view::minigame::pop>();
 }
