@@ -22,6 +22,7 @@
 #include "flash/Runtime.h"
 #include "flash/display/Stage.h"
 #include "flash/events/InputEvents.h"
+#include "flash/media/SoundChannel.h"
 #include "flash/utils/Utils.h"
 #include "support/Support.h"
 
@@ -84,7 +85,7 @@ class Corridors {
       const int cell = open.front();
       open.pop_front();
       const int c = cell % columns_, r = cell / columns_;
-      for (const auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      for (const auto& [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
         const int nc = c + dc, nr = r + dr;
         if (nc < 0 || nr < 0 || nc >= columns_ || nr >= rows_) continue;
         const int next = nr * columns_ + nc;
@@ -387,6 +388,170 @@ TEST_F(MazePlayTest, ThreePlaysGoThroughTheThreeLabyrinthsInTurn) {
   const auto fourth = tapMole(game);
   ASSERT_TRUE(fourth);
   EXPECT_EQ(fourth->className(), "Labyrinth1");
+  EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
+}
+
+// A play left in each phase, by the exit button or by the application going to the background: the
+// game resets at once, what the dropped play still has pending ends harmlessly, nothing fails and no
+// sound of the play goes on.
+struct MazeReset {
+  const char* phase;
+  bool byExitButton;
+};
+
+class MazeResetTest : public MazePlayTest, public ::testing::WithParamInterface<MazeReset> {
+ protected:
+  // Plays up to the phase; the finger may be left down (released after the reset).
+  void reach(const std::string& phase, const std::shared_ptr<MazeGame>& game) {
+    lab = tapMole(game);
+    ASSERT_TRUE(lab);
+    if (phase == "dive") return run.tick(20);
+    ASSERT_TRUE(run.tickUntil([&] { return lab->state == 1; }, 70));
+    if (phase == "intro") return run.tick(2);
+    ASSERT_TRUE(waitForTouch(*lab));
+    const Corridors ways(*lab);
+    finger = toStage(*lab, head(*lab));
+    run.press(*finger);
+    run.tick();
+    if (phase == "finger down") {
+      run.move({finger->x, finger->y + 60});
+      return run.tick(5);
+    }
+    if (phase == "eating") {
+      const auto worm = lab->items.front().shared();
+      ASSERT_TRUE(lead(
+          lab, ways, [&] { return wormAt(*lab, *worm); }, [&] { return lab->state == 4; }, 1500));
+      return run.tick(5);
+    }
+    run.release(*finger);
+    run.tick();
+    finger.reset();
+    eatWorms(lab, ways);
+    if (phase == "before the home") {
+      const Point doors(lab->doors->x(), lab->doors->y());
+      const double before = run.now();
+      finger = toStage(*lab, head(*lab));
+      run.press(*finger);
+      run.tick();
+      ASSERT_TRUE(lead(
+          lab, ways, [&] { return std::optional<Point>(doors); },
+          [&] { return run.started("Raktas_01", before) != nullptr; }, 1500));
+      return;
+    }
+    home = reachDoors(lab, ways);
+    ASSERT_TRUE(home);
+    const auto startDrag = [&](int n) {
+      const Point from = run.centreOf(*smallKey(*home, n));
+      run.press(from);
+      run.tick();
+      run.move({from.x - 200, from.y - 100});
+      run.tick(3);
+      finger = Point(from.x - 200, from.y - 100);
+    };
+    if (phase == "mid-drag") return startDrag(1);
+    dragKey(*home, 1, holeFor(*home, home->raktai[0]->typeID));
+    if (phase == "key flights") {
+      startDrag(2);
+      ASSERT_EQ(home->unlocked, 0) << "the first key still flies";
+      return;
+    }
+    for (int n = 2; n <= 4; ++n) dragKey(*home, n, holeFor(*home, home->raktai[size_t(n - 1)]->typeID));
+    ASSERT_TRUE(run.tickUntil([&] { return home->doors->currentFrame() > 1; }, 90));
+    if (phase == "doors open") return run.tick(10);
+    ASSERT_TRUE(run.tickUntil([&] { return home->finalShot->currentFrame() > 1; }, 120));
+    run.tick(60);  // the photo
+  }
+
+  std::shared_ptr<Labyrinth> lab;
+  std::shared_ptr<MoleHome> home;
+  std::optional<Point> finger;
+};
+
+TEST_P(MazeResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
+  const MazeReset reset = GetParam();
+  const auto game = openHub();
+  waitActive(game);
+  reach(reset.phase, game);
+  if (::testing::Test::HasFatalFailure()) return;
+  if (reset.byExitButton) {
+    // One finger: it lifts from the labyrinth or the key, then taps the exit button.
+    if (finger) run.release(*finger), run.tick(), finger.reset();
+    run.tap(*run.find("Main.Navigator.Tree.ExitButton"));
+  } else {
+    run.player().deactivate();
+    run.tick(5);
+    run.player().activate();
+  }
+  EXPECT_EQ(game->labyrinth, nullptr);
+  EXPECT_EQ(lab->parent(), nullptr);
+  if (finger) run.release(*finger);
+  run.tick(2);
+  const double after = run.now();
+  const size_t traced = run.trace.size();
+  run.tick(400);
+  EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
+  // The hub's music comes back and the mole on the tree may greet again; nothing of the play sounds.
+  for (const auto& entry : run.sounds.entries()) {
+    if (entry.time < after || entry.kind != Entry::Start) continue;
+    EXPECT_TRUE(entry.sound == "Paukstukai" || entry.sound == "Kurmis_pasisveikina") << entry.sound << " at " << entry.time;
+  }
+  {
+    const flash::Runtime::Activation active(runtime());
+    for (const auto* channel : flash::media::Audio::current().playing())
+      EXPECT_NE(channel->sound().className, "KurmisMZK") << "the maze music plays on";
+  }
+  for (const char* line : {"onMouseDownH", "**MazeGame function Function() {}"})
+    EXPECT_FALSE(seen(line, traced)) << line;
+  // Nothing of the dropped play listens on the stage.
+  const flash::Runtime::Activation active(runtime());
+  for (const char* type : {"mouseUp", "mouseDown"}) {
+    const auto list = run.player().stage().listeners(type, false);
+    EXPECT_TRUE(!list || std::none_of(list->begin(), list->end(), [&](const auto& l) {
+      return l.owner == lab.get() || (home && l.owner == home.get());
+    })) << type;
+  }
+  if (home) {
+    EXPECT_EQ(home->finalShot->currentFrame(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, MazeResetTest,
+    ::testing::Values(MazeReset{"dive", true}, MazeReset{"dive", false}, MazeReset{"intro", true},
+                      MazeReset{"intro", false}, MazeReset{"finger down", true}, MazeReset{"finger down", false},
+                      MazeReset{"eating", true}, MazeReset{"eating", false}, MazeReset{"before the home", true},
+                      MazeReset{"before the home", false}, MazeReset{"mid-drag", true}, MazeReset{"mid-drag", false},
+                      MazeReset{"key flights", true}, MazeReset{"key flights", false}, MazeReset{"doors open", true},
+                      MazeReset{"doors open", false}, MazeReset{"photo", true}, MazeReset{"photo", false}),
+    [](const auto& param) {
+      std::string name = std::string(param.param.phase) + (param.param.byExitButton ? " by exit" : " by deactivation");
+      std::replace(name.begin(), name.end(), ' ', '_');
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
+
+// The mole is tapped while the hub is still bringing its part into view: nothing starts; once the
+// part has come to rest the tap works.
+TEST_F(MazePlayTest, ATapWhileTheHubMovesStartsNothing) {
+  EXPECT_TRUE(run.openHub());
+  run.tick(60);
+  for (int i = 0; i < 3; ++i) {
+    run.tap(*run.find("Main.Navigator.Tree.Controlls.downArrow"));
+    run.tick(45);
+  }
+  const auto game = std::dynamic_pointer_cast<MazeGame>(run.find(kMazeGamePath));
+  ASSERT_TRUE(game);
+  run.tap(*run.find("Main.Navigator.Tree.Controlls.downArrow"));
+  const auto part = run.find("Main.Navigator.Tree.TreePart6");
+  ASSERT_TRUE(run.tickUntil([&] { return part->y() < 300; }, 30));
+  ASSERT_FALSE(game->activated) << "the hub settled too soon for this test";
+  run.tap(*game->moleBigMc->over.get());
+  EXPECT_EQ(run.count("gameStarterHadler-----------------"), 0);
+  EXPECT_EQ(game->labyrinth, nullptr);
+  waitActive(game);
+  run.tick(10);
+  ASSERT_TRUE(tapMole(game));
+  EXPECT_EQ(run.count("gameStarterHadler-----------------"), 1);
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
 }
 

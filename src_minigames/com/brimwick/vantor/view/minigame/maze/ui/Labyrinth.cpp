@@ -90,6 +90,8 @@ void Labyrinth::init() {
 
 void Labyrinth::destroy() {
   stopMoleActivity();
+  // The finger no longer steers anything here: an eating pause that ends later leaves the mole still.
+  molemove = false;
   if (home) {
     const Ref<MoleHome> leaving = home;
     leaving->destroy();
