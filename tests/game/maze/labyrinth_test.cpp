@@ -26,7 +26,7 @@
 #include "player/Player.h"
 #include "player/Renderer.h"
 
-namespace {
+namespace labyrinth_cases {
 
 namespace ui = com::brimwick::vantor::view::minigame::maze::ui;
 using flash::events::Event;
@@ -377,4 +377,4 @@ TEST_F(LabyrinthTest, APauseThatEndsAfterTheDropActsOnlyOnTheDroppedLabyrinth) {
   EXPECT_TRUE(dropped.expired());
 }
 
-}  // namespace
+}  // namespace labyrinth_cases

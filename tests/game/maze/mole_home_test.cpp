@@ -20,7 +20,7 @@
 #include "flash/events/Event.h"
 #include "support/Support.h"
 
-namespace {
+namespace mole_home_cases {
 
 namespace ui = com::brimwick::vantor::view::minigame::maze::ui;
 using flash::display::DisplayObjectContainer;
@@ -265,4 +265,4 @@ INSTANTIATE_TEST_SUITE_P(Parents, ChangeParentTest,
                                            Parents{"mirrored", 10, -1, 1, 0, 1, -0.7}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-}  // namespace
+}  // namespace mole_home_cases
