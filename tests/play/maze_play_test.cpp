@@ -24,9 +24,10 @@
 #include "flash/events/InputEvents.h"
 #include "flash/media/SoundChannel.h"
 #include "flash/utils/Utils.h"
+#include "player/Renderer.h"
 #include "support/Support.h"
 
-namespace {
+namespace maze_play {
 
 namespace maze = com::brimwick::vantor::view::minigame::maze;
 using com::brimwick::vantor::utils::Time;
@@ -122,7 +123,7 @@ class Corridors {
 
 class MazePlayTest : public ::testing::Test, public vantor_test::GameFolders {
  protected:
-  MazePlayTest() : run(assets.path(), data.path()) {}
+  explicit MazePlayTest(int32_t width = 1024, int32_t height = 768) : run(assets.path(), data.path(), 1, width, height) {}
 
   flash::Runtime& runtime() { return run.player().runtime(); }
   bool seen(const std::string& line, size_t from) const { return run.at(line, from) < run.trace.size(); }
@@ -555,4 +556,58 @@ TEST_F(MazePlayTest, ATapWhileTheHubMovesStartsNothing) {
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
 }
 
-}  // namespace
+// The game fills the window at every shape, from the tree's page through the maze and the home to
+// the photo, and plays through there too.
+struct Window {
+  int32_t width, height;
+};
+
+class MazeWindowTest : public MazePlayTest, public ::testing::WithParamInterface<Window> {
+ protected:
+  MazeWindowTest() : MazePlayTest(GetParam().width, GetParam().height) {}
+
+  // The window's edge pixels (corners and middles) that the stage's white still shows through.
+  std::string whiteEdges() {
+    const auto [w, h] = GetParam();
+    player::Renderer renderer(w, h);
+    {
+      const flash::Runtime::Activation active(runtime());
+      renderer.render(run.player().stage());
+    }
+    std::string white;
+    for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, 0}, {w / 2, h - 1},
+                               {0, h / 2}, {w - 1, h / 2}})
+      if (renderer.pixel(x, y) == 0xffffffffu) white += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+    return white;
+  }
+};
+
+TEST_P(MazeWindowTest, TheGameFillsTheWindowAndPlaysThrough) {
+  const auto game = openHub();
+  waitActive(game);
+  EXPECT_EQ(whiteEdges(), "") << "the mole's page";
+  const auto lab = tapMole(game);
+  ASSERT_TRUE(lab);
+  run.tick(45);
+  EXPECT_EQ(whiteEdges(), "") << "the dive";
+  ASSERT_TRUE(waitForTouch(*lab));
+  EXPECT_EQ(whiteEdges(), "") << "the labyrinth";
+  const Corridors ways(*lab);
+  eatWorms(lab, ways);
+  const auto home = reachDoors(lab, ways);
+  ASSERT_TRUE(home);
+  EXPECT_EQ(whiteEdges(), "") << "the home";
+  for (int n = 1; n <= 4; ++n) dragKey(*home, n, holeFor(*home, home->raktai[size_t(n - 1)]->typeID));
+  ASSERT_TRUE(run.tickUntil([&] { return home->finalShot->currentFrame() > 30; }, 300));
+  EXPECT_EQ(whiteEdges(), "") << "the photo";
+  ASSERT_TRUE(run.tickUntil([&] { return game->labyrinth == nullptr; }, 120));
+  EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MazeWindowTest,
+                         ::testing::Values(Window{900, 2100}, Window{2100, 900}, Window{1024, 768}, Window{1136, 640}),
+                         [](const ::testing::TestParamInfo<Window>& w) {
+                           return std::to_string(w.param.width) + "x" + std::to_string(w.param.height);
+                         });
+
+}  // namespace maze_play
