@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "CommandLine.h"
 #include "Headless.h"
@@ -20,6 +21,17 @@ std::filesystem::path assetsFolder(const vantor::Options& options, const char* a
   return exe.parent_path() / "assets";
 }
 
+// Headless, the game's own trace goes to trace.txt in the data folder unless --trace says otherwise,
+// so that the run's warnings are not lost among its lines; none when there is no data folder.
+std::optional<std::filesystem::path> headlessTrace(const vantor::Options& options) {
+  const std::filesystem::path data = vantor::dataFolder(options);
+  if (data.empty()) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(data, error);
+  if (error) return std::nullopt;
+  return data / "trace.txt";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,7 +39,7 @@ int main(int argc, char** argv) {
   try {
     options = vantor::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vantor::UsageError& e) {
-    std::cerr << "vantor: " << e.what() << "\n\n" << vantor::usageText();
+    std::cerr << "vantor: " << e.what() << " (see vantor --help)\n";
     return 2;
   }
   if (options.help) {
@@ -36,12 +48,17 @@ int main(int argc, char** argv) {
   }
 
   std::ofstream traceFile;
-  if (options.trace) {
-    traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
+  std::optional<std::filesystem::path> traceIn = options.trace;
+  if (!traceIn && options.headless) traceIn = headlessTrace(options);
+  if (traceIn) {
+    traceFile.open(*traceIn, std::ios::binary | std::ios::trunc);
+    if (!traceFile && options.trace) {
       std::cerr << "vantor: cannot write the trace to " << options.trace->string() << "\n";
       return 2;
     }
+    if (!traceFile) traceIn.reset();  // the data folder's trace could not be made: standard error
+  }
+  if (traceFile) {
     flash::setTraceSink([&traceFile](std::string_view line) {
       traceFile << line << '\n';
       traceFile.flush();
@@ -52,5 +69,6 @@ int main(int argc, char** argv) {
   const int code = options.headless ? vantor::runHeadless(options, assets, std::cerr)
                                     : vantor::runWindow(options, assets, std::cerr);
   flash::setTraceSink(nullptr);
+  if (traceIn && !options.trace) std::cerr << "vantor: the game's trace is in " << traceIn->string() << "\n";
   return code;
 }

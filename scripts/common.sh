@@ -52,6 +52,28 @@ install_missing_packages() {
   apt-get "${wait[@]}" install -y --no-install-recommends "${missing[@]}"
 }
 
+# How many compile jobs and test processes run at once: VANTOR_JOBS, else CMake's own
+# CMAKE_BUILD_PARALLEL_LEVEL, else one per core. Set either on a machine shared with other work.
+build_jobs() {
+  local jobs="${VANTOR_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-}}"
+  if [[ -z "$jobs" ]]; then
+    nproc
+  elif [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "$jobs"
+  else
+    echo "error: VANTOR_JOBS or CMAKE_BUILD_PARALLEL_LEVEL must be a positive whole number, not '$jobs'" >&2
+    return 1
+  fi
+}
+
+# The plain tree build/, as ./run and ./test both configure it: with one set of options, so that
+# neither undoes the other's build. Its sources are compiled a few to a unit, which shares the
+# parsing of the headers they have in common; its test programs each run as eight processes that
+# share out their tests (starting a process per test cost more than the tests themselves).
+configure_plain_tree() {
+  configure_tree build RelWithDebInfo -DVANTOR_TEST_SHARDS=8 -DCMAKE_UNITY_BUILD=ON "$@"
+}
+
 # configure_tree DIR BUILD_TYPE [CMAKE_ARGS...]: a Ninja tree DIR under the checkout.
 configure_tree() {
   local dir="$1" type="$2"
@@ -67,5 +89,7 @@ build_tree() {
   if (($# > 0)); then
     targets=(--target "$@")
   fi
-  cmake --build "$VANTOR_ROOT/$dir" -j "$(nproc)" "${targets[@]}"
+  local jobs
+  jobs="$(build_jobs)"
+  cmake --build "$VANTOR_ROOT/$dir" -j "$jobs" "${targets[@]}"
 }

@@ -186,4 +186,29 @@ TEST(WindowSmoke, ADisplayThatCannotBeOpenedIsNamedOnceAndNothingElseIsSaid) {
   EXPECT_TRUE(said[0].starts_with("vantor: cannot open a window on :987")) << said[0];
 }
 
+// What the executable itself says on the terminal, headless.
+TEST(Terminal, ABadOptionIsOneLineThatPointsToTheHelp) {
+  vantor_test::TempDir dir;
+  const pid_t vantor = spawn({VANTOR_BINARY, "--headless", "--screen", "0x0"}, {}, dir.path() / "errors.txt");
+  EXPECT_EQ(waitFor(vantor), 2);
+  const auto said = lines(dir.read("errors.txt"));
+  ASSERT_EQ(said.size(), 1u) << dir.read("errors.txt");
+  EXPECT_TRUE(said[0].starts_with("vantor: bad --screen '0x0'")) << said[0];
+  EXPECT_TRUE(said[0].ends_with("(see vantor --help)")) << said[0];
+}
+
+TEST(Terminal, HeadlessTheGamesTraceGoesToTheDataFolderAndOnlyWhereItIsIsSaid) {
+  vantor_test::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const pid_t vantor = spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--headless", "--frames", "5",
+                              "--data-dir", data.string()},
+                             {{"ASAN_OPTIONS", withoutLeakChecks()}}, dir.path() / "errors.txt");
+  ASSERT_EQ(waitFor(vantor), 0) << dir.read("errors.txt");
+  const auto said = lines(dir.read("errors.txt"));
+  ASSERT_EQ(said.size(), 1u) << dir.read("errors.txt");
+  EXPECT_EQ(said[0], "vantor: the game's trace is in " + (data / "trace.txt").string());
+  const auto trace = lines(dir.read("data/trace.txt"));
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "INIT"), trace.end()) << dir.read("data/trace.txt");
+}
+
 }  // namespace
