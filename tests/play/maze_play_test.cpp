@@ -355,6 +355,8 @@ class MazePlayTest : public ::testing::Test, public vantor_test::GameFolders {
     EXPECT_EQ(run.count("**MazeGame function Function() {}"), static_cast<int>(plays_ + 1));
     EXPECT_EQ(game->labyrinth, nullptr);
     EXPECT_EQ(lab->parent(), nullptr);
+    EXPECT_EQ(home->finalShot->currentFrame(), 1) << "the photo, rewound once its own script had returned";
+    EXPECT_FALSE(home->finalShot->isPlaying());
     EXPECT_TRUE(Time::functions.empty()) << "no delay left";
     {
       const flash::Runtime::Activation active(runtime());
