@@ -7,21 +7,12 @@
 #include "flash/display/Child.h"
 #include "flash/display/MovieClip.h"
 #include "flash/display/SimpleButton.h"
+#include "flash/display/StopsAt.h"
 
 namespace maze_minigame_fla {
 
 using flash::display::Child;
 using flash::display::MovieClip;
-
-// A clip that stops on some frames of its timeline and does nothing else.
-template <int... Frames>
-class StopsAt : public MovieClip {
- public:
-  void construct() override {
-    MovieClip::construct();
-    (addFrameScript(Frames - 1, [this] { stop(); }), ...);
-  }
-};
 
 // A mole head: greets from "hey", says no from "no", is glad from "right_key", and sniffs in a loop
 // from "kvepuoja".
@@ -143,34 +134,28 @@ class photoFinal_199 : public MovieClip {
   void frame119();
 };
 
-#define MAZE_STOPS_AT(name, ...)                         \
-  class name : public StopsAt<__VA_ARGS__> {             \
-    FLASH_CLASS("maze_minigame_fla:" #name)              \
-  };
-
-MAZE_STOPS_AT(MoleBody2_33, 1)
-MAZE_STOPS_AT(Root0_101, 1)
-MAZE_STOPS_AT(Root0copy_111, 1)
-MAZE_STOPS_AT(Root2_109, 1)
-MAZE_STOPS_AT(holeMc_117, 1)
-MAZE_STOPS_AT(moleThrowing_44, 12)
-MAZE_STOPS_AT(lights4Anime_66, 21)
-MAZE_STOPS_AT(lights2Anime_68, 22)
-MAZE_STOPS_AT(lights3Anime_62, 22)
-MAZE_STOPS_AT(lights1Anime_64, 23)
-MAZE_STOPS_AT(Handle_119, 1, 31)
-MAZE_STOPS_AT(raktasKlink_155, 42)
-MAZE_STOPS_AT(raktasDrag_142, 1, 34)
-MAZE_STOPS_AT(raktasDragOval_150, 1, 34)
-MAZE_STOPS_AT(raktasDragTriangle_156, 1, 34)
-MAZE_STOPS_AT(raktasDragForm_161, 1, 34)
-MAZE_STOPS_AT(raktasDragRombas_166, 1, 34)
-MAZE_STOPS_AT(raktasDragTrioval_171, 1, 34)
-MAZE_STOPS_AT(raktasDragPenta_176, 1, 34)
-MAZE_STOPS_AT(raktasDragStar_181, 1, 34)
-MAZE_STOPS_AT(raktasDragMoon_186, 1, 34)
-
-#undef MAZE_STOPS_AT
+// The clips that only stop.
+FLASH_STOPPING_CLIP(maze_minigame_fla, MoleBody2_33, 1);
+FLASH_STOPPING_CLIP(maze_minigame_fla, Root0_101, 1);
+FLASH_STOPPING_CLIP(maze_minigame_fla, Root0copy_111, 1);
+FLASH_STOPPING_CLIP(maze_minigame_fla, Root2_109, 1);
+FLASH_STOPPING_CLIP(maze_minigame_fla, holeMc_117, 1);
+FLASH_STOPPING_CLIP(maze_minigame_fla, moleThrowing_44, 12);
+FLASH_STOPPING_CLIP(maze_minigame_fla, lights4Anime_66, 21);
+FLASH_STOPPING_CLIP(maze_minigame_fla, lights2Anime_68, 22);
+FLASH_STOPPING_CLIP(maze_minigame_fla, lights3Anime_62, 22);
+FLASH_STOPPING_CLIP(maze_minigame_fla, lights1Anime_64, 23);
+FLASH_STOPPING_CLIP(maze_minigame_fla, Handle_119, 1, 31);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasKlink_155, 42);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasDrag_142, 1, 34);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasDragOval_150, 1, 34);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasDragTriangle_156, 1, 34);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasDragForm_161, 1, 34);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasDragRombas_166, 1, 34);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasDragTrioval_171, 1, 34);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasDragPenta_176, 1, 34);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasDragStar_181, 1, 34);
+FLASH_STOPPING_CLIP(maze_minigame_fla, raktasDragMoon_186, 1, 34);
 
 // Registers the movie's classes (these and the symbols without a package) with the run's registry.
 void registerClasses();

@@ -35,6 +35,7 @@ std::string wholeVisit(const fs::path& dump) {
     script << frame << " tap Main.Navigator.Tree.TreePart" << part
            << (part == 1   ? ".ButterflyGame.worm.over\n"
                : part == 2 ? ".OwlGame.bigOwl\n"
+               : part == 6 ? ".MazeGame.moleBigMc.over\n"
                            : ".PlaceholderGame\n")
            << frame + 20 << " tap Main.Navigator.Tree.ExitButton\n"
            << frame + 40 << " tap Main.Navigator.Tree.Controlls.downArrow\n";
