@@ -3,6 +3,17 @@
 // scrolls up out of view and one of three labyrinths scrolls in from below, in turn from play to
 // play. The labyrinth then runs the play, and its home's photo ends it with "gameFinish", which
 // bubbles up through this game to the tree.
+//
+// The game's words:
+//   kurmis             the mole (kurmisMZK, its music; Kurmis_kasasi: it digs, _pasisveikina: it
+//                      says hello, _sulenda: it dives into its hole, _valgo_kirmele: it eats a worm)
+//   narelis, nareliai  a segment of the mole, its segments (the head, the body behind it)
+//   zm1, zm2           the clumps of earth the digging head throws
+//   warm, kirminas     a worm (warmRun: a worm's run along its path); maistas: food, a worm's type
+//   raktas, raktai     a key, the keys; raktuRysulys: the bundle of keys; prl: a bead of the bundle
+//   ranka              a hand; rankena: the doors' handle; spynele: a little lock
+//   kvepuoja           the head sniffs the air, its idle loop
+//   efekt, burb        the doors' flash as the mole arrives; the marker at the finger
 
 #include <cstdint>
 #include <memory>
