@@ -115,7 +115,7 @@ Runtime::~Runtime() {
   stage_.reset();
   // Clips that outlive the run forget it.
   for (const ClipState& c : clips_) {
-    if (c.clip) c.clip->runtime = nullptr;
+    if (c.clip) c.clip->runtime_ = nullptr;
   }
   std::erase(liveRuns(), this);
   // Back to the run that was current, else the latest still alive, else none.
@@ -217,15 +217,28 @@ void Runtime::tick(const std::function<void()>& input, const std::function<void(
 }
 
 void Runtime::miniFrame() {
-  // A broadcast is not started again from inside itself: a listener that sends a clip to the frame it
-  // is on at every exitFrame would otherwise never return.
-  auto broadcastOnce = [this](const char* type) {
-    if (!broadcaster_.running(type)) broadcaster_.broadcast(type);
-  };
+  ++miniFrames_;
+  struct Unnest {
+    int& depth;
+    ~Unnest() { --depth; }
+  } unnest{miniFrames_};
   buildPendingChildren();
-  broadcastOnce(events::Event::FRAME_CONSTRUCTED);
+  // frameConstructed is not started again from inside itself: a goto in its listener gets the rest of the
+  // small frame.
+  if (!broadcaster_.running(events::Event::FRAME_CONSTRUCTED)) {
+    broadcaster_.broadcast(events::Event::FRAME_CONSTRUCTED);
+  }
   runPendingScripts();
-  broadcastOnce(events::Event::EXIT_FRAME);
+  // exitFrame is broadcast even from inside an exitFrame listener: the nested one reaches every listener,
+  // the one whose goto led here included, and the outer broadcast goes on once it returns.
+  broadcaster_.broadcast(events::Event::EXIT_FRAME);
+}
+
+void Runtime::checkMiniFrameNesting() const {
+  // A listener that goes to a frame at every exitFrame nests small frames without end, until the script's
+  // stack overflows. Here the goto that would go past a fixed depth throws that error instead, before it
+  // moves anything; the listener's call reports it and the frames around it unwind as usual.
+  if (miniFrames_ >= kMiniFrameNesting) throw errors::stackOverflow();
 }
 
 uint64_t Runtime::advancePassSkippedBy(bool madeByCode) const {
@@ -315,28 +328,28 @@ void Runtime::runPosted() {
 // --- clips ------------------------------------------------------------------------------------
 
 void Runtime::enlistClip(display::MovieClip& clip, uint64_t skippedPass) {
-  clip.runtime = this;
-  clip.runtimeSlot = clips_.size();
+  clip.runtime_ = this;
+  clip.runtimeSlot_ = clips_.size();
   clips_.push_back({&clip, skippedPass, clip.advancing(), clip.weak_from_this().expired()});
 }
 
 void Runtime::delistClip(display::MovieClip& clip) {
-  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot].clip == &clip) {
-    clips_[clip.runtimeSlot].clip = nullptr;
-    clip.runtime = nullptr;
+  if (clip.runtimeSlot_ < clips_.size() && clips_[clip.runtimeSlot_].clip == &clip) {
+    clips_[clip.runtimeSlot_].clip = nullptr;
+    clip.runtime_ = nullptr;
     ++deadClips_;
   }
 }
 
 void Runtime::clipPlays(display::MovieClip& clip, bool playing) {
-  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot].clip == &clip)
-    clips_[clip.runtimeSlot].playing = playing;
+  if (clip.runtimeSlot_ < clips_.size() && clips_[clip.runtimeSlot_].clip == &clip)
+    clips_[clip.runtimeSlot_].playing = playing;
 }
 
 void Runtime::advanceClips() {
   if (deadClips_ > 64 && deadClips_ * 2 > clips_.size()) {
     std::erase_if(clips_, [](const ClipState& c) { return !c.clip; });
-    for (size_t i = 0; i < clips_.size(); ++i) clips_[i].clip->runtimeSlot = i;
+    for (size_t i = 0; i < clips_.size(); ++i) clips_[i].clip->runtimeSlot_ = i;
     deadClips_ = 0;
   }
   const uint64_t pass = ++advancePasses_;

@@ -34,7 +34,17 @@ class Stage;
 }  // namespace display
 
 // The phases of a tick, in order.
-enum class Phase : uint8_t { Idle, Input, Timers, Loads, Enter, Construct, FrameScripts, ExitFrame, Render };
+enum class Phase : uint8_t {
+  Idle,          // between ticks (and before the first): the host's own calls, the document's start
+  Input,         // the host's input that arrived since the last tick, in order
+  Timers,        // the timers that are due, by due time then scheduling order
+  Loads,         // finished loads and other work posted from other threads
+  Enter,         // the playing clips advance one frame, then the enterFrame broadcast (not in the first tick)
+  Construct,     // the timeline children that arrive are built, then the frameConstructed broadcast
+  FrameScripts,  // the frame scripts that wait, parents before children
+  ExitFrame,     // the exitFrame broadcast
+  Render,        // the renderer draws the stage, when the player has one
+};
 
 class Runtime {
  public:
@@ -97,6 +107,9 @@ class Runtime {
   uint32_t setInterval(std::function<void()> fn, double ms);
   void clearTimer(uint32_t id);
   bool timerPending(uint32_t id) const;
+  // The callbacks of the timers still to fire, in the order they are due: what a test looks through
+  // for an object something left behind. Nothing is called.
+  std::vector<const std::function<void()>*> pendingTimerCallbacks() const;
 
   // --- work from other threads --------------------------------------------------------------
   // Runs fn on the main thread in the loads phase of a later tick. Safe from any thread.
@@ -113,9 +126,12 @@ class Runtime {
   void needsChildren(display::MovieClip& clip);
   // The clip's frame script waits for the next frame-scripts step.
   void needsScript(display::MovieClip& clip);
-  // The small whole-stage frame that follows a goto: pending children built, frameConstructed,
-  // pending frame scripts, exitFrame.
+  // The small whole-stage frame that follows a goto: pending children built, frameConstructed (unless
+  // one is under way), pending frame scripts, exitFrame (also inside an exitFrame listener).
   void miniFrame();
+  // Throws the runtime's stack overflow error (#1023) when small frames are nested as deep as a run
+  // allows them: a goto calls it before it moves the playhead.
+  void checkMiniFrameNesting() const;
   // The advance pass that a clip made now skips (0: none). A clip made by code skips the next pass
   // there is, wherever it is made; one the timeline places skips only the pass of a tick whose enter
   // phase is still to come, or of the next tick when it is made after this tick's frame scripts.
@@ -157,6 +173,13 @@ class Runtime {
     T& result = *made;
     extensions_.emplace_back(typeid(T), std::move(made));
     return result;
+  }
+  // The run's T if one was made; null otherwise.
+  template <class T>
+  T* madeExtension() const {
+    for (const auto& [type, object] : extensions_)
+      if (type == typeid(T)) return static_cast<T*>(object.get());
+    return nullptr;
   }
 
   // Class statics belong to a run, as they would to a process of their own: a class registers its
@@ -223,6 +246,10 @@ class Runtime {
   bool enterThisTick_ = false;
   uint64_t serial_ = 0;
   bool reporting_ = false;
+  // Small frames under way, one inside another. A goto in every exitFrame listener call nests them
+  // without end: it fails with the stack overflow error past this depth.
+  int miniFrames_ = 0;
+  static constexpr int kMiniFrameNesting = 64;
 
   std::map<TimerKey, Timer> timers_;
   // 0 ms timeouts set in the timers phase: they wait for the next tick, so they join timers_ when the

@@ -28,7 +28,7 @@ class ScreensCoverTest : public vantor_test::GameTest, public ::testing::WithPar
   // The window's corner pixels that the stage's white still shows through.
   std::string whiteCorners() {
     const auto [w, h] = GetParam();
-    player::Renderer renderer(w, h);
+    player::Renderer renderer(runtime(), w, h);
     renderer.render(stage());
     std::string white;
     for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {

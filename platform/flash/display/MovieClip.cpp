@@ -10,7 +10,7 @@
 namespace flash::display {
 
 MovieClip::~MovieClip() {
-  if (runtime) runtime->delistClip(*this);
+  if (runtime_) runtime_->delistClip(*this);
 }
 
 void MovieClip::construct() {
@@ -83,6 +83,8 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
     deferredGoto_ = {frame, mode};
     return;
   }
+  Runtime* rt = Runtime::currentOrNull();
+  if (rt) rt->checkMiniFrameNesting();  // before anything moves
   setPlaying(mode == Goto::Play);
   if (playing_) playReported_ = true;
   auto keep = weak_from_this().lock();
@@ -90,12 +92,12 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
     setFrame(frame);  // a goto reads the new frame while children leave and arrive
     enterFrame(frame);
   }
-  if (Runtime* rt = Runtime::currentOrNull()) rt->miniFrame();
+  if (rt) rt->miniFrame();
 }
 
 void MovieClip::setPlaying(bool playing) {
   playing_ = playing;
-  if (runtime) runtime->clipPlays(*this, playing);
+  if (runtime_) runtime_->clipPlays(*this, playing);
 }
 
 // --- the timeline -----------------------------------------------------------------------------------
