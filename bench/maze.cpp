@@ -23,7 +23,7 @@ using flash::geom::Point;
 
 void BM_MazeTickIntoAWall(benchmark::State& state) {
   bench::TreeScene scene(1212, 767);
-  player::Renderer renderer(1212, 767);  // the brush is drawn when the play starts
+  player::Renderer renderer(scene.player->runtime(), 1212, 767);  // the brush is drawn when the play starts
   const flash::Runtime::Activation active(scene.player->runtime());
   const auto lab = flash::create<maze_minigame_fla::Labyrinth1>();
   scene.player->stage().addChild(lab);

@@ -571,7 +571,7 @@ class MazeWindowTest : public MazePlayTest, public ::testing::WithParamInterface
   // The window's edge pixels (corners and middles) that the stage's white still shows through.
   std::string whiteEdges() {
     const auto [w, h] = GetParam();
-    player::Renderer renderer(w, h);
+    player::Renderer renderer(runtime(), w, h);
     {
       const flash::Runtime::Activation active(runtime());
       renderer.render(run.player().stage());

@@ -68,6 +68,9 @@ class MovieClip : public Sprite {
 
   const std::vector<const movie::Shape*>& drawnShapes() const override;
 
+  // Whether the current frame's script waits to run (a look only: the run runs it).
+  bool scriptPending() const { return scriptPending_; }
+
  protected:
   void childLeft(DisplayObject& child) override;
   void placeArtChildren() override {}
@@ -92,7 +95,6 @@ class MovieClip : public Sprite {
   void buildChildren();
   // Runs the current frame's script if it waits.
   void runScript();
-  bool scriptPending() const { return scriptPending_; }
   bool childrenPending() const { return childrenPending_; }
   Runtime* runtime_ = nullptr;  // the run whose list of clips holds it
   size_t runtimeSlot_ = 0;      // its place in that list

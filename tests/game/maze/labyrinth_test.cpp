@@ -107,7 +107,7 @@ class LabyrinthTest : public ::testing::Test {
     library = movie::Library::loadTexts({{"maze.json", layoutMovie(walls, worms)}});
     player.emplace(library, player::Player::Options{1024, 768, 1});
     active.emplace(player->runtime());
-    renderer = std::make_unique<player::Renderer>(1024, 768);
+    renderer = std::make_unique<player::Renderer>(player->runtime(), 1024, 768);
     com::brimwick::vantor::view::minigame::maze::registerClasses();
     lab = flash::create<maze_minigame_fla::Labyrinth1>();
     player->stage().addChild(lab);

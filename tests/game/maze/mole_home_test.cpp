@@ -149,7 +149,9 @@ TEST_P(DropTest, TheKeyGoesIntoItsHoleOrBackToTheBundle) {
   // Every keyhole shrinks back; the one the key was over stays marked as hovered.
   run.tick(10);
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(clip(*hole(n), "hole")->scaleX(), 1);
-  if (c.spot != Spot::None) EXPECT_TRUE(home->currentHole->getProperty("on").toBoolean());
+  if (c.spot != Spot::None) {
+    EXPECT_TRUE(home->currentHole->getProperty("on").toBoolean());
+  }
   EXPECT_TRUE(run.uncaught.empty());
 }
 
