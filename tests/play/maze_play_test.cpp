@@ -42,7 +42,7 @@ using maze::ui::MoleHome;
 using maze::ui::Raktas;
 using Entry = flash::media::Audio::Entry;
 
-constexpr const char* kMazeGamePath = "Main.Navigator.Tree.TreePart6.MazeGame";
+constexpr int kMazePage = 6;
 
 std::shared_ptr<MovieClip> mazeClip(const DisplayObjectContainer& holder, std::string_view name) {
   return flash::as<MovieClip>(holder.getChildByName(name)).shared();
@@ -128,19 +128,15 @@ class MazePlayTest : public ::testing::Test, public vantor_test::GameFolders {
   flash::Runtime& runtime() { return run.player().runtime(); }
   bool seen(const std::string& line, size_t from) const { return run.at(line, from) < run.trace.size(); }
 
-  // From the start screen to the hub, scrolled down to the mole's part.
-  std::shared_ptr<MazeGame> openHub() {
-    EXPECT_TRUE(run.openHub());
-    run.tick(60);  // the opening scroll
-    for (int i = 0; i < 4; ++i) {
-      run.tap(*run.find("Main.Navigator.Tree.Controlls.downArrow"));
-      run.tick(45);
-    }
-    return std::dynamic_pointer_cast<MazeGame>(run.find(kMazeGamePath));
+  // From the start screen to the hub, moved to the mole's page, the mole waiting there.
+  std::shared_ptr<MazeGame> openGame() {
+    const auto game = run.openGame<MazeGame>(kMazePage);
+    EXPECT_TRUE(game) << "the mole's page never came to rest";
+    return game;
   }
   void waitActive(const std::shared_ptr<MazeGame>& game) {
     ASSERT_TRUE(game);
-    ASSERT_TRUE(run.tickUntil([&] { return game->activated; }, 200)) << "the mole's part never came to rest";
+    ASSERT_TRUE(run.waitForRest(*game)) << "the mole's page never came to rest";
   }
 
   // The start tap; the labyrinth of the play, made at once.
@@ -346,9 +342,7 @@ class MazePlayTest : public ::testing::Test, public vantor_test::GameFolders {
     const double photo = run.now();
     EXPECT_TRUE(run.tickUntil([&] { return seen("**MazeGame function Function() {}", from); }, 140));
     EXPECT_NE(run.started("Camera", photo), nullptr);
-    EXPECT_TRUE(std::any_of(run.sounds.entries().begin(), run.sounds.entries().end(), [&](const Entry& s) {
-      return s.sound == "KurmisMZK" && s.kind == Entry::Stop && s.time >= photo;
-    })) << "the camera stops the music";
+    EXPECT_NE(run.stopped("KurmisMZK", photo), nullptr) << "the camera stops the music";
 
     // The hub's reset.
     run.tick(5);
@@ -372,8 +366,8 @@ class MazePlayTest : public ::testing::Test, public vantor_test::GameFolders {
 };
 
 TEST_F(MazePlayTest, ThreePlaysGoThroughTheThreeLabyrinthsInTurn) {
-  const auto game = openHub();
-  waitActive(game);
+  const auto game = openGame();
+  ASSERT_TRUE(game);
   // The greeting.
   EXPECT_TRUE(run.tickUntil([&] { return run.started("Kurmis_pasisveikina") != nullptr; }, 90));
   const auto backend = vantor_test::jsonLines(data.path() / "backend.jsonl");
@@ -397,9 +391,11 @@ TEST_F(MazePlayTest, ThreePlaysGoThroughTheThreeLabyrinthsInTurn) {
 // A play left in each phase, by the exit button or by the application going to the background: the
 // game resets at once, what the dropped play still has pending ends harmlessly, nothing fails and no
 // sound of the play goes on.
+using Leave = vantor_test::LiveRun::Leave;
+
 struct MazeReset {
   const char* phase;
-  bool byExitButton;
+  Leave how;
 };
 
 class MazeResetTest : public MazePlayTest, public ::testing::WithParamInterface<MazeReset> {
@@ -451,7 +447,11 @@ class MazeResetTest : public MazePlayTest, public ::testing::WithParamInterface<
       run.tick(3);
       finger = Point(from.x - 200, from.y - 100);
     };
-    if (phase == "mid-drag") return startDrag(1);
+    if (phase == "mid-drag") {
+      startDrag(1);
+      ASSERT_TRUE(home->moving) << "the finger did not take the key";
+      return;
+    }
     dragKey(*home, 1, holeFor(*home, home->raktai[0]->typeID));
     if (phase == "key flights") {
       startDrag(2);
@@ -472,21 +472,23 @@ class MazeResetTest : public MazePlayTest, public ::testing::WithParamInterface<
 
 TEST_P(MazeResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
   const MazeReset reset = GetParam();
-  const auto game = openHub();
-  waitActive(game);
-  reach(reset.phase, game);
-  if (::testing::Test::HasFatalFailure()) return;
-  if (reset.byExitButton) {
-    // One finger: it lifts from the labyrinth or the key, then taps the exit button.
-    if (finger) run.release(*finger), run.tick(), finger.reset();
-    run.tap(*run.find("Main.Navigator.Tree.ExitButton"));
-  } else {
-    run.player().deactivate();
-    run.tick(5);
-    run.player().activate();
-  }
+  const auto game = openGame();
+  ASSERT_TRUE(game);
+  ASSERT_NO_FATAL_FAILURE(reach(reset.phase, game));
+  // By the exit button every finger lifts first; sent to the background, the finger stays down and
+  // lifts after the reset.
+  if (reset.how == Leave::ExitButton) finger.reset();
+  run.leave(reset.how);
   EXPECT_EQ(game->labyrinth, nullptr);
   EXPECT_EQ(lab->parent(), nullptr);
+  if (home) {
+    EXPECT_EQ(home->finalShot->currentFrame(), 1) << "the photo put back";
+  }
+  // From here on only what the dropped play left pending holds it.
+  const std::weak_ptr<Labyrinth> droppedLab = lab;
+  const std::weak_ptr<MoleHome> droppedHome = home;
+  lab.reset();
+  home.reset();
   if (finger) run.release(*finger);
   run.tick(2);
   const double after = run.now();
@@ -505,29 +507,26 @@ TEST_P(MazeResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
   }
   for (const char* line : {"onMouseDownH", "**MazeGame function Function() {}"})
     EXPECT_FALSE(seen(line, traced)) << line;
-  // Nothing of the dropped play listens on the stage.
-  const flash::Runtime::Activation active(runtime());
-  for (const char* type : {"mouseUp", "mouseDown"}) {
-    const auto list = run.player().stage().listeners(type, false);
-    EXPECT_TRUE(!list || std::none_of(list->begin(), list->end(), [&](const auto& l) {
-      return l.owner == lab.get() || (home && l.owner == home.get());
-    })) << type;
-  }
-  if (home) {
-    EXPECT_EQ(home->finalShot->currentFrame(), 1);
-  }
+  // Once what the play still had pending has run (an eating pause, the home's coming, a key's
+  // flight), nothing holds the dropped labyrinth or home any more; what would, is told.
+  if (const auto held = droppedLab.lock()) ADD_FAILURE() << "the labyrinth is held: " << ::testing::PrintToString(run.hooksLeftBy(*held));
+  if (const auto held = droppedHome.lock()) ADD_FAILURE() << "the home is held: " << ::testing::PrintToString(run.hooksLeftBy(*held));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, MazeResetTest,
-    ::testing::Values(MazeReset{"dive", true}, MazeReset{"dive", false}, MazeReset{"intro", true},
-                      MazeReset{"intro", false}, MazeReset{"finger down", true}, MazeReset{"finger down", false},
-                      MazeReset{"eating", true}, MazeReset{"eating", false}, MazeReset{"before the home", true},
-                      MazeReset{"before the home", false}, MazeReset{"mid-drag", true}, MazeReset{"mid-drag", false},
-                      MazeReset{"key flights", true}, MazeReset{"key flights", false}, MazeReset{"doors open", true},
-                      MazeReset{"doors open", false}, MazeReset{"photo", true}, MazeReset{"photo", false}),
+    ::testing::Values(MazeReset{"dive", Leave::ExitButton}, MazeReset{"dive", Leave::Deactivation},
+                      MazeReset{"intro", Leave::ExitButton}, MazeReset{"intro", Leave::Deactivation},
+                      MazeReset{"finger down", Leave::ExitButton}, MazeReset{"finger down", Leave::Deactivation},
+                      MazeReset{"eating", Leave::ExitButton}, MazeReset{"eating", Leave::Deactivation},
+                      MazeReset{"before the home", Leave::ExitButton}, MazeReset{"before the home", Leave::Deactivation},
+                      MazeReset{"mid-drag", Leave::ExitButton}, MazeReset{"mid-drag", Leave::Deactivation},
+                      MazeReset{"key flights", Leave::ExitButton}, MazeReset{"key flights", Leave::Deactivation},
+                      MazeReset{"doors open", Leave::ExitButton}, MazeReset{"doors open", Leave::Deactivation},
+                      MazeReset{"photo", Leave::ExitButton}, MazeReset{"photo", Leave::Deactivation}),
     [](const auto& param) {
-      std::string name = std::string(param.param.phase) + (param.param.byExitButton ? " by exit" : " by deactivation");
+      std::string name =
+          std::string(param.param.phase) + (param.param.how == Leave::ExitButton ? " by exit" : " by deactivation");
       std::replace(name.begin(), name.end(), ' ', '_');
       std::replace(name.begin(), name.end(), '-', '_');
       return name;
@@ -536,13 +535,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The mole is tapped while the hub is still bringing its part into view: nothing starts; once the
 // part has come to rest the tap works.
 TEST_F(MazePlayTest, ATapWhileTheHubMovesStartsNothing) {
-  EXPECT_TRUE(run.openHub());
-  run.tick(60);
-  for (int i = 0; i < 3; ++i) {
-    run.tap(*run.find("Main.Navigator.Tree.Controlls.downArrow"));
-    run.tick(45);
-  }
-  const auto game = std::dynamic_pointer_cast<MazeGame>(run.find(kMazeGamePath));
+  // On the page above, then down to the mole's.
+  ASSERT_TRUE(run.openGame(kMazePage - 1));
+  const auto game = std::dynamic_pointer_cast<MazeGame>(run.find(vantor_test::gamePath(kMazePage)));
   ASSERT_TRUE(game);
   run.tap(*run.find("Main.Navigator.Tree.Controlls.downArrow"));
   const auto part = run.find("Main.Navigator.Tree.TreePart6");
@@ -585,8 +580,8 @@ class MazeWindowTest : public MazePlayTest, public ::testing::WithParamInterface
 };
 
 TEST_P(MazeWindowTest, TheGameFillsTheWindowAndPlaysThrough) {
-  const auto game = openHub();
-  waitActive(game);
+  const auto game = openGame();
+  ASSERT_TRUE(game);
   EXPECT_EQ(whiteEdges(), "") << "the mole's page";
   const auto lab = tapMole(game);
   ASSERT_TRUE(lab);
