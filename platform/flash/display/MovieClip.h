@@ -66,6 +66,9 @@ class MovieClip : public Sprite {
     addFrameScript(index, [this, method] { (static_cast<C*>(this)->*method)(); });
   }
 
+  // Whether the current frame's script waits for the frame-scripts phase (read only: the run runs it).
+  bool scriptPending() const { return scriptPending_; }
+
   const std::vector<const movie::Shape*>& drawnShapes() const override;
 
   // Whether the current frame's script waits to run (a look only: the run runs it).
