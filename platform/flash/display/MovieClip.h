@@ -71,9 +71,6 @@ class MovieClip : public Sprite {
 
   const std::vector<const movie::Shape*>& drawnShapes() const override;
 
-  // Whether the current frame's script waits to run (a look only: the run runs it).
-  bool scriptPending() const { return scriptPending_; }
-
  protected:
   void childLeft(DisplayObject& child) override;
   void placeArtChildren() override {}
