@@ -6,7 +6,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Fixture.h"
@@ -59,6 +61,17 @@ std::string hugeDeclaredPng() {
   return png;
 }
 
+// A PNG of 4095 x 4096 pixels, as large as a bitmap's pixels may be, in a few kilobytes: black on its
+// top row, white below.
+const std::string& largePng() {
+  static const std::string png = [] {
+    std::vector<std::vector<uint8_t>> rows(4096, std::vector<uint8_t>(512, 0xff));
+    rows[0].assign(512, 0);
+    return vantor_test::pngFile({4095, 4096, PNG_COLOR_TYPE_GRAY, 1}, rows);
+  }();
+  return png;
+}
+
 class LoaderTest : public vantor_test::PlayerTest {
  protected:
   LoaderTest() {
@@ -76,6 +89,9 @@ class LoaderTest : public vantor_test::PlayerTest {
     serve("/heavy.png", vantor_test::pngOf(2, 2, kPixels) + std::string(Network::kPictureCap, '\0'));
     web.server.Get("/missing.png", [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
     web.hang("/never.png");
+    web.server.Get("/large.png", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(largePng(), "image/png");
+    });
     assets.write("art/local.png", vantor_test::pngOf(2, 2, kPixels));
     assets.write("art/frames.gif", vantor_test::kGifEmptyThenHugeFrame);
     runtime().assetsDir = assets.path();
@@ -142,6 +158,19 @@ TEST_F(LoaderTest, EachPictureFormatDecodesToStraightAlphaPixels) {
   EXPECT_NEAR(double(pixel >> 16 & 0xff), 0xff, 3);
   EXPECT_NEAR(double(pixel >> 8 & 0xff), 0x80, 3);
   EXPECT_NEAR(double(pixel & 0xff), 0x00, 3);
+}
+
+TEST_F(LoaderTest, APictureOfTheMostPixelsABitmapHoldsArrivesWhole) {
+  ASSERT_LT(largePng().size(), 64u * 1024);
+  loadAndWait(web.url("/large.png"));
+  ASSERT_EQ(log, (vantor_test::Log{"init", "complete"}));
+  const auto& picture = *bitmap()->bitmapData();
+  EXPECT_EQ(picture.width(), 4095);
+  EXPECT_EQ(picture.height(), 4096);
+  EXPECT_EQ(picture.pixels().size(), size_t(4095) * 4096);
+  for (const auto& [x, y, argb] : {std::tuple{0, 0, 0xff000000u}, {4094, 0, 0xff000000u}, {0, 1, 0xffffffffu},
+                                   {4094, 4095, 0xffffffffu}})
+    EXPECT_EQ(picture.getPixel32(x, y), argb) << x << "," << y;
 }
 
 TEST_F(LoaderTest, APictureBesideTheAssetsLoadsOnALaterTick) {
