@@ -84,6 +84,7 @@ class LoaderTest : public vantor_test::PlayerTest {
     serve("/huge.jpg", vantor_test::withJpegSize(orangeJpeg(), 20000, 20000));
     serve("/frames.gif", vantor_test::kGifEmptyThenHugeFrame);
     serve("/screen.gif", vantor_test::kGifHugeScreen);
+    serve("/many-frames.gif", vantor_test::gifOfTinyFrames(10'001));
     const std::string png = vantor_test::pngOf(2, 2, kPixels);
     serve("/cut.png", png.substr(0, png.size() / 2));
     serve("/heavy.png", vantor_test::pngOf(2, 2, kPixels) + std::string(Network::kPictureCap, '\0'));
@@ -194,6 +195,7 @@ TEST_F(LoaderTest, EveryFailureIsAnIOErrorAndShowsNothing) {
       {web.url("/page.html"), unknownType},  {web.url("/fake.png"), unknownType}, {web.url("/huge.png"), unknownType},
       {web.url("/frames.gif"), unknownType}, {"art/frames.gif", unknownType},     {web.url("/screen.gif"), unknownType},
       {web.url("/huge.jpg"), unknownType},   {web.url("/cut.png"), unknownType},
+      {web.url("/many-frames.gif"), unknownType},
   };
   for (const auto& [url, expected] : cases) {
     SCOPED_TRACE(url);
