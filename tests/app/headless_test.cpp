@@ -226,6 +226,19 @@ TEST_F(HeadlessTest, ADataFolderThatCannotBeUsedGetsOneWarningAndTheRunGoesOn) {
   EXPECT_NE(std::find(trace_.begin(), trace_.end(), "initNavigator"), trace_.end()) << "the game went on";
 }
 
+TEST_F(HeadlessTest, TheTemporaryFilesOfSavesCutOffByAKillAreGoneAfterTheNextStart) {
+  const fs::path shared = folder_ / "data" / "shared";
+  fs::create_directories(shared / "games");
+  std::ofstream(shared / "AutoVersion.json.tmp") << "{\"version\":";
+  std::ofstream(shared / "games" / "owl.json.tmp") << "{";
+  vantor::Options options;
+  options.frames = 2;
+  ASSERT_EQ(run(options), 0) << err_.str();
+  EXPECT_TRUE(fs::exists(shared / "AutoVersion.json")) << "the game saved at its start";
+  EXPECT_FALSE(fs::exists(shared / "AutoVersion.json.tmp"));
+  EXPECT_FALSE(fs::exists(shared / "games" / "owl.json.tmp"));
+}
+
 TEST_F(HeadlessTest, AMissingMovieFolderIsAFailureWithItsName) {
   vantor::Options options;
   options.headless = true;
