@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -121,13 +122,13 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   // The run lasts as long as --frames says, else until the script's last line has run.
   int frames = kDefaultFrames;
   for (const ScriptLine& line : script) {
-    const int last = lastFrameOf(line);
+    const int64_t last = lastFrameOf(line);  // at most kLastScriptFrame: parseScript saw to it
     if (options.frames && last > *options.frames) {
       err << "vantor: " << scriptName << ":" << line.line << ": frame " << last << " is past the last frame, "
           << *options.frames << " (--frames)\n";
       return 2;
     }
-    frames = std::max(frames, last);
+    frames = int(std::max<int64_t>(frames, last));
   }
   if (options.frames) frames = *options.frames;
   // A screenshot that could not be written is known before the run, not after it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <span>
 #include <sstream>
@@ -127,6 +128,10 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
       line.steps = args.whole("N (steps)");
       if (line.steps < 1 || line.steps > kMaxDragSteps) {
         args.fail("steps must be from 1 to " + std::to_string(kMaxDragSteps) + ", got " + std::to_string(line.steps));
+      }
+      if (const int64_t release = lastFrameOf(line); release > kLastScriptFrame) {
+        args.fail("its release at frame " + std::to_string(release) + " is past the last frame, " +
+                  std::to_string(kLastScriptFrame));
       }
       break;
     case Op::Resize:

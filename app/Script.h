@@ -4,7 +4,9 @@
 // name a child by instance name or by its class's short name), meaning the centre of that object's
 // visible bounds.
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -34,9 +36,13 @@ struct ScriptLine {
 // The most moves a drag may spread over.
 constexpr int kMaxDragSteps = 10'000;
 
-// The last frame a line acts on: a drag's release comes `steps` frames after its press.
-inline int lastFrameOf(const ScriptLine& line) {
-  return line.op == ScriptLine::Op::Drag ? line.frame + line.steps : line.frame;
+// The last frame a script may reach: frame numbers are ints.
+constexpr int kLastScriptFrame = std::numeric_limits<int>::max();
+
+// The last frame a line acts on: a drag's release comes `steps` frames after its press. Summed in 64
+// bits: a drag near the last frame may reach past it, and parseScript refuses it then.
+inline int64_t lastFrameOf(const ScriptLine& line) {
+  return line.op == ScriptLine::Op::Drag ? int64_t{line.frame} + line.steps : int64_t{line.frame};
 }
 
 // A bad line: "FILE:LINE: what is wrong".

@@ -166,6 +166,15 @@ TEST_F(HeadlessTest, TheRunLastsUntilTheScriptsLastLineUnlessFramesSaysAndThenNo
        "vantor: " + (folder_ / "script.txt").string() + ":1: frame 150 is past the last frame, 100 (--frames)\n", 0},
       {100, "5 tap 1 1\n90 drag 1 1 5 5 20\n", 2,
        "vantor: " + (folder_ / "script.txt").string() + ":2: frame 110 is past the last frame, 100 (--frames)\n", 0},
+      // A release past the last frame there can be, with or without --frames: refused, not wrapped round.
+      {std::nullopt, "2147483647 drag 0 0 1 1 5\n", 2,
+       "vantor: " + (folder_ / "script.txt").string() +
+           ":1: drag: its release at frame 2147483652 is past the last frame, 2147483647\n",
+       0},
+      {100, "2147483647 drag 0 0 1 1 5\n", 2,
+       "vantor: " + (folder_ / "script.txt").string() +
+           ":1: drag: its release at frame 2147483652 is past the last frame, 2147483647\n",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

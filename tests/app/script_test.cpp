@@ -64,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, ScriptGood,
                                          ScriptCase{"9 screenshot out/a.png", {"1@9 screenshot out/a.png"}},
                                          ScriptCase{"10 dump list.json", {"1@10 dump list.json"}}));
 
+// The last frame a line may reach, a drag's release included.
+INSTANTIATE_TEST_SUITE_P(LastFrame, ScriptGood,
+                         testing::Values(ScriptCase{"2147483647 tap 1 2", {"1@2147483647 tap 1,2"}},
+                                         ScriptCase{"2147483642 drag 0 0 1 1 5", {"1@2147483642 drag 0,0 1,1 5"}}));
+
 INSTANTIATE_TEST_SUITE_P(Paths, ScriptGood,
                          testing::Values(ScriptCase{"1 tap Main.Navigator.Home.playBut",
                                                     {"1@1 tap Main.Navigator.Home.playBut"}},
@@ -145,6 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScriptCase{"1 drag 1 2 3 4 -2", "1: drag: steps must be from 1 to 10000, got -2"},
         BadScriptCase{"1 drag 0 0 1 1 5000000", "1: drag: steps must be from 1 to 10000, got 5000000"},
         BadScriptCase{"1 drag 1 2 3 4 2.5", "1: drag: bad number '2.5' for N (steps): expected a whole number"},
+        // The release of a drag near the last frame would come after it.
+        BadScriptCase{"2147483647 drag 0 0 1 1 5",
+                      "1: drag: its release at frame 2147483652 is past the last frame, 2147483647"},
+        BadScriptCase{"2147483643 drag 0 0 1 1 5",
+                      "1: drag: its release at frame 2147483648 is past the last frame, 2147483647"},
         BadScriptCase{"1 resize 800", "1: resize: missing H"}, BadScriptCase{"1 resize 800 600 1", "1: resize: extra argument '1'"},
         BadScriptCase{"1 resize 0 600", "1: resize: bad size '0 600': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
         BadScriptCase{"1 resize 800 -1", "1: resize: bad size '800 -1': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
