@@ -137,9 +137,9 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
     case Op::Resize:
       line.width = args.whole("W");
       line.height = args.whole("H");
-      if (line.width < 1 || line.width > kMaxScreenSide || line.height < 1 || line.height > kMaxScreenSide)
-        args.fail("bad size '" + std::to_string(line.width) + " " + std::to_string(line.height) +
-                  "': expected W H, each from 1 to " + std::to_string(kMaxScreenSide) + " (e.g. 1024 768)");
+      if (!validScreenSize(line.width, line.height))
+        args.fail("bad size '" + std::to_string(line.width) + " " + std::to_string(line.height) + "': expected W H, " +
+                  screenSizeRule() + " (e.g. 1024 768)");
       break;
     case Op::Deactivate:
     case Op::Activate: break;

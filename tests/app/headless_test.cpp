@@ -198,6 +198,8 @@ TEST_F(HeadlessTest, RefusesWhatItCannotDo) {
   const std::vector<Case> cases = {
       {"5 screenshot /nonexistent-folder/shot.png\n", 2, "script.txt:1: cannot write /nonexistent-folder/shot.png"},
       {"5 tap Main.nothingHere\n", 2, "script.txt:1: nothing on the stage at Main.nothingHere"},
+      {"5 resize 16384 16384\n", 2,
+       "script.txt:1: resize: bad size '16384 16384': expected W H, each from 1 to 16384, at most 33177600 pixels"},
       {"5 jump 1 2\n", 2, "script.txt:1"},
   };
   for (const Case& c : cases) {

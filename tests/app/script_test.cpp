@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace vantor {
 namespace {
@@ -59,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, ScriptGood,
                                          ScriptCase{"4 tap 512 384", {"1@4 tap 512,384"}},
                                          ScriptCase{"5 drag 1 2 3 4 10", {"1@5 drag 1,2 3,4 10"}},
                                          ScriptCase{"6 resize 800 600", {"1@6 resize 800x600"}},
+                                         ScriptCase{"6 resize 4320 7680", {"1@6 resize 4320x7680"}},
                                          ScriptCase{"7 deactivate", {"1@7 deactivate"}},
                                          ScriptCase{"8 activate", {"1@8 activate"}},
                                          ScriptCase{"9 screenshot out/a.png", {"1@9 screenshot out/a.png"}},
@@ -136,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Points, ScriptBad,
                                          BadScriptCase{"1 tap Main..a", "1: tap: bad PATH 'Main..a': a step is empty"},
                                          BadScriptCase{"1 tap Main.", "1: tap: bad PATH 'Main.': a step is empty"}));
 
+// What a resize of a bad size is told, after the size.
+const std::string kBadSize =
+    "': expected W H, each from 1 to 16384, at most 33177600 pixels (7680x4320) in all (e.g. 1024 768)";
+
 INSTANTIATE_TEST_SUITE_P(
     DragAndResize, ScriptBad,
     testing::Values(
@@ -156,12 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadScriptCase{"2147483643 drag 0 0 1 1 5",
                       "1: drag: its release at frame 2147483648 is past the last frame, 2147483647"},
         BadScriptCase{"1 resize 800", "1: resize: missing H"}, BadScriptCase{"1 resize 800 600 1", "1: resize: extra argument '1'"},
-        BadScriptCase{"1 resize 0 600", "1: resize: bad size '0 600': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadScriptCase{"1 resize 800 -1", "1: resize: bad size '800 -1': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadScriptCase{"1 resize 40000 10",
-                "1: resize: bad size '40000 10': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadScriptCase{"1 resize 10 16385",
-                "1: resize: bad size '10 16385': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
+        BadScriptCase{"1 resize 0 600", "1: resize: bad size '0 600" + kBadSize},
+        BadScriptCase{"1 resize 800 -1", "1: resize: bad size '800 -1" + kBadSize},
+        BadScriptCase{"1 resize 40000 10", "1: resize: bad size '40000 10" + kBadSize},
+        BadScriptCase{"1 resize 10 16385", "1: resize: bad size '10 16385" + kBadSize},
+        // More pixels than an 8K screen's.
+        BadScriptCase{"1 resize 16384 16384", "1: resize: bad size '16384 16384" + kBadSize},
+        BadScriptCase{"1 resize 4320 7681", "1: resize: bad size '4320 7681" + kBadSize},
         BadScriptCase{"1 resize w 600", "1: resize: bad number 'w' for W: expected a whole number"}));
 
 }  // namespace
