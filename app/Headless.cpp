@@ -7,6 +7,9 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GameRun.h"
 #include "Inspect.h"
@@ -50,11 +53,9 @@ void screenshot(player::Player& player, player::Renderer& renderer, const std::f
 
 class Session {
  public:
-  Session(player::Player& player, player::Renderer& renderer, std::string scriptName)
-      : player_(player), renderer_(renderer), scriptName_(std::move(scriptName)) {}
-
-  // Schedules a line's events; a drag spreads over the frames after its press.
-  void schedule(const ScriptLine& line) { queue_.add(line); }
+  // Plays the script's lines (in frame order); a drag spreads over the frames after its press.
+  Session(player::Player& player, player::Renderer& renderer, std::string scriptName, std::vector<ScriptLine> script)
+      : player_(player), renderer_(renderer), scriptName_(std::move(scriptName)), queue_(std::move(script)) {}
 
   // Delivers what the script has for the tick about to run.
   void deliver(int frame) {
@@ -155,8 +156,7 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   });
   // Drawn only for screenshots; it also serves BitmapData.draw.
   player::Renderer renderer(options.screenWidth, options.screenHeight);
-  Session session(player, renderer, scriptName);
-  for (const ScriptLine& line : script) session.schedule(line);
+  Session session(player, renderer, scriptName, std::move(script));
 
   try {
     session.deliver(1);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <sstream>
 #include <utility>
@@ -182,6 +183,19 @@ std::vector<ScriptLine> parseScript(std::string_view text, std::string_view file
     lines.back().line = number;
   }
   std::ranges::stable_sort(lines, {}, &ScriptLine::frame);
+  lines.shrink_to_fit();  // a player keeps the script while it plays
+  return lines;
+}
+
+std::vector<ScriptLine> ScriptQueue::take(int frame) {
+  std::vector<ScriptLine> lines;
+  for (; next_ < script_.size() && script_[next_].frame <= frame; ++next_) lines.push_back(std::move(script_[next_]));
+  if (next_ == script_.size()) {  // all taken: its room goes back
+    script_ = {};
+    next_ = 0;
+  }
+  for (auto it = added_.begin(); it != added_.end() && it->first <= frame; it = added_.erase(it))
+    std::ranges::move(it->second, std::back_inserter(lines));
   return lines;
 }
 

@@ -4,8 +4,12 @@
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#if !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,13 +17,30 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Script.h"
 #include "flash/Trace.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's own count (its header does not come with GCC).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The bytes the program holds on the heap now.
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -75,6 +96,29 @@ TEST_F(HeadlessTest, StartsTheGameAndDeliversScriptEventsOnTheirFrames) {
   EXPECT_NE(at("-------------"), trace_.end());
   EXPECT_TRUE(fs::exists(folder_ / "data" / "backend.jsonl"));
   EXPECT_TRUE(fs::exists(folder_ / "data" / "shared"));
+}
+
+TEST_F(HeadlessTest, AScriptIsKeptOnceWhileItPlays) {
+  // The heap in use when the game first traces, with a script of one line and with 100,000 lines more:
+  // the first line ends the run (its PATH names nothing) before the others' frame comes.
+  auto heapAtStart = [&](int lines) {
+    std::string script = "3 tap Nothing.there\n";
+    for (int i = 0; i < lines; ++i) script += "4 tap 1 2\n";
+    vantor::Options options;
+    options.input = write("script.txt", script);
+    std::optional<size_t> heap;
+    flash::setTraceSink([&](std::string_view) {
+      if (!heap) heap = heapInUse();
+    });
+    EXPECT_EQ(run(options), 2);
+    EXPECT_TRUE(heap) << "the game traced";
+    return heap.value_or(0);
+  };
+  heapAtStart(0);  // what the first run of the process makes once
+  const size_t base = heapAtStart(0);
+  const size_t loaded = heapAtStart(100'000);
+  ASSERT_GT(loaded, base);
+  EXPECT_LT((loaded - base) / 100'000, 2 * sizeof(vantor::ScriptLine)) << "bytes a line";
 }
 
 TEST_F(HeadlessTest, DumpWritesTheDisplayListAsJson) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +91,36 @@ INSTANTIATE_TEST_SUITE_P(
         // Sorted by frame; lines of one frame keep the file's order.
         ScriptCase{"5 tap 1 1\n2 tap 2 2\n5 tap 3 3\n2 tap 4 4\n1 activate",
                    {"5@1 activate", "2@2 tap 2,2", "4@2 tap 4,4", "1@5 tap 1,1", "3@5 tap 3,3"}}));
+
+TEST(ScriptQueueTest, EachFrameGivesItsScriptLinesThenTheAddedOnesUntilNoneIsLeft) {
+  ScriptQueue queue(parseScript("5 deactivate\n1 tap 1 1\n3 tap 3 3\n3 activate\n", "in.txt"));
+  auto added = [&](int frame, double x) {
+    ScriptLine move;
+    move.frame = frame;
+    move.op = Op::Move;
+    move.from = ScriptPoint{std::nullopt, x, x};
+    queue.add(move);
+  };
+  auto take = [&](int frame) {
+    std::vector<std::string> lines;
+    for (const ScriptLine& line : queue.take(frame)) lines.push_back(show(line));
+    return lines;
+  };
+  added(3, 30);
+  EXPECT_EQ(take(1), std::vector<std::string>{"2@1 tap 1,1"});
+  EXPECT_EQ(take(2), std::vector<std::string>{});
+  added(4, 40);
+  added(3, 31);
+  EXPECT_EQ(take(3), (std::vector<std::string>{"3@3 tap 3,3", "4@3 activate", "0@3 move 30,30", "0@3 move 31,31"}));
+  EXPECT_EQ(take(4), std::vector<std::string>{"0@4 move 40,40"});
+  EXPECT_FALSE(queue.empty());
+  EXPECT_EQ(take(5), std::vector<std::string>{"1@5 deactivate"});
+  EXPECT_TRUE(queue.empty()) << "the window closes once the script is done";
+  added(7, 70);
+  EXPECT_FALSE(queue.empty());
+  EXPECT_EQ(take(7), std::vector<std::string>{"0@7 move 70,70"});
+  EXPECT_TRUE(queue.empty());
+}
 
 struct BadScriptCase {
   std::string text;
