@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GameRun.h"
 #include "Inspect.h"
@@ -49,11 +53,9 @@ void screenshot(player::Player& player, player::Renderer& renderer, const std::f
 
 class Session {
  public:
-  Session(player::Player& player, player::Renderer& renderer, std::string scriptName)
-      : player_(player), renderer_(renderer), scriptName_(std::move(scriptName)) {}
-
-  // Schedules a line's events; a drag spreads over the frames after its press.
-  void schedule(const ScriptLine& line) { queue_.add(line); }
+  // Plays the script's lines (in frame order); a drag spreads over the frames after its press.
+  Session(player::Player& player, player::Renderer& renderer, std::string scriptName, std::vector<ScriptLine> script)
+      : player_(player), renderer_(renderer), scriptName_(std::move(scriptName)), queue_(std::move(script)) {}
 
   // Delivers what the script has for the tick about to run.
   void deliver(int frame) {
@@ -121,13 +123,13 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   // The run lasts as long as --frames says, else until the script's last line has run.
   int frames = kDefaultFrames;
   for (const ScriptLine& line : script) {
-    const int last = lastFrameOf(line);
+    const int64_t last = lastFrameOf(line);  // at most kLastScriptFrame: parseScript saw to it
     if (options.frames && last > *options.frames) {
       err << "vantor: " << scriptName << ":" << line.line << ": frame " << last << " is past the last frame, "
           << *options.frames << " (--frames)\n";
       return 2;
     }
-    frames = std::max(frames, last);
+    frames = int(std::max<int64_t>(frames, last));
   }
   if (options.frames) frames = *options.frames;
   // A screenshot that could not be written is known before the run, not after it.
@@ -154,8 +156,7 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   });
   // Drawn only for screenshots; it also serves BitmapData.draw.
   player::Renderer renderer(player.runtime(), options.screenWidth, options.screenHeight);
-  Session session(player, renderer, scriptName);
-  for (const ScriptLine& line : script) session.schedule(line);
+  Session session(player, renderer, scriptName, std::move(script));
 
   try {
     session.deliver(1);

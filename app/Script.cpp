@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <sstream>
 #include <utility>
@@ -128,13 +130,17 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
       if (line.steps < 1 || line.steps > kMaxDragSteps) {
         args.fail("steps must be from 1 to " + std::to_string(kMaxDragSteps) + ", got " + std::to_string(line.steps));
       }
+      if (const int64_t release = lastFrameOf(line); release > kLastScriptFrame) {
+        args.fail("its release at frame " + std::to_string(release) + " is past the last frame, " +
+                  std::to_string(kLastScriptFrame));
+      }
       break;
     case ScriptOp::Resize:
       line.width = args.whole("W");
       line.height = args.whole("H");
-      if (line.width < 1 || line.width > kMaxScreenSide || line.height < 1 || line.height > kMaxScreenSide)
-        args.fail("bad size '" + std::to_string(line.width) + " " + std::to_string(line.height) +
-                  "': expected W H, each from 1 to " + std::to_string(kMaxScreenSide) + " (e.g. 1024 768)");
+      if (!validScreenSize(line.width, line.height))
+        args.fail("bad size '" + std::to_string(line.width) + " " + std::to_string(line.height) + "': expected W H, " +
+                  screenSizeRule() + " (e.g. 1024 768)");
       break;
     case ScriptOp::Deactivate:
     case ScriptOp::Activate: break;
@@ -177,6 +183,19 @@ std::vector<ScriptLine> parseScript(std::string_view text, std::string_view file
     lines.back().line = number;
   }
   std::ranges::stable_sort(lines, {}, &ScriptLine::frame);
+  lines.shrink_to_fit();  // a player keeps the script while it plays
+  return lines;
+}
+
+std::vector<ScriptLine> ScriptQueue::take(int frame) {
+  std::vector<ScriptLine> lines;
+  for (; next_ < script_.size() && script_[next_].frame <= frame; ++next_) lines.push_back(std::move(script_[next_]));
+  if (next_ == script_.size()) {  // all taken: its room goes back
+    script_ = {};
+    next_ = 0;
+  }
+  for (auto it = added_.begin(); it != added_.end() && it->first <= frame; it = added_.erase(it))
+    std::ranges::move(it->second, std::back_inserter(lines));
   return lines;
 }
 
