@@ -54,6 +54,8 @@ struct OptionSpec {
 };
 
 // Every option, in the order the usage lists them.
+static_assert(kDefaultFrames == 300, "the usage of --frames names the default");
+
 constexpr OptionSpec kOptions[] = {
     {"assets", "DIR", "the game's assets (default: the assets folder beside the executable)",
      [](Options& o, std::string_view v) { o.assets = v; }},
@@ -69,7 +71,10 @@ constexpr OptionSpec kOptions[] = {
     {"fullscreen", "", "start the window full-screen", [](Options& o, std::string_view) { o.fullscreen = true; }},
     {"headless", "", "run with no window and no audio, on a virtual clock, as fast as possible",
      [](Options& o, std::string_view) { o.headless = true; }},
-    {"frames", "N", "headless: stop after N frames", setFrames},
+    {"frames", "N",
+     "headless: stop after N frames (default: when the input script's last line has run, and\n"
+     "                      after at least 300)",
+     setFrames},
     {"input", "FILE", "headless: play the input script FILE", [](Options& o, std::string_view v) { o.input = v; }},
     {"screenshot", "FILE", "headless: save the last frame as a PNG image",
      [](Options& o, std::string_view v) { o.screenshot = v; }},
@@ -152,7 +157,10 @@ std::string usageText() {
       "  <frame> deactivate            as if the window were hidden\n"
       "  <frame> activate              as if the window were shown again\n"
       "  <frame> screenshot FILE       save the frame as a PNG image\n"
-      "  <frame> dump FILE             write the display list as JSON\n";
+      "  <frame> dump FILE             write the display list as JSON\n"
+      "\n"
+      "In the window, VANTOR_INPUT_SCRIPT=FILE in the environment plays an input script through the\n"
+      "window's own events.\n";
   return text;
 }
 

@@ -13,6 +13,8 @@ namespace vantor {
 // The largest stage, for --screen and a script's resize: each side up to kMaxScreenSide, and at most
 // kMaxScreenPixels in all (an 8K screen's, 7680 x 4320), so that a frame's buffer stays within 127 MB.
 constexpr int kMaxScreenSide = 16384;
+// Headless, without --frames: at least this many frames, more when the input script's last line is later.
+constexpr int kDefaultFrames = 300;
 constexpr int64_t kMaxScreenPixels = int64_t{7680} * 4320;
 
 // Whether a stage of that size is allowed.

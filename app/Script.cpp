@@ -45,10 +45,23 @@ std::optional<int> parseWhole(std::string_view text) {
   return value;
 }
 
+// A number that is not finite, as from_chars spells one ("nan", "-inf", "Infinity", ...).
+bool notFinite(std::string_view token) {
+  double value = 0;
+  const char* end = token.data() + token.size();
+  auto [stop, error] = std::from_chars(token.data() + (token.front() == '-' || token.front() == '+'), end, value);
+  return error == std::errc{} && stop == end && !std::isfinite(value);
+}
+
 // A token meant as a number; any other token in the place of a point is a PATH.
 bool startsLikeNumber(std::string_view token) {
   char c = token.front();
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || notFinite(token);
+}
+
+// Digits alone, too many for a whole number.
+bool tooLarge(std::string_view token) {
+  return !token.empty() && std::ranges::all_of(token, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The arguments after the command, read left to right; every complaint names the command.
@@ -80,6 +93,7 @@ class Arguments {
   int whole(std::string_view what) {
     std::string_view token = next(what);
     auto value = parseWhole(token);
+    if (!value && tooLarge(token)) fail("number " + std::string(token) + " for " + std::string(what) + " is too large");
     if (!value) fail("bad number " + quoted(token) + " for " + std::string(what) + ": expected a whole number");
     return *value;
   }
@@ -95,8 +109,8 @@ class Arguments {
     double value = 0;
     const char* end = token.data() + token.size();
     auto [stop, error] = std::from_chars(token.data(), end, value);
-    if (error != std::errc{} || stop != end || !std::isfinite(value))
-      fail("bad number " + quoted(token) + " for " + what);
+    if (error != std::errc{} || stop != end) fail("bad number " + quoted(token) + " for " + what);
+    if (!std::isfinite(value)) fail("bad number " + quoted(token) + " for " + what + ": expected a finite number");
     return value;
   }
 
@@ -108,6 +122,8 @@ class Arguments {
 ScriptLine parseLine(std::span<const std::string_view> tokens) {
   ScriptLine line;
   auto frame = parseWhole(tokens[0]);
+  if (!frame && tooLarge(tokens[0]))
+    throw LineError("frame " + std::string(tokens[0]) + " is past the last frame, " + std::to_string(kLastScriptFrame));
   if (!frame) throw LineError("bad frame " + quoted(tokens[0]) + ": expected a positive whole number");
   if (*frame < 1) throw LineError("frame must be positive, got " + std::to_string(*frame));
   line.frame = *frame;

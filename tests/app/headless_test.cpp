@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -186,11 +187,15 @@ TEST_F(HeadlessTest, ScreenshotsWriteTheFrameAtTheStageSize) {
 TEST_F(HeadlessTest, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
   vantor::Options options;
   options.frames = 3;
-  for (const fs::path& shot : {fs::path("/nonexistent-folder/last.png"), folder_}) {
+  const std::pair<fs::path, std::string> cases[] = {
+      {"/nonexistent-folder/last.png", "no folder /nonexistent-folder"},
+      {folder_, "it is a folder"},
+  };
+  for (const auto& [shot, why] : cases) {
     err_.str("");
     options.screenshot = shot;
     EXPECT_EQ(run(options), 2);
-    EXPECT_EQ(err_.str(), "vantor: cannot write " + shot.string() + "\n");
+    EXPECT_EQ(err_.str(), "vantor: cannot write " + shot.string() + ": " + why + "\n");
     EXPECT_TRUE(trace_.empty()) << "the game never started";
   }
 }
@@ -240,7 +245,10 @@ TEST_F(HeadlessTest, RefusesWhatItCannotDo) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"5 screenshot /nonexistent-folder/shot.png\n", 2, "script.txt:1: cannot write /nonexistent-folder/shot.png"},
+      {"5 screenshot /nonexistent-folder/shot.png\n", 2,
+       "script.txt:1: cannot write /nonexistent-folder/shot.png: no folder /nonexistent-folder"},
+      {"5 screenshot " + folder_.string() + "\n", 2, "script.txt:1: cannot write " + folder_.string() + ": it is a folder"},
+      {"5 dump " + folder_.string() + "\n", 2, "script.txt:1: cannot write " + folder_.string() + ": it is a folder"},
       {"5 tap Main.nothingHere\n", 2, "script.txt:1: nothing on the stage at Main.nothingHere"},
       {"5 resize 16384 16384\n", 2,
        "script.txt:1: resize: bad size '16384 16384': expected W H, each from 1 to 16384, at most 33177600 pixels"},
