@@ -358,14 +358,14 @@ TEST_F(RendererTest, EveryChangeOfABitmapsPixelsShowsInTheNextFrame) {
 TEST_F(RendererTest, ABitmapsPixelsAreKeptWhileItIsDrawnAndGivenBackWhenNot) {
   auto bitmap = flash::create<Bitmap>(flash::create<BitmapData>(100, 100, true, 0x800000ff));
   stage().addChild(bitmap);
-  renderer.render(stage());
-  const size_t kept = renderer.keptBytes();
+  renderer->render(stage());
+  const size_t kept = renderer->keptBytes();
   EXPECT_GE(kept, 100u * 100 * 4);
-  renderer.render(stage());
-  EXPECT_EQ(renderer.keptBytes(), kept) << "the same, not a second copy";
+  renderer->render(stage());
+  EXPECT_EQ(renderer->keptBytes(), kept) << "the same, not a second copy";
   bitmap->setVisible(false);
-  renderer.render(stage());
-  EXPECT_EQ(renderer.keptBytes(), 0u);
+  renderer->render(stage());
+  EXPECT_EQ(renderer->keptBytes(), 0u);
 }
 
 TEST_F(RendererTest, BitmapDataDrawUsesTheMatrixAndClipsToTheRectangle) {
