@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ const char* const kHeads[] = {"SquirrelHeadcopy4_38", "SquirrelHeadcopy_107", "S
                               "SquirrelHeadcopy3_170"};
 
 TEST(SquirrelMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
-  const auto body = [](const char* cls, const char* head, const char* leg1, const char* leg2) {
+  const auto body = [](const char* head, const char* leg1, const char* leg2) {
     return std::vector<ArtContract::Child>{
         {"headDO", fla(head)}, {"tailDO", ""}, {"leg1", fla(leg1)}, {"leg2", fla(leg2)}};
   };
@@ -51,14 +52,14 @@ TEST(SquirrelMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
                     {"vovere4", "Squirrel5"}, {"voveriukas", ""}, {"hit1", ""}, {"hit2", ""}, {"hit3", ""},
                     {"hit4", ""}, {"lukstai", fla("lukstasKrenta_4")}, {"finalShot", fla("photoFinal_361")}}},
       {.className = "Squirrel3", .frames = 119, .labels = {{"fly", 1, 27}, {"sleep1", 30, 40}, {"sleep3", 80, 81}},
-       .children = body("Squirrel3", kHeads[0], "kojauzpakaline1copy4_23", "kojauzpakaline2copy4_21")},
+       .children = body(kHeads[0], "kojauzpakaline1copy4_23", "kojauzpakaline2copy4_21")},
       {.className = "Squirrel2", .frames = 262,
        .labels = {{"loop", 29, 128}, {"still", 173, 173}, {"sleep1", 174, 183}, {"sleep3", 223, 224}},
-       .children = body("Squirrel2", kHeads[1], "kojauzpakaline1copy_92", "kojauzpakaline2copy_90")},
+       .children = body(kHeads[1], "kojauzpakaline1copy_92", "kojauzpakaline2copy_90")},
       {.className = "Squirrel4", .frames = 119, .labels = {{"fly", 1, 27}, {"sleep1", 30, 40}, {"sleep3", 80, 81}},
-       .children = body("Squirrel4", kHeads[2], "kojauzpakaline1copy2_227", "kojauzpakaline2copy2_225")},
+       .children = body(kHeads[2], "kojauzpakaline1copy2_227", "kojauzpakaline2copy2_225")},
       {.className = "Squirrel5", .frames = 119, .labels = {{"fly", 1, 27}, {"sleep1", 30, 40}, {"sleep3", 80, 81}},
-       .children = body("Squirrel5", kHeads[3], "kojauzpakaline1copy3_155", "kojauzpakaline2copy3_153")},
+       .children = body(kHeads[3], "kojauzpakaline1copy3_155", "kojauzpakaline2copy3_153")},
       {.className = fla("lukstasKrenta_4"), .frames = 89,
        .labels = {{"good", 2, 2}, {"bad", 15, 15}, {"konk", 29, 29}, {"pump", 44, 44}}},
       {.className = fla("photoFinal_361"), .frames = 142},
@@ -106,8 +107,8 @@ TEST(SquirrelMovieTest, TheSceneLiesBackToFrontAsThePlayNeeds) {
   const movie::Symbol& nut = *child(little, "nut").symbol;
   EXPECT_GE(nut.frames, 5);
   for (int n = 1; n <= 5; ++n) EXPECT_FALSE(nut.shapesOn(n).empty()) << n;
-  EXPECT_TRUE(little.labels.empty() || true);
-  EXPECT_TRUE(child(little, "headDO").symbol->labels.contains("down"));
+  const auto& labels = child(little, "headDO").symbol->labels;
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const auto& l) { return l.first == "down"; }));
 }
 
 // The little squirrel's tap area, in the page's space, with the little squirrel at x, y of the scene.
