@@ -13,6 +13,7 @@
 #include "flash/Runtime.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
+#include "flash/events/InputEvents.h"
 #include "flash/media/Audio.h"
 #include "flash/media/SoundChannel.h"
 #include "support/Support.h"
@@ -165,6 +166,41 @@ TEST_F(SquirrelSceneTest, AResetStopsTheVoiceAndForgetsTheFinger) {
     }
     EXPECT_TRUE(voices().empty());
   }
+}
+
+// Two good nuts thrown over a squirrel about to eat its third: the first puts it to sleep and drops
+// its place; the second, caught asleep, changes nothing, and with the other three asleep the photo
+// still comes and the scene finishes once.
+TEST_F(SquirrelSceneTest, ADoubleThrowOverAThirdGoodItemStillEndsTheGame) {
+  int finished = 0;
+  {
+    const flash::Runtime::Activation active(run.player().runtime());
+    scene->setX(606);
+    scene->setY(420);
+    scene->addEventListener("gameFinish", [&finished](Event&) { ++finished; });
+    scene->flyIn();
+    for (int n = 1; n <= 4; ++n) squirrel(n)->setVisible(true);
+    for (int n : {1, 2, 4}) squirrel(n)->sleeping = true;
+    squirrel(3)->nutsEated = 2;
+    scene->poss = {{2, -21}};
+    scene->eating = true;  // the little squirrel stays up: the test throws
+    scene->voveriukas->setX(-21);
+    scene->voveriukas->setY(-597);
+    scene->voveriukas->setProperty("id", 1);
+    flash::events::TouchEvent tap(flash::events::TouchEvent::TOUCH_BEGIN);
+    scene->voveriukasTouchBegin(tap);
+    scene->voveriukasTouchBegin(tap);
+    scene->startDrops();
+  }
+  ASSERT_EQ(scene->dropItems.size(), 2u);
+  ASSERT_TRUE(run.tickUntil([&] { return scene->dropItems.empty(); }, 200)) << "the items never came down";
+  EXPECT_TRUE(squirrel(3)->sleeping);
+  EXPECT_EQ(squirrel(3)->nutsEated, 3);
+  EXPECT_TRUE(scene->poss.empty());
+  ASSERT_TRUE(run.tickUntil([&] { return scene->finalShot->visible(); }, 400)) << "no photo";
+  ASSERT_TRUE(run.tickUntil([&] { return finished > 0; }, 300)) << "no finish";
+  run.tick(30);
+  EXPECT_EQ(finished, 1);
 }
 
 }  // namespace squirrel_cases
