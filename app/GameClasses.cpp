@@ -1,11 +1,10 @@
 #include "GameClasses.h"
 
+#include "Minigames.h"
 #include "com/brimwick/vantor/Main.h"
 #include "com/brimwick/vantor/view/grownup/Classes.h"
 #include "com/brimwick/vantor/view/home/Classes.h"
-#include "com/brimwick/vantor/view/minigame/Pop.h"
-#include "com/brimwick/vantor/view/minigame/butterfly/Classes.h"
-#include "com/brimwick/vantor/view/minigame/owl/Classes.h"
+#include "com/brimwick/vantor/view/minigame/Classes.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "flash/display/Classes.h"
 #include "main_mobile_fla/Classes.h"
@@ -18,10 +17,8 @@ void registerGameClasses() {
   com::brimwick::vantor::view::home::registerClasses();
   com::brimwick::vantor::view::tree::registerClasses();
   com::brimwick::vantor::view::grownup::registerClasses();
-  com::brimwick::vantor::view::minigame::butterfly::registerClasses();
-  com::brimwick::vantor::view::minigame::owl::registerClasses();
-  // The burst the owl's night and the spider's web both make.
-  flash::display::ClassRegistry::instance().add<com::brimwick::vantor::view::minigame::pop>();
+  com::brimwick::vantor::view::minigame::registerClasses();
+  registerMinigameClasses();
 }
 
 }  // namespace vantor

@@ -31,48 +31,4 @@ void Intro_3::frame138() {
   flash::as<com::brimwick::vantor::Main>(parent()->parent())->preloaderEnded();
 }
 
-void introBall_18::construct() {
-  MovieClip::construct();
-  addFrameScript(25, &introBall_18::frame26);
-}
-
-void introBall_18::frame26() { stop(); }
-
-void introKlounascopy_4::construct() {
-  MovieClip::construct();
-  addFrameScript(0, &introKlounascopy_4::frame1);
-  addFrameScript(6, &introKlounascopy_4::frame7);
-  addFrameScript(27, &introKlounascopy_4::frame28);
-}
-
-void introKlounascopy_4::frame1() { stop(); }
-
-void introKlounascopy_4::frame7() { stop(); }
-
-void introKlounascopy_4::frame28() { stop(); }
-
-void introPlay2_19::construct() {
-  MovieClip::construct();
-  addFrameScript(6, &introPlay2_19::frame7);
-}
-
-void introPlay2_19::frame7() { stop(); }
-
-void burbuliukai_73::construct() {
-  MovieClip::construct();
-  addFrameScript(0, &burbuliukai_73::frame1);
-}
-
-void burbuliukai_73::frame1() { stop(); }
-
-void slider_27::construct() {
-  MovieClip::construct();
-  addFrameScript(0, &slider_27::frame1);
-  addFrameScript(1, &slider_27::frame2);
-}
-
-void slider_27::frame1() { stop(); }
-
-void slider_27::frame2() { stop(); }
-
 }  // namespace main_mobile_fla

@@ -4,6 +4,7 @@
 
 #include "flash/display/Child.h"
 #include "flash/display/MovieClip.h"
+#include "flash/display/StopsAt.h"
 
 namespace main_mobile_fla {
 
@@ -24,54 +25,15 @@ class Intro_3 : public flash::display::MovieClip {
   flash::display::Child<flash::display::MovieClip> clown{this, "clown"};
 };
 
-class introBall_18 : public flash::display::MovieClip {
-  FLASH_CLASS("main_mobile_fla:introBall_18")
-
- public:
-  void construct() override;
-
-  void frame26();
-};
-
-class introKlounascopy_4 : public flash::display::MovieClip {
-  FLASH_CLASS("main_mobile_fla:introKlounascopy_4")
-
- public:
-  void construct() override;
-
-  void frame1();
-  void frame7();
-  void frame28();
-};
-
-class introPlay2_19 : public flash::display::MovieClip {
-  FLASH_CLASS("main_mobile_fla:introPlay2_19")
-
- public:
-  void construct() override;
-
-  void frame7();
-};
+// The intro's small clips: the ball, the clown and the play button.
+FLASH_STOPPING_CLIP(main_mobile_fla, introBall_18, 26);
+FLASH_STOPPING_CLIP(main_mobile_fla, introKlounascopy_4, 1, 7, 28);
+FLASH_STOPPING_CLIP(main_mobile_fla, introPlay2_19, 7);
 
 // A row of page dots; frame n highlights the n-th.
-class burbuliukai_73 : public flash::display::MovieClip {
-  FLASH_CLASS("main_mobile_fla:burbuliukai_73")
-
- public:
-  void construct() override;
-
-  void frame1();
-};
+FLASH_STOPPING_CLIP(main_mobile_fla, burbuliukai_73, 1);
 
 // A scroll knob: frame 1 normal, frame 2 pressed.
-class slider_27 : public flash::display::MovieClip {
-  FLASH_CLASS("main_mobile_fla:slider_27")
-
- public:
-  void construct() override;
-
-  void frame1();
-  void frame2();
-};
+FLASH_STOPPING_CLIP(main_mobile_fla, slider_27, 1, 2);
 
 }  // namespace main_mobile_fla

@@ -41,16 +41,6 @@ void warmPurple_2::frame55() {
   dispatchEvent(flash::create<flash::events::Event>(flash::events::Event::COMPLETE));
 }
 
-void Symbol2_28::construct() {
-  MovieClip::construct();
-  addFrameScript(0, &Symbol2_28::frame1);
-  addFrameScript(10, &Symbol2_28::frame11);
-}
-
-void Symbol2_28::frame1() { stop(); }
-
-void Symbol2_28::frame11() { stop(); }
-
 void cocoonTest_186::construct() {
   MovieClip::construct();
   addFrameScript(99, &cocoonTest_186::frame100);

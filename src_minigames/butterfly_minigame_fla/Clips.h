@@ -9,22 +9,14 @@
 #include "flash/Value.h"
 #include "flash/display/Child.h"
 #include "flash/display/MovieClip.h"
+#include "flash/display/StopsAt.h"
 
 namespace butterfly_minigame_fla {
 
 using flash::display::Child;
 using flash::display::MovieClip;
+using flash::display::StopsAt;
 namespace player = com::brimwick::vantor::view::minigame::butterfly::player;
-
-// A clip that stops on one frame of its timeline: most of the movie's clips do that and no more.
-template <int Frame>
-class StopsAt : public MovieClip {
- public:
-  void construct() override {
-    MovieClip::construct();
-    addFrameScript(Frame - 1, [this] { stop(); });
-  }
-};
 
 // The little caterpillar on the tree. It greets at frame 34 (from "intro") and crawls away from
 // "out", telling the game by "complete" at frame 55. The game writes `wormId`, its colour.
@@ -62,15 +54,7 @@ class HeadHolder_9 : public StopsAt<1> {
 };
 
 // A two-state clip of the tree caterpillar's art.
-class Symbol2_28 : public MovieClip {
-  FLASH_CLASS("butterfly_minigame_fla:Symbol2_28")
-
- public:
-  void construct() override;
-
-  void frame1();
-  void frame11();
-};
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, Symbol2_28, 1, 11);
 
 // The cocoon's animation: spun by frame 100, where it tells the gameplay three levels up, then an
 // idle loop from "loop", and the burst from "expl".
@@ -153,9 +137,7 @@ class grauciai_119 : public StopsAt<1> {
   Child<MovieClip> grc{this, "grc"};
 };
 
-class maskas_125 : public StopsAt<1> {
-  FLASH_CLASS("butterfly_minigame_fla:maskas_125")
-};
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, maskas_125, 1);
 
 class copyLapas_127 : public StopsAt<1> {
   FLASH_CLASS("butterfly_minigame_fla:copyLapas_127")
@@ -164,29 +146,23 @@ class copyLapas_127 : public StopsAt<1> {
   Child<MovieClip> maske{this, "maske"};
 };
 
-#define BUTTERFLY_STOPPING_CLIP(NAME, FRAME)     \
-  class NAME : public StopsAt<FRAME> {           \
-    FLASH_CLASS("butterfly_minigame_fla:" #NAME) \
-  };
-
-BUTTERFLY_STOPPING_CLIP(foto1_136, 1)
-BUTTERFLY_STOPPING_CLIP(wingBlue1_141, 1)
-BUTTERFLY_STOPPING_CLIP(allLegs_145, 1)
-BUTTERFLY_STOPPING_CLIP(butterflyLegs_146, 66)
-BUTTERFLY_STOPPING_CLIP(body_151, 1)
-BUTTERFLY_STOPPING_CLIP(bodyPart1_153, 1)
-BUTTERFLY_STOPPING_CLIP(Layer1_154, 1)
-BUTTERFLY_STOPPING_CLIP(vokaicopy5_166, 1)
-BUTTERFLY_STOPPING_CLIP(akisViduje_168, 1)
-BUTTERFLY_STOPPING_CLIP(eyesAtsimerkia_169, 11)
-BUTTERFLY_STOPPING_CLIP(mouthcopy4_171, 1)
-BUTTERFLY_STOPPING_CLIP(ragelis_173, 1)
-BUTTERFLY_STOPPING_CLIP(lights3Anime_175, 30)
-BUTTERFLY_STOPPING_CLIP(lights1Anime_177, 35)
-BUTTERFLY_STOPPING_CLIP(lights4Anime_179, 25)
-BUTTERFLY_STOPPING_CLIP(lights2Anime_181, 22)
-
-#undef BUTTERFLY_STOPPING_CLIP
+// The clips that only stop: the photo's picture, the butterfly's parts and the lights.
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, foto1_136, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, wingBlue1_141, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, allLegs_145, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, butterflyLegs_146, 66);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, body_151, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, bodyPart1_153, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, Layer1_154, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, vokaicopy5_166, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, akisViduje_168, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, eyesAtsimerkia_169, 11);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, mouthcopy4_171, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, ragelis_173, 1);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, lights3Anime_175, 30);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, lights1Anime_177, 35);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, lights4Anime_179, 25);
+FLASH_STOPPING_CLIP(butterfly_minigame_fla, lights2Anime_181, 22);
 
 // Registers the movie's clip classes with the current run.
 void registerClasses();

@@ -6,21 +6,13 @@
 
 #include "flash/display/Child.h"
 #include "flash/display/MovieClip.h"
+#include "flash/display/StopsAt.h"
 
 namespace owl_minigame_fla {
 
 using flash::display::Child;
 using flash::display::MovieClip;
-
-// A clip that stops on some frames of its timeline and does nothing else.
-template <int... Frames>
-class StopsAt : public MovieClip {
- public:
-  void construct() override {
-    MovieClip::construct();
-    (addFrameScript(Frames - 1, [this] { stop(); }), ...);
-  }
-};
+using flash::display::StopsAt;
 
 // --- the caught animals' bodies --------------------------------------------------------------------
 
@@ -129,9 +121,7 @@ class owl_5 : public MovieClip {
   void frame223();
 };
 
-class owlSunHide_2 : public StopsAt<1, 31> {
-  FLASH_CLASS("owl_minigame_fla:owlSunHide_2")
-};
+FLASH_STOPPING_CLIP(owl_minigame_fla, owlSunHide_2, 1, 31);
 
 // The final photo: from frame 2 it sounds the camera at 3 and ends with "complete" at 118.
 class photoFinal_26 : public MovieClip {
@@ -227,9 +217,7 @@ class ziogasSparnas2_140 : public MovieClip {
   void frame5();
 };
 
-class peleMouth_94 : public StopsAt<1, 60, 88> {
-  FLASH_CLASS("owl_minigame_fla:peleMouth_94")
-};
+FLASH_STOPPING_CLIP(owl_minigame_fla, peleMouth_94, 1, 60, 88);
 
 class owlBirdHead_66 : public MovieClip {
   FLASH_CLASS("owl_minigame_fla:owlBirdHead_66")
@@ -243,23 +231,16 @@ class owlBirdHead_66 : public MovieClip {
 
 // --- the clips that only stop ---------------------------------------------------------------------
 
-#define OWL_STOPPING_CLIP(NAME, ...)         \
-  class NAME : public StopsAt<__VA_ARGS__> { \
-    FLASH_CLASS("owl_minigame_fla:" #NAME)   \
-  };
-
-OWL_STOPPING_CLIP(akyscopy4_76, 1, 13)
-OWL_STOPPING_CLIP(eyeLightss_77, 1, 10)
-OWL_STOPPING_CLIP(Symbol2_79, 1, 25)
-OWL_STOPPING_CLIP(owl_snapas_156, 6, 41)
-OWL_STOPPING_CLIP(Symbol3_158, 1)
-OWL_STOPPING_CLIP(Symbol4copy_160, 1, 10)
-OWL_STOPPING_CLIP(lights1Anime_171, 35)
-OWL_STOPPING_CLIP(lights2Anime_175, 22)
-OWL_STOPPING_CLIP(lights3Anime_169, 30)
-OWL_STOPPING_CLIP(lights4Anime_173, 25)
-
-#undef OWL_STOPPING_CLIP
+FLASH_STOPPING_CLIP(owl_minigame_fla, akyscopy4_76, 1, 13);
+FLASH_STOPPING_CLIP(owl_minigame_fla, eyeLightss_77, 1, 10);
+FLASH_STOPPING_CLIP(owl_minigame_fla, Symbol2_79, 1, 25);
+FLASH_STOPPING_CLIP(owl_minigame_fla, owl_snapas_156, 6, 41);
+FLASH_STOPPING_CLIP(owl_minigame_fla, Symbol3_158, 1);
+FLASH_STOPPING_CLIP(owl_minigame_fla, Symbol4copy_160, 1, 10);
+FLASH_STOPPING_CLIP(owl_minigame_fla, lights1Anime_171, 35);
+FLASH_STOPPING_CLIP(owl_minigame_fla, lights2Anime_175, 22);
+FLASH_STOPPING_CLIP(owl_minigame_fla, lights3Anime_169, 30);
+FLASH_STOPPING_CLIP(owl_minigame_fla, lights4Anime_173, 25);
 
 // Registers the movie's clip classes with the current run.
 void registerClasses();

@@ -1,10 +1,11 @@
 // The minigame frame: the hooks a game class fills, in the order the tree drives them, what a start
-// and an exit of a play report, and the game event.
+// and an exit of a play report, the game event, and the game each of the tree's game names makes.
 
 #include "com/brimwick/vantor/view/minigame/MiniGame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,12 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "GameClasses.h"
+#include "GameFixture.h"
+#include "Minigames.h"
 #include "TempDir.h"
 #include "com/brimwick/vantor/utils/Time.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
+#include "com/brimwick/vantor/view/minigame/PlaceholderGame.h"
 #include "flash/Trace.h"
 #include "flash/display/Classes.h"
 #include "flash/display/Sprite.h"
+#include "flash/utils/Utils.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 #include "services/Flox.h"
@@ -29,6 +35,7 @@ namespace {
 
 using com::brimwick::vantor::view::minigame::MiniGame;
 using com::brimwick::vantor::view::minigame::MiniGameEvent;
+using com::brimwick::vantor::view::minigame::PlaceholderGame;
 using flash::events::Event;
 
 // Writes down every hook the frame calls.
@@ -155,21 +162,44 @@ TEST_F(MiniGameTest, GameEventKeepsItsClassAndValuesWhenCloned) {
   EXPECT_EQ(copy->toString(), "[MiniGameEvent type=\"gameInit\" bubbles=true cancelable=true eventPhase=2]");
 }
 
-// The names the game classes are registered under, written out here on their own: the tree builds
-// each game from its name, and a name that misses its class gets a stand-in instead.
-TEST_F(MiniGameTest, GameNamesAreTheQualifiedNamesOfTheGameClasses) {
+// Each game the tree shows, made by its name constant as the tree makes it, after the classes are
+// registered as the app registers them: a game whose library is built is its own class (a name that
+// misses it would show the stand-in's sign instead of the game), every other one the stand-in.
+TEST(GameNamesTest, EachBuiltGameIsMadeByItsNameAndTheOthersByTheStandIn) {
   const struct {
-    std::string_view constant;
     const char* name;
+    std::string_view folder;  // of its library, as CMakeLists.txt names it
   } cases[] = {
-      {MiniGame::SPIDER_GAME, "com.brimwick.vantor.view.minigame.spider.SpiderGame"},
-      {MiniGame::OWL_GAME, "com.brimwick.vantor.view.minigame.owl.OwlGame"},
-      {MiniGame::BUTTERFLY_GAME, "com.brimwick.vantor.view.minigame.butterfly.ButterflyGame"},
-      {MiniGame::MAZE_GAME, "com.brimwick.vantor.view.minigame.maze.MazeGame"},
-      {MiniGame::SQUIRREL_GAME, "com.brimwick.vantor.view.minigame.squirrel.SquirrelGame"},
-      {MiniGame::HEDGEHOG_GAME, "com.brimwick.vantor.view.minigame.hedgehog.HedgehogGame"},
+      {MiniGame::BUTTERFLY_GAME, "butterfly"}, {MiniGame::OWL_GAME, "owl"},
+      {MiniGame::MAZE_GAME, "maze"},           {MiniGame::SQUIRREL_GAME, "squirrel"},
+      {MiniGame::HEDGEHOG_GAME, "hedgehog"},   {MiniGame::SPIDER_GAME, "spider"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.constant, c.name);
+  vantor_test::TempDir data;
+  player::Player player(vantor_test::mainMovie(), {.dataDir = data.path()});
+  // What the games say as they are made goes nowhere.
+  const struct QuietTrace {
+    QuietTrace() { flash::setTraceSink([](std::string_view) {}); }
+    ~QuietTrace() { flash::setTraceSink(nullptr); }
+  } quiet;
+  vantor::registerGameClasses();
+  const auto built = vantor::builtMinigames();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool isBuilt = std::ranges::find(built, c.folder) != built.end();
+    const auto game = flash::as<MiniGame>(flash::utils::getDefinitionByName(c.name).create());
+    ASSERT_TRUE(game);
+    const auto standIn = flash::as<PlaceholderGame>(game);
+    if (isBuilt) {
+      EXPECT_FALSE(standIn) << "the game is built, but its name finds the stand-in";
+      EXPECT_EQ(game->className(), std::string_view(c.name));
+    } else {
+      ASSERT_TRUE(standIn) << "no game of that name is built";
+      EXPECT_EQ(standIn->standsFor, c.name);
+    }
+  }
+  // Every game built is one of those the tree shows.
+  for (const std::string_view folder : built)
+    EXPECT_TRUE(std::ranges::any_of(cases, [&](const auto& c) { return c.folder == folder; })) << folder;
 }
 
 // A game in play that has left hooks with longer-lived objects: a resize listener on the stage, a

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/brimwick/vantor/view/minigame/owl/OwlGame.h"
@@ -144,6 +145,7 @@ struct Catch {
   const char* type;
   const char* caughtClass;
   int frame;  // the caught clip's frame after the catch (0: not checked)
+  int depth;  // where the animal's body is in its walking clip: that many "animal"s down
 };
 
 class CatchTest : public NightTest, public ::testing::WithParamInterface<Catch> {};
@@ -176,12 +178,64 @@ TEST_P(CatchTest, TouchingAWalkingAnimalCatchesIt) {
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
 }
 
+// The frames of the clips of `clip` that show (itself included), by path.
+void framesShown(const flash::display::DisplayObject& object, const std::string& path,
+                 std::vector<std::pair<std::string, int32_t>>& out) {
+  if (!object.visible()) return;
+  if (const auto* clip = dynamic_cast<const MovieClip*>(&object)) out.emplace_back(path, clip->currentFrame());
+  if (const auto* container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object))
+    for (int32_t i = 0; i < container->numChildren(); ++i)
+      framesShown(*container->getChildAt(i), path + "/" + std::string(container->getChildAt(i)->name()), out);
+}
+std::vector<std::pair<std::string, int32_t>> framesShown(const MovieClip& clip) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  framesShown(clip, "", out);
+  return out;
+}
+
+// The caught clip starts where the animal's body was on the screen (at its `destp`, in the bodies that
+// mark one), turned and sized as the body was; then it holds still while it flies to the middle and
+// waits, and the walk it left does not go on to its end (where it would send out the next animal).
+TEST_P(CatchTest, TheCaughtClipStartsInTheBodysPoseAndHoldsStill) {
+  const Catch c = GetParam();
+  night->coin = [] { return 1.0; };
+  night->initVision();
+  const auto clip = walking(c.type);
+  night->createAnimal(c.type);
+  run.tick(40);
+  flash::Ref<MovieClip> body = clip;
+  for (int level = 0; level < c.depth; ++level) body = flash::as<MovieClip>(body->getChildByName("animal"));
+  const auto destp = body->getChildByName("destp");
+  const flash::geom::Point where = body->localToGlobal(destp ? flash::geom::Point(destp->x(), destp->y())
+                                                             : flash::geom::Point());
+  const flash::geom::Matrix pose = body->transform().concatenatedMatrix();
+  const size_t from = run.trace.size();
+
+  touch(clip, TouchEvent::TOUCH_BEGIN);
+  const auto caught = flash::as<MovieClip>(night->getChildAt(night->numChildren() - 1));
+  const flash::geom::Matrix start = caught->transform().concatenatedMatrix();
+  EXPECT_NEAR(start.tx, where.x, 1e-6);
+  EXPECT_NEAR(start.ty, where.y, 1e-6);
+  EXPECT_NEAR(start.a, pose.a, 1e-9);
+  EXPECT_NEAR(start.b, pose.b, 1e-9);
+  EXPECT_NEAR(start.c, pose.c, 1e-9);
+  EXPECT_NEAR(start.d, pose.d, 1e-9);
+
+  const auto still = framesShown(*caught);
+  run.tick(300);
+  EXPECT_EQ(framesShown(*caught), still);
+  EXPECT_EQ(run.at(std::string("----Hide: ") + c.type, from), run.trace.size()) << "its walk ended after all";
+  EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Animals, CatchTest,
-                         ::testing::Values(Catch{"driezas", "driezasInside", 0}, Catch{"drugelis", "drugelisInside", 1},
-                                           Catch{"meskenas", "meskenasInside", 0},
-                                           Catch{"siksnosparnis", "sisknosparnisInside", 0},
-                                           Catch{"paukstis", "paukstisInside", 1},
-                                           Catch{"peliukas", "peliukasInside", 0}, Catch{"ziogas", "ziogasInside", 0}),
+                         ::testing::Values(Catch{"driezas", "driezasInside", 0, 1},
+                                           Catch{"drugelis", "drugelisInside", 1, 1},
+                                           Catch{"meskenas", "meskenasInside", 0, 1},
+                                           Catch{"siksnosparnis", "sisknosparnisInside", 0, 0},
+                                           Catch{"paukstis", "paukstisInside", 1, 2},
+                                           Catch{"peliukas", "peliukasInside", 0, 1},
+                                           Catch{"ziogas", "ziogasInside", 0, 1}),
                          [](const auto& param) { return std::string(param.param.type); });
 
 // Drops: on its own slot the animal snaps in; on another's slot or outside, it goes back to the

@@ -2,6 +2,20 @@
 // The butterfly game on the tree: a little caterpillar, in one of four colours (the next at every
 // reset), greets the child and, tapped, crawls away; then Kirmele plays the rest, from eating the leaf
 // to the butterfly's photo, and its "gameFinish" bubbles through here to the tree.
+//
+// The game's words:
+//   Kirmele            the caterpillar, and the play it leads
+//   Narelis, nareliai  a segment of its body, the segments (narDist, nrdata: their spacing, layout)
+//   warmPurple         the caterpillar ("worm") in the art: the tree's one, its heads and parts
+//   Pacth2             the hidden path it comes in along
+//   lapas              the leaf (createLapas; laspasCopy, copyLapas: the copy the pieces are cut from)
+//   maskas             the layer of the leaf's pieces to eat (HittBubble: one piece)
+//   maske              the mask that shapes a piece's picture in the leaf's copy
+//   griauciai, grc     the leaf's veins ("skeleton")
+//   Kokonas            the cocoon (vejas: "wind", the overlay that fades in and out)
+//   Drugelis, drg      the butterfly
+//   akis, vokas        eye, eyelid (akisViduje: inside the eye; eyesAtsimerkia: the eyes open)
+//   usas, ragelis      feeler, little horn
 
 #include "butterfly_minigame_fla/Clips.h"
 #include "com/brimwick/vantor/view/minigame/MiniGame.h"

@@ -1,7 +1,11 @@
 #include "com/brimwick/vantor/view/minigame/owl/player/NightVision.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <string_view>
 
 #include "com/brimwick/vantor/utils/Time.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
@@ -67,6 +71,95 @@ Value tintOf(uint32_t colour, double amount) {
 }
 
 std::string typeOf(const DisplayObject& clip) { return clip.getProperty("type").toString(); }
+
+// The clip down a dotted path of child names from `clip` ("" is the clip itself).
+Ref<MovieClip> clipAt(const Ref<MovieClip>& clip, std::string_view path) {
+  Ref<MovieClip> at = clip;
+  while (!path.empty()) {
+    const size_t dot = path.find('.');
+    at = clipNamed(*at, path.substr(0, dot));
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+  }
+  return at;
+}
+
+template <class Animal>
+Ref<MovieClip> makeAnimal() {
+  return flash::create<Animal>();
+}
+
+// How the caught clip is turned at the start: not at all, as the body, or as the walk and the body
+// together.
+enum class Turn { none, body, walkAndBody };
+
+// How each animal of the parade is caught, in the parade's order (an entry's index is the animal's
+// place in `animals`). The touched walking clip holds the animal's body `depth` levels down, each level
+// the "animal" of the one above (0: the walking clip is the body). Parts are named by dotted paths. A
+// fresh clip of the body's class, posed still, goes to the puzzle, starting where the body was: at the
+// body's `destp` where it has one, else at the walk's and the body's positions added up.
+struct AnimalPose {
+  const char* type;
+  int depth = 1;
+  std::array<const char*, 3> walkStops = {};  // what of the walk stops, from the walking clip ("": itself)
+  const char* walkHides = nullptr;            // what of the walk hides
+  Ref<MovieClip> (*fresh)() = nullptr;        // the caught clip
+  const char* label = nullptr;                // where it rests: a label, or else `frame` when not 0
+  int32_t frame = 0;
+  const char* hides = nullptr;            // its parts hidden,
+  std::array<const char*, 3> stops = {};  // stopped where they are
+  std::array<const char*, 2> rests = {};  // and stopped on their frame 1
+  bool atDestp = false;
+  Turn turn = Turn::body;
+  bool scaled = true;              // as the body
+  const char* endLabel = nullptr;  // where it goes once it flies
+};
+const AnimalPose kPoses[] = {
+    {.type = "driezas",
+     .walkStops = {"", "animal.head", "animal.hands"},
+     .walkHides = "animal.arrow",
+     .fresh = makeAnimal<owl_minigame_fla::driezasInside>,
+     .hides = "arrow",
+     .stops = {"head"},
+     .rests = {"head.h1.e1", "head.h1.e2"},
+     .scaled = false},
+    {.type = "drugelis",
+     .walkStops = {"", "animal"},
+     .fresh = makeAnimal<owl_minigame_fla::drugelisInside>,
+     .frame = 1,
+     .rests = {"e1", "e2"}},
+    {.type = "meskenas",
+     .walkStops = {"", "animal"},
+     .fresh = makeAnimal<owl_minigame_fla::meskenasInside>,
+     .label = "on",
+     .atDestp = true,
+     .turn = Turn::walkAndBody,
+     .endLabel = "end"},
+    {.type = "siksnosparnis",
+     .depth = 0,
+     .walkStops = {""},
+     .fresh = makeAnimal<owl_minigame_fla::sisknosparnisInside>,
+     .label = "on",
+     .rests = {"head.e1", "head.e2"},
+     .atDestp = true,
+     .turn = Turn::none},
+    {.type = "paukstis",
+     .depth = 2,
+     .walkStops = {"animal"},
+     .fresh = makeAnimal<owl_minigame_fla::paukstisInside>,
+     .frame = 1,
+     .stops = {"head", "wing1", "wing2"},
+     .rests = {"head.e1"}},
+    {.type = "peliukas",
+     .walkStops = {"animal"},
+     .fresh = makeAnimal<owl_minigame_fla::peliukasInside>,
+     .label = "on",
+     .rests = {"akis1", "akis2"}},
+    {.type = "ziogas",
+     .walkStops = {"", "animal"},
+     .fresh = makeAnimal<owl_minigame_fla::ziogasInside>,
+     .label = "on",
+     .rests = {"e1"}},
+};
 
 }  // namespace
 
@@ -299,108 +392,46 @@ void NightVision::onAnimalFinded(TouchEvent& event) {
   flash::trace("Click", type);
   SoundManager::getInstance()->play("Droppin", 0, 0, 0, 1);
 
-  // The caught clip's pose, all worked out while the walking clip is still on the stage.
-  Ref<MovieClip> caught;
-  size_t position = 0;
-  Point at;
-  std::optional<double> rotation, scale;
-  const auto sum = [&](const MovieClip& animal) { return Point(walking->x() + animal.x(), walking->y() + animal.y()); };
-  // A point of a clip, through the stage, in the night's space.
-  const auto throughStage = [&](const DisplayObject& space, Point point) {
-    return globalToLocal(space.localToGlobal(point));
-  };
-  if (type == "driezas") {
-    position = 0;
-    const auto animal = flash::as<owl_minigame_fla::driezasInside>(walking->getChildByName("animal"));
-    walking->stop();
-    animal->head->stop();
-    animal->hands->stop();
-    animal->arrow->setVisible(false);
-    const auto fresh = flash::create<owl_minigame_fla::driezasInside>();
-    fresh->arrow->setVisible(false);
-    fresh->head->stop();
-    clipNamed(*clipNamed(*fresh->head.get(), "h1"), "e1")->gotoAndStop(1);
-    clipNamed(*clipNamed(*fresh->head.get(), "h1"), "e2")->gotoAndStop(1);
-    caught = fresh;
-    at = sum(*animal);
-    rotation = animal->rotation();
-  } else if (type == "drugelis") {
-    position = 1;
-    const auto animal = clipNamed(*walking, "animal");
-    walking->stop();
-    animal->stop();
-    const auto fresh = flash::create<owl_minigame_fla::drugelisInside>();
-    fresh->gotoAndStop(1);
-    fresh->e1->gotoAndStop(1);
-    fresh->e2->gotoAndStop(1);
-    caught = fresh;
-    at = sum(*animal);
-    rotation = animal->rotation();
-    scale = animal->scaleX();
-  } else if (type == "meskenas") {
-    position = 2;
-    const auto animal = flash::as<owl_minigame_fla::meskenasInside>(walking->getChildByName("animal"));
-    walking->stop();
-    animal->stop();
-    const auto fresh = flash::create<owl_minigame_fla::meskenasInside>();
-    fresh->gotoAndStop("on");
-    caught = fresh;
-    at = throughStage(*animal, {animal->destp->x(), animal->destp->y()});
-    rotation = walking->rotation() + animal->rotation();
-    scale = animal->scaleX();
-  } else if (type == "siksnosparnis") {
-    position = 3;
-    const auto bat = flash::as<owl_minigame_fla::sisknosparnisInside>(walking);
-    walking->stop();
-    const auto fresh = flash::create<owl_minigame_fla::sisknosparnisInside>();
-    fresh->gotoAndStop("on");
-    clipNamed(*fresh->head.get(), "e1")->gotoAndStop(1);
-    clipNamed(*fresh->head.get(), "e2")->gotoAndStop(1);
-    caught = fresh;
-    at = throughStage(*walking, {bat->destp->x(), bat->destp->y()});
-    scale = walking->scaleX();
-  } else if (type == "paukstis") {
-    position = 4;
-    const auto animal = clipNamed(*walking, "animal");
-    const auto bird = flash::as<owl_minigame_fla::paukstisInside>(animal->getChildByName("animal"));
-    animal->stop();
-    const auto fresh = flash::create<owl_minigame_fla::paukstisInside>();
-    fresh->gotoAndStop(1);
-    fresh->head->stop();
-    fresh->wing1->stop();
-    fresh->wing2->stop();
-    clipNamed(*fresh->head.get(), "e1")->gotoAndStop(1);
-    caught = fresh;
-    at = Point(walking->x() + animal->x() + bird->x(), walking->y() + animal->y() + bird->y());
-    rotation = bird->rotation();
-    scale = bird->scaleX();
-  } else if (type == "peliukas") {
-    position = 5;
-    const auto animal = clipNamed(*walking, "animal");
-    animal->stop();
-    const auto fresh = flash::create<owl_minigame_fla::peliukasInside>();
-    fresh->gotoAndStop("on");
-    fresh->akis1->gotoAndStop(1);
-    fresh->akis2->gotoAndStop(1);
-    caught = fresh;
-    at = sum(*animal);
-    rotation = animal->rotation();
-    scale = animal->scaleX();
-  } else if (type == "ziogas") {
-    position = 6;
-    const auto animal = clipNamed(*walking, "animal");
-    walking->stop();
-    animal->stop();
-    const auto fresh = flash::create<owl_minigame_fla::ziogasInside>();
-    fresh->gotoAndStop("on");
-    fresh->e1->gotoAndStop(1);
-    caught = fresh;
-    at = sum(*animal);
-    rotation = animal->rotation();
-    scale = animal->scaleX();
-  }
+  const auto pose = std::find_if(std::begin(kPoses), std::end(kPoses), [&](const auto& p) { return p.type == type; });
+  if (pose != std::end(kPoses)) {
+    const size_t position = static_cast<size_t>(pose - std::begin(kPoses));
+    // The walk, from the walking clip down to the body.
+    std::vector<Ref<MovieClip>> walk{walking};
+    for (int level = 0; level < pose->depth; ++level) walk.push_back(clipNamed(*walk.back(), "animal"));
+    const Ref<MovieClip>& body = walk.back();
+    for (const char* path : pose->walkStops)
+      if (path) clipAt(walking, path)->stop();
+    if (pose->walkHides) clipAt(walking, pose->walkHides)->setVisible(false);
 
-  if (caught) {
+    const Ref<MovieClip> caught = pose->fresh();
+    if (pose->label)
+      caught->gotoAndStop(pose->label);
+    else if (pose->frame)
+      caught->gotoAndStop(pose->frame);
+    if (pose->hides) clipAt(caught, pose->hides)->setVisible(false);
+    for (const char* path : pose->stops)
+      if (path) clipAt(caught, path)->stop();
+    for (const char* path : pose->rests)
+      if (path) clipAt(caught, path)->gotoAndStop(1);
+
+    // Its pose, all worked out while the walking clip is still on the stage.
+    Point at;
+    if (pose->atDestp) {
+      // A point of the body, through the stage, in the night's space.
+      const Ref<MovieClip> destp = clipNamed(*body, "destp");
+      at = globalToLocal(body->localToGlobal({destp->x(), destp->y()}));
+    } else {
+      at = Point(walking->x(), walking->y());
+      for (size_t level = 1; level < walk.size(); ++level) {
+        at.x += walk[level]->x();
+        at.y += walk[level]->y();
+      }
+    }
+    std::optional<double> rotation, scale;
+    if (pose->turn == Turn::body) rotation = body->rotation();
+    if (pose->turn == Turn::walkAndBody) rotation = walking->rotation() + body->rotation();
+    if (pose->scaled) scale = body->scaleX();
+
     animals[position].onStage = false;
     removeChild(walking);
     caught->setX(at.x);
@@ -427,7 +458,7 @@ void NightVision::onAnimalFinded(TouchEvent& event) {
     pulse(caught, destscale, 0.5);
     caught->setProperty("destscale", destscale);
     caught->setProperty("type", type);
-    if (type == "meskenas") caught->gotoAndStop("end");
+    if (pose->endLabel) caught->gotoAndStop(pose->endLabel);
   }
   SoundManager::getInstance()->playSfx("Zvereliu_Pagavimas", 0, 0, 1);
   panelOn();
