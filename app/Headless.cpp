@@ -153,7 +153,7 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
     services::EventLog("links.jsonl").write(line);
   });
   // Drawn only for screenshots; it also serves BitmapData.draw.
-  player::Renderer renderer(options.screenWidth, options.screenHeight);
+  player::Renderer renderer(player.runtime(), options.screenWidth, options.screenHeight);
   Session session(player, renderer, scriptName);
   for (const ScriptLine& line : script) session.schedule(line);
 

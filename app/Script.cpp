@@ -13,24 +13,24 @@
 namespace vantor {
 namespace {
 
-using Op = ScriptLine::Op;
+using ScriptOp = ScriptLine::Op;
 
 // What is wrong with one line; parseScript puts the file and line in front.
 struct LineError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-constexpr std::pair<std::string_view, Op> kCommands[] = {
-    {"press", Op::Press},
-    {"move", Op::Move},
-    {"release", Op::Release},
-    {"tap", Op::Tap},
-    {"drag", Op::Drag},
-    {"resize", Op::Resize},
-    {"deactivate", Op::Deactivate},
-    {"activate", Op::Activate},
-    {"screenshot", Op::Screenshot},
-    {"dump", Op::Dump},
+constexpr std::pair<std::string_view, ScriptOp> kCommands[] = {
+    {"press", ScriptOp::Press},
+    {"move", ScriptOp::Move},
+    {"release", ScriptOp::Release},
+    {"tap", ScriptOp::Tap},
+    {"drag", ScriptOp::Drag},
+    {"resize", ScriptOp::Resize},
+    {"deactivate", ScriptOp::Deactivate},
+    {"activate", ScriptOp::Activate},
+    {"screenshot", ScriptOp::Screenshot},
+    {"dump", ScriptOp::Dump},
 };
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -111,17 +111,17 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
   line.frame = *frame;
 
   if (tokens.size() < 2) throw LineError("missing command after the frame");
-  auto command = std::ranges::find(kCommands, tokens[1], &std::pair<std::string_view, Op>::first);
+  auto command = std::ranges::find(kCommands, tokens[1], &std::pair<std::string_view, ScriptOp>::first);
   if (command == std::end(kCommands)) throw LineError("unknown command " + quoted(tokens[1]));
   line.op = command->second;
 
   Arguments args(tokens[1], tokens.subspan(2));
   switch (line.op) {
-    case Op::Press:
-    case Op::Move:
-    case Op::Release:
-    case Op::Tap: line.from = args.point("point"); break;
-    case Op::Drag:
+    case ScriptOp::Press:
+    case ScriptOp::Move:
+    case ScriptOp::Release:
+    case ScriptOp::Tap: line.from = args.point("point"); break;
+    case ScriptOp::Drag:
       line.from = args.point("start point");
       line.to = args.point("end point");
       line.steps = args.whole("N (steps)");
@@ -129,17 +129,17 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
         args.fail("steps must be from 1 to " + std::to_string(kMaxDragSteps) + ", got " + std::to_string(line.steps));
       }
       break;
-    case Op::Resize:
+    case ScriptOp::Resize:
       line.width = args.whole("W");
       line.height = args.whole("H");
       if (line.width < 1 || line.width > kMaxScreenSide || line.height < 1 || line.height > kMaxScreenSide)
         args.fail("bad size '" + std::to_string(line.width) + " " + std::to_string(line.height) +
                   "': expected W H, each from 1 to " + std::to_string(kMaxScreenSide) + " (e.g. 1024 768)");
       break;
-    case Op::Deactivate:
-    case Op::Activate: break;
-    case Op::Screenshot:
-    case Op::Dump: line.file = args.next("FILE"); break;
+    case ScriptOp::Deactivate:
+    case ScriptOp::Activate: break;
+    case ScriptOp::Screenshot:
+    case ScriptOp::Dump: line.file = args.next("FILE"); break;
   }
   args.end();
   return line;

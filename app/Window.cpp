@@ -26,19 +26,19 @@ namespace vantor {
 
 std::optional<HostInput> InputMapper::map(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: return HostInput{HostInput::Quit};
+    case SDL_QUIT: return host::Quit{};
     case SDL_KEYDOWN:
-      if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) return HostInput{HostInput::ToggleFullscreen};
+      if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) return host::ToggleFullscreen{};
       return std::nullopt;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // A finger's mouse echo is left out: the finger itself is a touch point.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-      return HostInput{event.type == SDL_MOUSEBUTTONDOWN ? HostInput::PointerDown : HostInput::PointerUp, 0,
-                       double(event.button.x), double(event.button.y)};
+      return host::Pointer{event.type == SDL_MOUSEBUTTONDOWN ? host::Pointer::Down : host::Pointer::Up, 0,
+                           double(event.button.x), double(event.button.y)};
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-      return HostInput{HostInput::PointerMove, 0, double(event.motion.x), double(event.motion.y)};
+      return host::Pointer{host::Pointer::Move, 0, double(event.motion.x), double(event.motion.y)};
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: return fingerEvent(event.tfinger);
@@ -53,7 +53,7 @@ std::optional<HostInput> InputMapper::windowEvent(const SDL_WindowEvent& event) 
       if (event.data1 == width_ && event.data2 == height_) return std::nullopt;
       width_ = event.data1;
       height_ = event.data2;
-      return HostInput{HostInput::Resize, 0, double(width_), double(height_)};
+      return host::Resize{width_, height_};
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED: visible_ = false; return std::nullopt;
     case SDL_WINDOWEVENT_SHOWN:
@@ -66,7 +66,7 @@ std::optional<HostInput> InputMapper::windowEvent(const SDL_WindowEvent& event) 
 std::optional<HostInput> InputMapper::activation() {
   if (visible_ == active_) return std::nullopt;
   active_ = visible_;
-  return HostInput{active_ ? HostInput::Activate : HostInput::Deactivate};
+  return host::Activation{active_};
 }
 
 std::optional<HostInput> InputMapper::fingerEvent(const SDL_TouchFingerEvent& event) {
@@ -76,14 +76,14 @@ std::optional<HostInput> InputMapper::fingerEvent(const SDL_TouchFingerEvent& ev
     int32_t id = 1;
     while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
     fingers_[key] = id;
-    return HostInput{HostInput::PointerDown, id, x, y};
+    return host::Pointer{host::Pointer::Down, id, x, y};
   }
   auto found = fingers_.find(key);
   if (found == fingers_.end()) return std::nullopt;  // went down before the window saw it
   const int32_t id = found->second;
-  if (event.type == SDL_FINGERMOTION) return HostInput{HostInput::PointerMove, id, x, y};
+  if (event.type == SDL_FINGERMOTION) return host::Pointer{host::Pointer::Move, id, x, y};
   fingers_.erase(found);
-  return HostInput{HostInput::PointerUp, id, x, y};
+  return host::Pointer{host::Pointer::Up, id, x, y};
 }
 
 // --- the window ------------------------------------------------------------------------------------
@@ -296,7 +296,7 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
       library, options, assets,
       {width, height, double(knownDesktop ? desktop.w : width), double(knownDesktop ? desktop.h : height), true}, err);
   player::Player& player = *run;
-  player::Renderer renderer(width, height);
+  player::Renderer renderer(player.runtime(), width, height);
   player.setRenderer([&] { renderer.render(player.stage()); });
   flash::net::setOpener(&flash::net::openInBrowser);
   player::AudioOutput sound;
@@ -309,22 +309,25 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
 
   // Hands one input to the player or the window; false when the window is to close.
   auto take = [&](const HostInput& in) {
-    switch (in.kind) {
-      case HostInput::PointerDown: player.pointerDown(in.x, in.y, in.id); break;
-      case HostInput::PointerMove: player.pointerMove(in.x, in.y, in.id); break;
-      case HostInput::PointerUp: player.pointerUp(in.x, in.y, in.id); break;
-      case HostInput::Resize:
-        player.resize(int32_t(in.x), int32_t(in.y));
-        renderer.resize(int32_t(in.x), int32_t(in.y));
-        break;
-      case HostInput::Activate: player.activate(); break;
-      case HostInput::Deactivate: player.deactivate(); break;
-      case HostInput::ToggleFullscreen: {
-        const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
-        SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        break;
+    if (const auto* pointer = std::get_if<host::Pointer>(&in)) {
+      switch (pointer->phase) {
+        case host::Pointer::Down: player.pointerDown(pointer->x, pointer->y, pointer->id); break;
+        case host::Pointer::Move: player.pointerMove(pointer->x, pointer->y, pointer->id); break;
+        case host::Pointer::Up: player.pointerUp(pointer->x, pointer->y, pointer->id); break;
       }
-      case HostInput::Quit: return false;
+    } else if (const auto* size = std::get_if<host::Resize>(&in)) {
+      player.resize(size->width, size->height);
+      renderer.resize(size->width, size->height);
+    } else if (const auto* activation = std::get_if<host::Activation>(&in)) {
+      if (activation->active)
+        player.activate();
+      else
+        player.deactivate();
+    } else if (std::holds_alternative<host::ToggleFullscreen>(in)) {
+      const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
+      SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      return false;  // quit
     }
     return true;
   };

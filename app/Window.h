@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "CommandLine.h"
 
@@ -23,14 +24,35 @@ namespace vantor {
 // headless — its pointer lines go through SDL's own event queue — and closes after the last line.
 int runWindow(const Options& options, const std::filesystem::path& assets, std::ostream& err);
 
-// What one window event asks of the host.
-struct HostInput {
-  enum Kind { PointerDown, PointerMove, PointerUp, Resize, Activate, Deactivate, ToggleFullscreen, Quit };
-  Kind kind;
-  int32_t id = 0;       // touch point: 0 the mouse, 1 and up the fingers
-  double x = 0, y = 0;  // stage pixels; for Resize the new width and height
-  bool operator==(const HostInput&) const = default;
+// What one window event can ask of the host.
+namespace host {
+// A touch point going down, moving or coming up, in stage pixels: 0 is the mouse, 1 and up the fingers.
+struct Pointer {
+  enum Phase : uint8_t { Down, Move, Up } phase;
+  int32_t id;
+  double x, y;
+  bool operator==(const Pointer&) const = default;
 };
+// The window's new size, in pixels.
+struct Resize {
+  int32_t width, height;
+  bool operator==(const Resize&) const = default;
+};
+// The window came back in sight (true) or went out of it.
+struct Activation {
+  bool active;
+  bool operator==(const Activation&) const = default;
+};
+struct ToggleFullscreen {
+  bool operator==(const ToggleFullscreen&) const = default;
+};
+// The window is to close.
+struct Quit {
+  bool operator==(const Quit&) const = default;
+};
+}  // namespace host
+
+using HostInput = std::variant<host::Pointer, host::Resize, host::Activation, host::ToggleFullscreen, host::Quit>;
 
 // Turns SDL events into the host's input. The left mouse button is touch point 0; each finger down
 // takes the lowest free id from 1, kept until it lifts, and its position is scaled to the window.

@@ -20,7 +20,7 @@ namespace butterfly = com::brimwick::vantor::view::minigame::butterfly;
 
 void BM_ButterflySteeringTick(benchmark::State& state) {
   bench::TreeScene scene(1212, 767);
-  const player::Renderer renderer(1212, 767);  // the leaf's pieces are cut from its drawing
+  const player::Renderer renderer(scene.player->runtime(), 1212, 767);  // the leaf's pieces are cut from its drawing
   scene.tree->gotoPart(0);
   scene.player->run(40);
   std::shared_ptr<butterfly::ButterflyGame> game;

@@ -19,7 +19,7 @@ namespace {
 void BM_RenderTreeScroll(benchmark::State& state) {
   bench::TreeScene scene(1024, 768);
   if (!scene.tree->childsOn) state.SkipWithError("the games are not on their pages");
-  player::Renderer renderer(1024, 768);
+  player::Renderer renderer(scene.player->runtime(), 1024, 768);
   int frame = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -69,7 +69,7 @@ void renderCrowd(benchmark::State& state, bool offStage) {
     object->setRotation(kRotations[i / 8 % 4]);
     player.stage().addChild(object);
   }
-  player::Renderer renderer(1024, 768);
+  player::Renderer renderer(player.runtime(), 1024, 768);
   for (auto _ : state) renderer.render(player.stage());
   state.counters["objects"] = 5000;
 }

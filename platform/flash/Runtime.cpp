@@ -115,7 +115,7 @@ Runtime::~Runtime() {
   stage_.reset();
   // Clips that outlive the run forget it.
   for (const ClipState& c : clips_) {
-    if (c.clip) c.clip->runtime = nullptr;
+    if (c.clip) c.clip->runtime_ = nullptr;
   }
   std::erase(liveRuns(), this);
   // Back to the run that was current, else the latest still alive, else none.
@@ -315,28 +315,28 @@ void Runtime::runPosted() {
 // --- clips ------------------------------------------------------------------------------------
 
 void Runtime::enlistClip(display::MovieClip& clip, uint64_t skippedPass) {
-  clip.runtime = this;
-  clip.runtimeSlot = clips_.size();
+  clip.runtime_ = this;
+  clip.runtimeSlot_ = clips_.size();
   clips_.push_back({&clip, skippedPass, clip.advancing(), clip.weak_from_this().expired()});
 }
 
 void Runtime::delistClip(display::MovieClip& clip) {
-  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot].clip == &clip) {
-    clips_[clip.runtimeSlot].clip = nullptr;
-    clip.runtime = nullptr;
+  if (clip.runtimeSlot_ < clips_.size() && clips_[clip.runtimeSlot_].clip == &clip) {
+    clips_[clip.runtimeSlot_].clip = nullptr;
+    clip.runtime_ = nullptr;
     ++deadClips_;
   }
 }
 
 void Runtime::clipPlays(display::MovieClip& clip, bool playing) {
-  if (clip.runtimeSlot < clips_.size() && clips_[clip.runtimeSlot].clip == &clip)
-    clips_[clip.runtimeSlot].playing = playing;
+  if (clip.runtimeSlot_ < clips_.size() && clips_[clip.runtimeSlot_].clip == &clip)
+    clips_[clip.runtimeSlot_].playing = playing;
 }
 
 void Runtime::advanceClips() {
   if (deadClips_ > 64 && deadClips_ * 2 > clips_.size()) {
     std::erase_if(clips_, [](const ClipState& c) { return !c.clip; });
-    for (size_t i = 0; i < clips_.size(); ++i) clips_[i].clip->runtimeSlot = i;
+    for (size_t i = 0; i < clips_.size(); ++i) clips_[i].clip->runtimeSlot_ = i;
     deadClips_ = 0;
   }
   const uint64_t pass = ++advancePasses_;

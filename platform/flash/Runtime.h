@@ -34,7 +34,17 @@ class Stage;
 }  // namespace display
 
 // The phases of a tick, in order.
-enum class Phase : uint8_t { Idle, Input, Timers, Loads, Enter, Construct, FrameScripts, ExitFrame, Render };
+enum class Phase : uint8_t {
+  Idle,          // between ticks (and before the first): the host's own calls, the document's start
+  Input,         // the host's input that arrived since the last tick, in order
+  Timers,        // the timers that are due, by due time then scheduling order
+  Loads,         // finished loads and other work posted from other threads
+  Enter,         // the playing clips advance one frame, then the enterFrame broadcast (not in the first tick)
+  Construct,     // the timeline children that arrive are built, then the frameConstructed broadcast
+  FrameScripts,  // the frame scripts that wait, parents before children
+  ExitFrame,     // the exitFrame broadcast
+  Render,        // the renderer draws the stage, when the player has one
+};
 
 class Runtime {
  public:

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "flash/Runtime.h"
 #include "flash/display/Bitmap.h"
 #include "flash/display/DisplayObjectContainer.h"
 #include "flash/display/SimpleButton.h"
@@ -21,21 +22,13 @@
 
 namespace player {
 
-namespace {
-
-using flash::display::DisplayObject;
-
-// A text field's alignment ("left", "center", "right", as the runtime names it) as the art's.
-movie::Align alignOf(std::string_view align) {
-  return align == "left" ? movie::Align::Left : align == "right" ? movie::Align::Right : movie::Align::Center;
-}
-
-// The colour transform an object is drawn with: its own (alpha included) followed by its ancestors'.
+// The colour transform an object is drawn with: its own (alpha included) followed by its ancestors'. Not in
+// the anonymous namespace: the pictures of ShapeCache, a class the header names, are keyed by it.
 struct Tint {
   double rm = 1, gm = 1, bm = 1, am = 1;
   double ro = 0, go = 0, bo = 0, ao = 0;
 
-  static Tint of(const DisplayObject& object) {
+  static Tint of(const flash::display::DisplayObject& object) {
     Tint t;
     if (const flash::geom::ColorTransform* c = object.colorTransform()) {
       t = {c->redMultiplier, c->greenMultiplier, c->blueMultiplier, 1,
@@ -61,6 +54,15 @@ struct Tint {
     return channel(24, am, ao) | channel(16, rm, ro) | channel(8, gm, go) | channel(0, bm, bo);
   }
 };
+
+namespace {
+
+using flash::display::DisplayObject;
+
+// A text field's alignment ("left", "center", "right", as the runtime names it) as the art's.
+movie::Align alignOf(std::string_view align) {
+  return align == "left" ? movie::Align::Left : align == "right" ? movie::Align::Right : movie::Align::Center;
+}
 
 cairo_matrix_t cairoMatrix(const flash::geom::Matrix& m) {
   cairo_matrix_t c;
@@ -772,19 +774,23 @@ const DisplayObject* coveringBackground(const flash::display::Stage& stage, int3
   return nullptr;
 }
 
-int liveRenderers = 0;
+// The renderers of one run alive: the run draws into bitmaps while it has one.
+struct RunRenderers {
+  int live = 0;
+};
 
 }  // namespace
 
-Renderer::Renderer(int32_t width, int32_t height) : width_(0), height_(0), cache_(std::make_unique<ShapeCache>()) {
+Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
+    : run_(run), width_(0), height_(0), cache_(std::make_unique<ShapeCache>()) {
   resize(width, height);
-  if (liveRenderers++ == 0) flash::display::BitmapData::setDrawFunction(drawIntoBitmap);
+  if (run_.extension<RunRenderers>().live++ == 0) flash::display::BitmapData::setDrawFunction(run_, drawIntoBitmap);
 }
 
 Renderer::~Renderer() {
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
-  if (--liveRenderers == 0) flash::display::BitmapData::setDrawFunction(nullptr);
+  if (--run_.extension<RunRenderers>().live == 0) flash::display::BitmapData::setDrawFunction(run_, nullptr);
 }
 
 void Renderer::resize(int32_t width, int32_t height) {

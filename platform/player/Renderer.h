@@ -1,6 +1,6 @@
 #pragma once
-// The renderer: draws the stage's display list with cairo into one ARGB32 buffer at the stage's
-// size, and draws display objects into BitmapData for BitmapData.draw.
+// The renderer of a run: draws the stage's display list with cairo into one ARGB32 buffer at the
+// stage's size, and draws display objects into BitmapData for the run's BitmapData.draw.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,14 +13,19 @@
 using cairo_surface_t = struct _cairo_surface;
 using cairo_t = struct _cairo;
 
+namespace flash {
+class Runtime;
+}
+
 namespace player {
 
 class ShapeCache;
 
 class Renderer {
  public:
-  // A buffer of width × height pixels. Installs the draw function of BitmapData while it lives.
-  Renderer(int32_t width, int32_t height);
+  // A buffer of width × height pixels. While a renderer of the run lives, the run's BitmapData.draw draws
+  // as the renderer does; other runs are not touched. The renderer goes before its run.
+  Renderer(flash::Runtime& run, int32_t width, int32_t height);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -45,6 +50,7 @@ class Renderer {
   size_t keptBytes() const;
 
  private:
+  flash::Runtime& run_;
   int32_t width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;

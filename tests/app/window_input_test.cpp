@@ -10,6 +10,7 @@
 namespace {
 
 using vantor::HostInput;
+namespace host = vantor::host;
 using vantor::InputMapper;
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
@@ -58,9 +59,10 @@ SDL_Event key(SDL_Keycode sym, Uint8 repeat = 0) {
   return e;
 }
 
-HostInput down(int32_t id, double x, double y) { return {HostInput::PointerDown, id, x, y}; }
-HostInput move(int32_t id, double x, double y) { return {HostInput::PointerMove, id, x, y}; }
-HostInput up(int32_t id, double x, double y) { return {HostInput::PointerUp, id, x, y}; }
+HostInput down(int32_t id, double x, double y) { return host::Pointer{host::Pointer::Down, id, x, y}; }
+HostInput move(int32_t id, double x, double y) { return host::Pointer{host::Pointer::Move, id, x, y}; }
+HostInput up(int32_t id, double x, double y) { return host::Pointer{host::Pointer::Up, id, x, y}; }
+HostInput resize(int32_t width, int32_t height) { return host::Resize{width, height}; }
 
 TEST(WindowInput, TheLeftMouseButtonIsTouchPointZero) {
   InputMapper mapper(1024, 768);
@@ -95,7 +97,7 @@ TEST(WindowInput, FingersTakeTheLowestFreeIdFromOneAndAreScaledToTheWindow) {
 
 TEST(WindowInput, FingersFollowTheWindowsSize) {
   InputMapper mapper(1024, 768);
-  ASSERT_EQ(mapper.map(window(SDL_WINDOWEVENT_SIZE_CHANGED, 400, 200)), (HostInput{HostInput::Resize, 0, 400, 200}));
+  ASSERT_EQ(mapper.map(window(SDL_WINDOWEVENT_SIZE_CHANGED, 400, 200)), resize(400, 200));
   EXPECT_EQ(mapper.map(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)), down(1, 200, 100));
 }
 
@@ -112,13 +114,13 @@ TEST(WindowInput, AFingerTheWindowDidNotSeeGoDownIsIgnored) {
 TEST(WindowInput, OnlyARealSizeChangeResizes) {
   InputMapper mapper(1024, 768);
   EXPECT_EQ(mapper.map(window(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768)), std::nullopt);
-  EXPECT_EQ(mapper.map(window(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 600)), (HostInput{HostInput::Resize, 0, 1024, 600}));
+  EXPECT_EQ(mapper.map(window(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 600)), resize(1024, 600));
   EXPECT_EQ(mapper.map(window(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 600)), std::nullopt);
   EXPECT_EQ(mapper.map(window(SDL_WINDOWEVENT_RESIZED, 800, 600)), std::nullopt);  // its SIZE_CHANGED says it
 }
 
 TEST(WindowInput, GoingOutOfSightDeactivatesAndComingBackActivatesOncePerChange) {
-  const auto deactivate = HostInput{HostInput::Deactivate}, activate = HostInput{HostInput::Activate};
+  const HostInput deactivate = host::Activation{false}, activate = host::Activation{true};
   struct Batch {
     std::vector<Uint8> events;
     std::optional<HostInput> expected;
@@ -147,12 +149,12 @@ TEST(WindowInput, GoingOutOfSightDeactivatesAndComingBackActivatesOncePerChange)
 
 TEST(WindowInput, F11TogglesFullScreenAndClosingQuits) {
   InputMapper mapper(1024, 768);
-  EXPECT_EQ(mapper.map(key(SDLK_F11)), HostInput{HostInput::ToggleFullscreen});
+  EXPECT_EQ(mapper.map(key(SDLK_F11)), HostInput{host::ToggleFullscreen{}});
   EXPECT_EQ(mapper.map(key(SDLK_F11, 1)), std::nullopt);  // a held key toggles once
   EXPECT_EQ(mapper.map(key(SDLK_F10)), std::nullopt);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  EXPECT_EQ(mapper.map(quit), HostInput{HostInput::Quit});
+  EXPECT_EQ(mapper.map(quit), HostInput{host::Quit{}});
 }
 
 }  // namespace

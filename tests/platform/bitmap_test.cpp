@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Fixture.h"
 #include "flash/display/Sprite.h"
 
@@ -73,6 +75,33 @@ TEST_F(BitmapDrawTest, DrawWithoutARendererSaysSo) {
   BitmapData bitmap(2, 2);
   auto sprite = flash::create<flash::display::Sprite>();
   EXPECT_THROW(bitmap.draw(*sprite), flash::errors::IllegalOperationError);
+}
+
+// Each run draws with the function installed on it, never with another run's.
+TEST(BitmapDrawRunsTest, EachRunDrawsWithItsOwnFunction) {
+  player::Player first(nullptr, {}), second(nullptr, {}), without(nullptr, {});
+  std::string drewWith;
+  auto function = [&drewWith](std::string name) {
+    return [&drewWith, name](BitmapData&, const flash::display::DisplayObject&, const flash::geom::Matrix&,
+                             const flash::geom::ColorTransform*, const Rectangle*, bool) { drewWith = name; };
+  };
+  BitmapData::setDrawFunction(first.runtime(), function("first"));
+  BitmapData::setDrawFunction(second.runtime(), function("second"));
+  auto drawIn = [&drewWith](player::Player& run) {
+    const flash::Runtime::Activation active(run.runtime());
+    BitmapData bitmap(2, 2);
+    drewWith = "refused";
+    try {
+      bitmap.draw(*flash::create<flash::display::Sprite>());
+    } catch (const flash::errors::IllegalOperationError&) {}
+    return drewWith;
+  };
+  EXPECT_EQ(drawIn(first), "first");
+  EXPECT_EQ(drawIn(second), "second");
+  EXPECT_EQ(drawIn(without), "refused");
+  BitmapData::setDrawFunction(first.runtime(), nullptr);
+  EXPECT_EQ(drawIn(first), "refused");
+  EXPECT_EQ(drawIn(second), "second");
 }
 
 }  // namespace

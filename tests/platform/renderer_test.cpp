@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,14 @@ testing::AssertionResult near(uint32_t actual, uint32_t expected) {
 
 class RendererTest : public moviefixture::MovieTest {
  protected:
-  void SetUp() override { load(kRendererSymbols, 100, 100); }
+  void SetUp() override {
+    load(kRendererSymbols, 100, 100);
+    renderer.emplace(player->runtime(), 100, 100);
+  }
+  void TearDown() override {
+    renderer.reset();
+    MovieTest::TearDown();
+  }
 
   // An instance of the symbol on the stage at (x, y).
   std::shared_ptr<DisplayObject> place(const std::string& symbol, double x, double y,
@@ -97,17 +105,17 @@ class RendererTest : public moviefixture::MovieTest {
   }
 
   uint32_t at(int32_t x, int32_t y) {
-    renderer.render(stage());
-    return renderer.pixel(x, y);
+    renderer->render(stage());
+    return renderer->pixel(x, y);
   }
 
   // The pixels of the rectangle that are not white, as (x, y) pairs.
   std::vector<std::pair<int, int>> inked(int x0, int y0, int x1, int y1) {
-    renderer.render(stage());
+    renderer->render(stage());
     std::vector<std::pair<int, int>> found;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
-        if (renderer.pixel(x, y) != kWhite) found.emplace_back(x, y);
+        if (renderer->pixel(x, y) != kWhite) found.emplace_back(x, y);
       }
     }
     return found;
@@ -119,12 +127,12 @@ class RendererTest : public moviefixture::MovieTest {
     int worst = 0, x = 0, y = 0;
   };
   Difference differenceFromFresh() {
-    BitmapData fresh(renderer.width(), renderer.height(), false, kWhite);
+    BitmapData fresh(renderer->width(), renderer->height(), false, kWhite);
     fresh.draw(stage(), nullptr, nullptr, nullptr, true);  // bitmaps smoothed where they ask for it, as on the stage
     Difference d;
-    for (int y = 0; y < renderer.height(); ++y) {
-      for (int x = 0; x < renderer.width(); ++x) {
-        const uint32_t a = renderer.pixel(x, y), e = fresh.getPixel32(x, y);
+    for (int y = 0; y < renderer->height(); ++y) {
+      for (int x = 0; x < renderer->width(); ++x) {
+        const uint32_t a = renderer->pixel(x, y), e = fresh.getPixel32(x, y);
         for (int shift = 0; shift < 32; shift += 8) {
           const int delta = std::abs(int((a >> shift) & 255) - int((e >> shift) & 255));
           if (delta > d.worst) d = {delta, x, y};
@@ -134,7 +142,7 @@ class RendererTest : public moviefixture::MovieTest {
     return d;
   }
 
-  player::Renderer renderer{100, 100};
+  std::optional<player::Renderer> renderer;  // made with the run, and gone before it
 };
 
 // A drawing from kept pictures may put an edge up to 1/16 pixel off across and down: an anti-aliased pixel
@@ -260,10 +268,10 @@ TEST_F(RendererTest, TextIsWrittenInItsBoxByItsAlignmentAndColour) {
   for (const auto& [x, y] : top) EXPECT_LT(x, 50) << "left-aligned ink at " << x << "," << y;
   for (const auto& [x, y] : bottom) EXPECT_GE(x, 50) << "right-aligned ink at " << x << "," << y;
   EXPECT_TRUE(std::any_of(top.begin(), top.end(), [&](auto p) {
-    return near(renderer.pixel(p.first, p.second), 0xff000000);
+    return near(renderer->pixel(p.first, p.second), 0xff000000);
   })) << "text is black by default";
-  EXPECT_TRUE(
-      std::any_of(bottom.begin(), bottom.end(), [&](auto p) { return near(renderer.pixel(p.first, p.second), kRed); }));
+  EXPECT_TRUE(std::any_of(bottom.begin(), bottom.end(),
+                          [&](auto p) { return near(renderer->pixel(p.first, p.second), kRed); }));
   // a line too long for its box is made to fit it
   EXPECT_GT(inked(0, 60, 40, 90).size(), 50u);
   EXPECT_TRUE(inked(41, 60, 100, 90).empty());
@@ -275,7 +283,7 @@ TEST_F(RendererTest, ATextFieldWritesItsCurrentText) {
   auto blue = [&] {
     const auto ink = inked(0, 0, 100, 40);
     return std::count_if(ink.begin(), ink.end(),
-                         [&](auto p) { return near(renderer.pixel(p.first, p.second), kBlue); });
+                         [&](auto p) { return near(renderer->pixel(p.first, p.second), kBlue); });
   };
   EXPECT_GT(blue(), 20);
   field->setText("");
@@ -328,30 +336,45 @@ TEST_F(RendererTest, BitmapDataDrawUsesTheMatrixAndClipsToTheRectangle) {
   EXPECT_EQ(opaque.getPixel32(15, 15), 0xffffffffu);
 }
 
-TEST(RendererLifeTest, BitmapDataDrawNeedsALiveRenderer) {
-  flash::Runtime runtime(nullptr, 10, 10);
-  BitmapData target(4, 4);
-  auto square = flash::create<flash::display::Shape>();
+// BitmapData.draw draws as the renderers of its own run do: a run without a renderer cannot draw, whatever
+// the other runs of the process have, and a run can no longer draw once the last of its renderers is gone.
+TEST(RendererLifeTest, ARunDrawsIntoBitmapsWhileARendererOfItsOwnLives) {
+  player::Player drawn(nullptr, {}), plain(nullptr, {});
+  auto draws = [](player::Player& run) {
+    const flash::Runtime::Activation active(run.runtime());
+    BitmapData target(4, 4);
+    try {
+      target.draw(*flash::create<flash::display::Shape>());
+      return true;
+    } catch (const flash::errors::IllegalOperationError&) { return false; }
+  };
   {
-    player::Renderer renderer(4, 4);
-    { player::Renderer second(4, 4); }
-    EXPECT_NO_THROW(target.draw(*square)) << "while one renderer remains";
+    player::Renderer renderer(drawn.runtime(), 4, 4);
+    { player::Renderer second(drawn.runtime(), 4, 4); }
+    EXPECT_TRUE(draws(drawn)) << "while one of its renderers remains";
+    EXPECT_FALSE(draws(plain)) << "another run's renderer is not its own";
+    {
+      player::Renderer own(plain.runtime(), 4, 4);
+      EXPECT_TRUE(draws(plain));
+    }
+    EXPECT_FALSE(draws(plain));
+    EXPECT_TRUE(draws(drawn)) << "another run's renderer going takes nothing from it";
   }
-  EXPECT_THROW(target.draw(*square), flash::errors::IllegalOperationError);
+  EXPECT_FALSE(draws(drawn));
 }
 
 TEST_F(RendererTest, ResizingChangesTheBufferAndPngsHoldIt) {
   place("t.Square", 0, 0);
-  renderer.resize(30, 20);
-  EXPECT_EQ(renderer.width(), 30);
-  EXPECT_EQ(renderer.height(), 20);
-  EXPECT_GE(renderer.stride(), 30 * 4);
+  renderer->resize(30, 20);
+  EXPECT_EQ(renderer->width(), 30);
+  EXPECT_EQ(renderer->height(), 20);
+  EXPECT_GE(renderer->stride(), 30 * 4);
   EXPECT_TRUE(near(at(5, 5), kRed));
   EXPECT_TRUE(near(at(29, 19), kWhite));
-  EXPECT_EQ(renderer.pixel(30, 5), 0u);
+  EXPECT_EQ(renderer->pixel(30, 5), 0u);
 
   const auto file = std::filesystem::temp_directory_path() / ("vantor-renderer-" + std::to_string(::getpid()) + ".png");
-  renderer.writePng(file);
+  renderer->writePng(file);
   std::ifstream in(file, std::ios::binary);
   std::string head(24, '\0');
   in.read(head.data(), 24);
@@ -363,16 +386,16 @@ TEST_F(RendererTest, ResizingChangesTheBufferAndPngsHoldIt) {
   };
   EXPECT_EQ(be32(16), 30u);
   EXPECT_EQ(be32(20), 20u);
-  EXPECT_THROW(renderer.writePng("/nonexistent-folder/shot.png"), std::runtime_error);
+  EXPECT_THROW(renderer->writePng("/nonexistent-folder/shot.png"), std::runtime_error);
 }
 
 TEST_F(RendererTest, ABufferThatCannotBeMadeLeavesTheRendererDrawingIntoTheOld) {
   place("t.Square", 0, 0);
-  EXPECT_THROW(renderer.resize(40000, 10), std::runtime_error);
-  EXPECT_EQ(renderer.width(), 100);
-  EXPECT_EQ(renderer.height(), 100);
+  EXPECT_THROW(renderer->resize(40000, 10), std::runtime_error);
+  EXPECT_EQ(renderer->width(), 100);
+  EXPECT_EQ(renderer->height(), 100);
   EXPECT_TRUE(near(at(5, 5), kRed));
-  renderer.resize(30, 20);
+  renderer->resize(30, 20);
   EXPECT_TRUE(near(at(5, 5), kRed));
 }
 
@@ -406,7 +429,7 @@ TEST_F(RendererTest, KeptDrawingsLookLikeFreshOnes) {
                                                            place("t.Vee", 8.9, 55.4), place("t.Holed", 55, 50.45)};
     for (auto& object : objects) c.set(*object);
     for (int frame = 1; frame <= 3; ++frame) {  // drawn anew, then a picture made, then the picture used
-      renderer.render(stage());
+      renderer->render(stage());
       const Difference d = differenceFromFresh();
       EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
     }
@@ -417,8 +440,8 @@ TEST_F(RendererTest, KeptDrawingsLookLikeFreshOnes) {
 TEST_F(RendererTest, ArtFarFromItsOriginIsDrawnWhereItLies) {
   place("t.Far", 3000000010.0, 10);  // its rectangle at 10..20
   for (int frame = 1; frame <= 3; ++frame) {
-    renderer.render(stage());
-    EXPECT_TRUE(near(renderer.pixel(15, 15), kRed)) << "frame " << frame;
+    renderer->render(stage());
+    EXPECT_TRUE(near(renderer->pixel(15, 15), kRed)) << "frame " << frame;
     EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance) << "frame " << frame;
   }
 }
@@ -443,10 +466,10 @@ TEST_F(RendererTest, WhatChangesIsDrawnAnew) {
     auto clip = std::static_pointer_cast<flash::display::MovieClip>(place("t.Flip", 20, 20));
     clip->stop();
     auto twin = place("t.Flip", 60, 60);  // the same picture, unchanged, beside it
-    for (int frame = 0; frame < 3; ++frame) renderer.render(stage());
+    for (int frame = 0; frame < 3; ++frame) renderer->render(stage());
     c.change(*clip);
     for (int frame = 1; frame <= 2; ++frame) {
-      renderer.render(stage());
+      renderer->render(stage());
       const Difference d = differenceFromFresh();
       EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
     }
@@ -509,13 +532,13 @@ TEST_F(RendererTest, WhatMovesAwayLeavesTheStageColourBehind) {
   };
   for (const Case& c : cases) {
     auto object = c.make();
-    for (int frame = 0; frame < 3; ++frame) renderer.render(stage());
+    for (int frame = 0; frame < 3; ++frame) renderer->render(stage());
     object->setX(object->x() + 13);  // moved
-    renderer.render(stage());
+    renderer->render(stage());
     Difference d = differenceFromFresh();
     EXPECT_LE(d.worst, kEdgeTolerance) << c.what << " moved, at " << d.x << "," << d.y;
     object->setVisible(false);  // gone
-    renderer.render(stage());
+    renderer->render(stage());
     d = differenceFromFresh();
     EXPECT_EQ(d.worst, 0) << c.what << " hidden, at " << d.x << "," << d.y;
     stage().removeChild(object);
@@ -528,16 +551,16 @@ TEST_F(RendererTest, KeptPicturesAreBounded) {
   auto kept = [&](int frames) {
     for (int frame = 0; frame < frames; ++frame) {
       turning->setRotation(turning->rotation() + 1.25);
-      for (int twice = 0; twice < 2; ++twice) renderer.render(stage());  // twice makes a picture
+      for (int twice = 0; twice < 2; ++twice) renderer->render(stage());  // twice makes a picture
     }
-    return renderer.keptBytes();
+    return renderer->keptBytes();
   };
   const size_t early = kept(100);
   EXPECT_GT(early, 0u);
   EXPECT_LE(kept(300), early * 11 / 10) << "no more after 400 frames than after 100";
   stage().removeChild(turning);
   kept(100);
-  EXPECT_EQ(renderer.keptBytes(), 0u) << "all given back once nothing is drawn";
+  EXPECT_EQ(renderer->keptBytes(), 0u) << "all given back once nothing is drawn";
 
   // Pictures of 60 discs of 250 x 250 pixels (about 15 MB) at a time, 40 MB in all: their total stays
   // under the cap of 32 MB.
@@ -550,9 +573,9 @@ TEST_F(RendererTest, KeptPicturesAreBounded) {
   }
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 160; ++i) discs[i]->setVisible(i / 60 == round);
-    for (int twice = 0; twice < 2; ++twice) renderer.render(stage());
-    EXPECT_GT(renderer.keptBytes(), size_t(10) << 20) << "round " << round;
-    EXPECT_LE(renderer.keptBytes(), size_t(32) << 20) << "round " << round;
+    for (int twice = 0; twice < 2; ++twice) renderer->render(stage());
+    EXPECT_GT(renderer->keptBytes(), size_t(10) << 20) << "round " << round;
+    EXPECT_LE(renderer->keptBytes(), size_t(32) << 20) << "round " << round;
   }
   EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance);
 }
@@ -603,7 +626,7 @@ TEST_F(RendererTest, AnOpaqueBackgroundLeavesNothingOfTheLastFrame) {
     };
     auto check = [&](const char* when) {
       for (int frame = 1; frame <= 2; ++frame) {
-        renderer.render(stage());
+        renderer->render(stage());
         const Difference d = differenceFromFresh();
         EXPECT_LE(d.worst, kEdgeTolerance)
             << c.what << ", " << when << ", frame " << frame << ", at " << d.x << "," << d.y;
@@ -611,7 +634,7 @@ TEST_F(RendererTest, AnOpaqueBackgroundLeavesNothingOfTheLastFrame) {
         int stale = 0;
         for (int y = 0; y < 100; ++y) {
           for (int x = 0; x < 100; ++x) {
-            const uint32_t p = renderer.pixel(x, y);
+            const uint32_t p = renderer->pixel(x, y);
             if (int((p >> 16) & 255) > int(p & 255) + 2) ++stale;
           }
         }
@@ -619,13 +642,13 @@ TEST_F(RendererTest, AnOpaqueBackgroundLeavesNothingOfTheLastFrame) {
       }
     };
     putSquares();  // over a background that covers the stage
-    renderer.render(stage());
+    renderer->render(stage());
     for (auto& square : squares) stage().removeChild(square);
     squares.clear();
     c.set(*back);
     check("changed");
     putSquares();  // over the changed background, drawn from its picture by the second frame
-    for (int frame = 0; frame < 2; ++frame) renderer.render(stage());
+    for (int frame = 0; frame < 2; ++frame) renderer->render(stage());
     for (auto& square : squares) stage().removeChild(square);
     check("kept");
     stage().removeChild(layer);

@@ -62,6 +62,37 @@ const char* kTimelineSymbols = R"([
                   { "name": "second", "symbol": "test.Kid", "frames": [3, 4] } ] }
 ])";
 
+// Game code (a frame script, a listener) moves a timeline only through play, stop and the gotos, and places a
+// display object only through its properties: the steps of a tick are the run's, so nothing can advance a clip,
+// build its children or run its script out of turn.
+template <class T>
+concept Goes = requires(T& clip) {
+  clip.gotoAndStop(1);
+};
+template <class T>
+concept Advances = requires(T& clip) {
+  clip.advance();
+};
+template <class T>
+concept BuildsChildren = requires(T& clip) {
+  clip.buildChildren();
+};
+template <class T>
+concept RunsScript = requires(T& clip) {
+  clip.runScript();
+};
+template <class T>
+concept Places = requires(T& object, const movie::Placement& p) {
+  object.applyPlacement(p);
+};
+template <class T>
+concept SetsTimelineIndex = requires(T& object) {
+  object.setTimelineIndex(0);
+};
+static_assert(Goes<MovieClip>, "the checks below see what is public");
+static_assert(!Advances<MovieClip> && !BuildsChildren<MovieClip> && !RunsScript<MovieClip>);
+static_assert(!Places<DisplayObject> && !SetsTimelineIndex<DisplayObject> && !Places<MovieClip>);
+
 class TimelineTest : public moviefixture::MovieTest {
  protected:
   void SetUp() override { load(kTimelineSymbols); }

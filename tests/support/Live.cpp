@@ -25,7 +25,7 @@ LiveRun::LiveRun(const std::filesystem::path& assets, const std::filesystem::pat
   screen.height = height;
   player_ = vantor::makeRun(vantor::loadMovie(assets, err), options, assets, screen, err);
   if (!player_) throw std::runtime_error("the game did not start: " + err.str());
-  renderer_ = std::make_unique<player::Renderer>(width, height);
+  renderer_ = std::make_unique<player::Renderer>(player_->runtime(), width, height);
   {
     const flash::Runtime::Activation active(player_->runtime());
     sounds.listen();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/Runtime.h"
 #include "flash/errors/Error.h"
 
 namespace flash::display {
@@ -84,19 +85,22 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
 }
 
 namespace {
-BitmapData::DrawFunction& drawFunction() {
-  static BitmapData::DrawFunction draw;
-  return draw;
-}
+// How one run draws into bitmaps: nothing until a renderer installs its way.
+struct BitmapDrawing {
+  BitmapData::DrawFunction draw;
+};
 }  // namespace
 
-void BitmapData::setDrawFunction(DrawFunction draw) { drawFunction() = std::move(draw); }
+void BitmapData::setDrawFunction(Runtime& run, DrawFunction draw) {
+  run.extension<BitmapDrawing>().draw = std::move(draw);
+}
 
 void BitmapData::draw(const DisplayObject& source, const geom::Matrix* matrix,
                       const geom::ColorTransform* colorTransform, const geom::Rectangle* clipRect, bool smoothing) {
-  const DrawFunction& draw = drawFunction();
-  if (!draw) throw errors::IllegalOperationError("BitmapData.draw needs the renderer, which is not running");
-  draw(*this, source, matrix ? *matrix : geom::Matrix(), colorTransform, clipRect, smoothing);
+  Runtime* run = Runtime::currentOrNull();
+  const DrawFunction* draw = run ? &run->extension<BitmapDrawing>().draw : nullptr;
+  if (!draw || !*draw) throw errors::IllegalOperationError("BitmapData.draw needs the renderer, which is not running");
+  (*draw)(*this, source, matrix ? *matrix : geom::Matrix(), colorTransform, clipRect, smoothing);
 }
 
 void BitmapData::dispose() {

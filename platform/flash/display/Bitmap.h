@@ -9,6 +9,10 @@
 #include "flash/geom/Point.h"
 #include "flash/geom/Rectangle.h"
 
+namespace flash {
+class Runtime;
+}
+
 namespace flash::display {
 
 // A buffer of 0xAARRGGBB pixels (straight alpha).
@@ -34,15 +38,17 @@ class BitmapData : public Object {
                   bool mergeAlpha = false);
   void dispose();
   // Draws the source (with its children, in its own space, then under the matrix) into this bitmap,
-  // limited to clipRect when given. Needs the renderer: without one it throws IllegalOperationError.
+  // limited to clipRect when given, with the current run's draw function: a run that has none (no renderer
+  // draws for it) throws IllegalOperationError.
   void draw(const DisplayObject& source, const geom::Matrix* matrix = nullptr,
             const geom::ColorTransform* colorTransform = nullptr, const geom::Rectangle* clipRect = nullptr,
             bool smoothing = false);
   using DrawFunction =
       std::function<void(BitmapData& target, const DisplayObject& source, const geom::Matrix& matrix,
                          const geom::ColorTransform* colorTransform, const geom::Rectangle* clipRect, bool smoothing)>;
-  // The renderer installs how drawing is done.
-  static void setDrawFunction(DrawFunction draw);
+  // Sets how the run draws into bitmaps; the renderer installs its own on the run it draws for. A null
+  // function takes it away.
+  static void setDrawFunction(Runtime& run, DrawFunction draw);
 
   std::vector<uint32_t>& pixels() { return pixels_; }
   const std::vector<uint32_t>& pixels() const { return pixels_; }

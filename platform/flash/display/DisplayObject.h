@@ -122,39 +122,10 @@ class DisplayObject : public events::EventDispatcher {
 
   uint64_t serial() const { return serial_; }
 
-  // --- for the timeline ---------------------------------------------------------------------
-  // Places the object as a keyframe says, unless code has moved it since.
-  void applyPlacement(const movie::Placement& p);
-  // The same along one child's track, where only the `changing` fields (bits of movie::PlacementField) differ
-  // from the placement that put it there: the others are not written (nothing else writes them while the
-  // timeline places the object). Alpha is always written: a colour transform may have changed it.
-  void movePlacement(const movie::Placement& p, uint8_t changing);
-  int timelineIndex() const { return timelineIndex_; }
-  void setTimelineIndex(int i) { timelineIndex_ = i; }
   // Whether a press at the point (in the parent's space) may fall on the object or a descendant: the
   // point lies in their bounds, kept loosely (never smaller than they are; larger once something under
   // the object has moved or gone). A press search skips the objects it is false for.
   bool pressMayHit(double x, double y) const;
-
-  // Asks for the memory that placing the object reads and writes, ahead of a placement.
-  void prefetchPlacement() const {
-    __builtin_prefetch(&timelineIndex_ + 1, 1);  // the flags
-    __builtin_prefetch(&alpha_, 1);
-  }
-  // Asks for the memory that reaching the object through its owners reads (weak_from_this,
-  // shared_from_this): its first fields and the control block that a runtime object's allocation puts
-  // just before them.
-  void prefetchOwnership() const {
-    __builtin_prefetch(reinterpret_cast<const char*>(this) - 2 * sizeof(void*), 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(this) + 2 * sizeof(void*));
-  }
-  // Asks for what taking the object out of its parent and letting go of it reads.
-  void prefetchForRemoval() const {
-    prefetchOwnership();
-    prefetchPlacement();
-    __builtin_prefetch(&name_);
-    __builtin_prefetch(&parent_, 1);
-  }
 
   // Whether the timeline (or the player, for the document) put the object in place, rather than code.
   bool placedByTimeline() const { return placedByTimeline_; }
@@ -188,6 +159,37 @@ class DisplayObject : public events::EventDispatcher {
   friend class Transform;
   friend void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* type);
   friend class Sprite;
+  friend class MovieClip;
+
+  // --- for the timeline: a sprite places its art's children with these, a clip its frames' ---------
+  // Places the object as a keyframe says, unless code has moved it since.
+  void applyPlacement(const movie::Placement& p);
+  // The same along one child's track, where only the `changing` fields (bits of movie::PlacementField) differ
+  // from the placement that put it there: the others are not written (nothing else writes them while the
+  // timeline places the object). Alpha is always written: a colour transform may have changed it.
+  void movePlacement(const movie::Placement& p, uint8_t changing);
+  int timelineIndex() const { return timelineIndex_; }
+  void setTimelineIndex(int i) { timelineIndex_ = i; }
+  // Asks for the memory that placing the object reads and writes, ahead of a placement.
+  void prefetchPlacement() const {
+    __builtin_prefetch(&timelineIndex_ + 1, 1);  // the flags
+    __builtin_prefetch(&alpha_, 1);
+  }
+  // Asks for the memory that reaching the object through its owners reads (weak_from_this,
+  // shared_from_this): its first fields and the control block that a runtime object's allocation puts
+  // just before them.
+  void prefetchOwnership() const {
+    __builtin_prefetch(reinterpret_cast<const char*>(this) - 2 * sizeof(void*), 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 2 * sizeof(void*));
+  }
+  // Asks for what taking the object out of its parent and letting go of it reads.
+  void prefetchForRemoval() const {
+    prefetchOwnership();
+    prefetchPlacement();
+    __builtin_prefetch(&name_);
+    __builtin_prefetch(&parent_, 1);
+  }
+
   void touchTransform() {
     placedByCode_ = true;
     transformChanged();

@@ -10,7 +10,7 @@
 namespace flash::display {
 
 MovieClip::~MovieClip() {
-  if (runtime) runtime->delistClip(*this);
+  if (runtime_) runtime_->delistClip(*this);
 }
 
 void MovieClip::construct() {
@@ -95,7 +95,7 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
 
 void MovieClip::setPlaying(bool playing) {
   playing_ = playing;
-  if (runtime) runtime->clipPlays(*this, playing);
+  if (runtime_) runtime_->clipPlays(*this, playing);
 }
 
 // --- the timeline -----------------------------------------------------------------------------------

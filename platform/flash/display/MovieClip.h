@@ -66,7 +66,16 @@ class MovieClip : public Sprite {
 
   const std::vector<const movie::Shape*>& drawnShapes() const override;
 
-  // --- for the runtime -------------------------------------------------------------------------
+ protected:
+  void childLeft(DisplayObject& child) override;
+  void placeArtChildren() override {}
+
+ private:
+  // The run drives the timeline at its steps of the tick; game code moves it only through play, stop and
+  // the gotos, so that no frame script can advance a clip or run another's script out of turn.
+  friend class flash::Runtime;
+
+  // --- for the run ------------------------------------------------------------------------------
   // Advances one frame (wrapping to frame 1), removing the children that leave.
   void advance();
   bool advancing() const { return playing_; }
@@ -79,18 +88,13 @@ class MovieClip : public Sprite {
   void prefetchForBuild(int stage) const;
   // Builds the timeline children that the current frame places and are missing.
   void buildChildren();
-  void placeArtChildren() override {}
   // Runs the current frame's script if it waits.
   void runScript();
   bool scriptPending() const { return scriptPending_; }
   bool childrenPending() const { return childrenPending_; }
-  Runtime* runtime = nullptr;  // the run whose list of clips holds it
-  size_t runtimeSlot = 0;      // its place in that list
+  Runtime* runtime_ = nullptr;  // the run whose list of clips holds it
+  size_t runtimeSlot_ = 0;      // its place in that list
 
- protected:
-  void childLeft(DisplayObject& child) override;
-
- private:
   enum class Goto { Play, Stop };
   // Whether the clip advances, told to the run too, which keeps it with the clip's place in its list.
   void setPlaying(bool playing);
