@@ -217,15 +217,28 @@ void Runtime::tick(const std::function<void()>& input, const std::function<void(
 }
 
 void Runtime::miniFrame() {
-  // A broadcast is not started again from inside itself: a listener that sends a clip to the frame it
-  // is on at every exitFrame would otherwise never return.
-  auto broadcastOnce = [this](const char* type) {
-    if (!broadcaster_.running(type)) broadcaster_.broadcast(type);
-  };
+  ++miniFrames_;
+  struct Unnest {
+    int& depth;
+    ~Unnest() { --depth; }
+  } unnest{miniFrames_};
   buildPendingChildren();
-  broadcastOnce(events::Event::FRAME_CONSTRUCTED);
+  // frameConstructed is not started again from inside itself: a goto in its listener gets the rest of the
+  // small frame.
+  if (!broadcaster_.running(events::Event::FRAME_CONSTRUCTED)) {
+    broadcaster_.broadcast(events::Event::FRAME_CONSTRUCTED);
+  }
   runPendingScripts();
-  broadcastOnce(events::Event::EXIT_FRAME);
+  // exitFrame is broadcast even from inside an exitFrame listener: the nested one reaches every listener,
+  // the one whose goto led here included, and the outer broadcast goes on once it returns.
+  broadcaster_.broadcast(events::Event::EXIT_FRAME);
+}
+
+void Runtime::checkMiniFrameNesting() const {
+  // A listener that goes to a frame at every exitFrame nests small frames without end, until the script's
+  // stack overflows. Here the goto that would go past a fixed depth throws that error instead, before it
+  // moves anything; the listener's call reports it and the frames around it unwind as usual.
+  if (miniFrames_ >= kMiniFrameNesting) throw errors::stackOverflow();
 }
 
 uint64_t Runtime::advancePassSkippedBy(bool madeByCode) const {

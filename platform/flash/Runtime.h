@@ -123,9 +123,12 @@ class Runtime {
   void needsChildren(display::MovieClip& clip);
   // The clip's frame script waits for the next frame-scripts step.
   void needsScript(display::MovieClip& clip);
-  // The small whole-stage frame that follows a goto: pending children built, frameConstructed,
-  // pending frame scripts, exitFrame.
+  // The small whole-stage frame that follows a goto: pending children built, frameConstructed (unless
+  // one is under way), pending frame scripts, exitFrame (also inside an exitFrame listener).
   void miniFrame();
+  // Throws the runtime's stack overflow error (#1023) when small frames are nested as deep as a run
+  // allows them: a goto calls it before it moves the playhead.
+  void checkMiniFrameNesting() const;
   // The advance pass that a clip made now skips (0: none). A clip made by code skips the next pass
   // there is, wherever it is made; one the timeline places skips only the pass of a tick whose enter
   // phase is still to come, or of the next tick when it is made after this tick's frame scripts.
@@ -233,6 +236,10 @@ class Runtime {
   bool enterThisTick_ = false;
   uint64_t serial_ = 0;
   bool reporting_ = false;
+  // Small frames under way, one inside another. A goto in every exitFrame listener call nests them
+  // without end: it fails with the stack overflow error past this depth.
+  int miniFrames_ = 0;
+  static constexpr int kMiniFrameNesting = 64;
 
   std::map<TimerKey, Timer> timers_;
   // 0 ms timeouts set in the timers phase: they wait for the next tick, so they join timers_ when the

@@ -86,26 +86,41 @@ void Player::deliver(const Input& input) {
 
 namespace {
 
-// The nearest object that takes presses for a hit on `hit`: an ancestor that keeps presses from its
-// children (mouseChildren false) takes them over; otherwise the nearest enabled interactive object.
+// The nearest object that takes a press falling on `hit`'s own art: it or its nearest ancestor with
+// mouseEnabled. The search reached `hit` only through containers that let their children take presses.
 InteractiveObject* pressTaker(DisplayObject* hit) {
-  InteractiveObject* taker = nullptr;
   for (DisplayObject* o = hit; o; o = o->parentRaw()) {
     auto* io = dynamic_cast<InteractiveObject*>(o);
-    if (!taker && io && io->mouseEnabled()) taker = io;
-    if (o != hit) {
-      auto* c = static_cast<DisplayObjectContainer*>(o);
-      if (!c->mouseChildren()) taker = c->mouseEnabled() ? c : nullptr;
-    }
+    if (io && io->mouseEnabled()) return io;
   }
-  return taker;
+  return nullptr;
 }
 
-// The topmost visible object under the local point whose taker exists. A child whose press bounds miss
+// Whether a visible shape of the object or of its visible descendants holds the local point.
+bool holdsPress(const DisplayObject& object, double lx, double ly) {
+  if (!object.visible()) return false;
+  if (const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object)) {
+    for (const auto& child : container->children()) {
+      if (!child->pressMayHit(lx, ly)) continue;
+      const flash::geom::Point p = child->matrix().inverted().transformPoint({lx, ly});
+      if (holdsPress(*child, p.x, p.y)) return true;
+    }
+  }
+  return object.ownShapesContain(lx, ly);
+}
+
+// The object that takes a press at the local point within `object`: the topmost visible object whose
+// own art holds the point, raised to what takes presses. A container that keeps presses from its
+// children (mouseChildren false) takes every press on its tree itself, or, when it takes none either
+// (mouseEnabled false too), lets them through to whatever lies beneath. A child whose press bounds miss
 // the point is passed over without looking inside it.
 InteractiveObject* findTaker(DisplayObject& object, double lx, double ly) {
   if (!object.visible()) return nullptr;
   if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+    if (!container->mouseChildren()) {
+      if (!container->mouseEnabled()) return nullptr;
+      return holdsPress(*container, lx, ly) ? container : nullptr;
+    }
     const auto& children = container->children();
     for (size_t i = children.size(); i-- > 0;) {
       DisplayObject& child = *children[i];

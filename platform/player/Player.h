@@ -61,7 +61,9 @@ class Player {
   void deactivate() { queue_.emplace_back(Activation{false}); }
 
   // The object a press at the stage point goes to: the topmost visible object whose shape holds the
-  // point, raised to the nearest ancestor that takes presses; the stage when there is none.
+  // point, raised to the nearest ancestor that takes presses; the stage when there is none. A container
+  // with mouseChildren false takes the presses on its whole tree, and one that has mouseEnabled false
+  // as well lets them through to what lies beneath it.
   std::shared_ptr<flash::display::InteractiveObject> targetAt(double x, double y);
 
  private:

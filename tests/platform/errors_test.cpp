@@ -29,6 +29,7 @@ TEST(Errors, RuntimeMessagesAndIds) {
       {invalidArgument("frame"), "ArgumentError", 2004, "Error #2004: One of the parameters is invalid."},
       {unhandledError("ioError", "Error #2032: Stream Error."), "IOError", 2044,
        "Error #2044: Unhandled ioError:. text=Error #2032: Stream Error."},
+      {stackOverflow(), "StackOverflowError", 1023, "Error #1023: Stack overflow occurred."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.error.errorID, c.id);
@@ -41,6 +42,9 @@ TEST(Errors, RuntimeMessagesAndIds) {
   EXPECT_EQ(indexOutOfBounds().className(), "RangeError");
   EXPECT_EQ(definitionNotFound("x").className(), "ReferenceError");
   EXPECT_EQ(unhandledError("x", "y").className(), "IOError");
+  EXPECT_EQ(stackOverflow().className(), "flash.errors.StackOverflowError");
+  EXPECT_EQ(stackOverflow().toString(), "StackOverflowError: Error #1023: Stack overflow occurred.");
+  EXPECT_EQ(stackOverflow().clone()->className(), "flash.errors.StackOverflowError");
 }
 
 TEST(Errors, TextFormIsClassNameThenMessage) {

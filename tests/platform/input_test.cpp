@@ -111,6 +111,17 @@ struct TargetCase {
   const char* target;
 };
 
+// Puts a pad "cover" into "group" at x, y (above "inner" when at 0, 0), holding a small pad "knob" that
+// covers 50..70 of it, and sets the cover's two flags.
+void cover(InputTest& scene, bool mouseEnabled, bool mouseChildren, double x = 0, double y = 0) {
+  auto overlay = scene.pad("cover", x, y, *scene.group);
+  auto knob = scene.pad("knob", 50, 50, *overlay);
+  knob->setScaleX(0.2);
+  knob->setScaleY(0.2);
+  overlay->setMouseEnabled(mouseEnabled);
+  overlay->setMouseChildren(mouseChildren);
+}
+
 class PressTargetTest : public InputTest, public ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(PressTargetTest, IsTheTopmostVisibleShapeUnderThePointRaisedToWhatTakesPresses) {
@@ -148,6 +159,37 @@ INSTANTIATE_TEST_SUITE_P(
                                    scene.group->setMouseChildren(false);
                                  },
                                  210, 10, "outer"},
+                      // An overlay that takes no presses and keeps them from its children lets them through
+                      // to what lies beneath it; either flag alone does not.
+                      TargetCase{"OverlayTakingNeitherOverASibling",
+                                 [](InputTest& scene) { cover(scene, false, false); }, 210, 10, "inner"},
+                      TargetCase{"OverlayTakingNeitherOverItsParentsDrawing",
+                                 [](InputTest& scene) {
+                                   auto overlay = scene.pad("cover", 10, 10, *scene.front);
+                                   overlay->setMouseEnabled(false);
+                                   overlay->setMouseChildren(false);
+                                 },
+                                 75, 75, "front"},
+                      TargetCase{"OverlayTakingNeitherOverNothing",
+                                 [](InputTest& scene) { cover(scene, false, false, 0, 150); }, 210, 160, "stage"},
+                      TargetCase{"OverlayTakingNeitherOverAnotherBranch",
+                                 [](InputTest& scene) { cover(scene, false, false, -190, 0); }, 25, 25, "back"},
+                      TargetCase{"OverlayTakingNeitherLetsPressesOnItsChildrenThrough",
+                                 [](InputTest& scene) { cover(scene, false, false); }, 260, 60, "inner"},
+                      TargetCase{"OverlayTakingNeitherInsideAContainerTakingItsChildrensPresses",
+                                 [](InputTest& scene) {
+                                   cover(scene, false, false, 0, 150);
+                                   scene.group->setMouseChildren(false);
+                                 },
+                                 210, 160, "group"},
+                      TargetCase{"OverlayWithoutMouseEnabledRaisesPressesOnItsOwnArt",
+                                 [](InputTest& scene) { cover(scene, false, true); }, 210, 10, "group"},
+                      TargetCase{"OverlayWithoutMouseEnabledLetsItsChildrenTakePresses",
+                                 [](InputTest& scene) { cover(scene, false, true); }, 260, 60, "knob"},
+                      TargetCase{"OverlayWithoutMouseChildrenTakesPressesOnItsChildren",
+                                 [](InputTest& scene) { cover(scene, true, false); }, 260, 60, "cover"},
+                      TargetCase{"OverlayTakingBothTakesPressesOnItsChildren",
+                                 [](InputTest& scene) { cover(scene, true, true); }, 260, 60, "knob"},
                       TargetCase{"ShapeRaisedToItsSprite", {}, 355, 45, "dotHolder"},
                       TargetCase{"ShapeNotBox", {}, 358, 58, "stage"}, TargetCase{"ConcaveArm", {}, 305, 225, "u"},
                       TargetCase{"ConcaveNotch", {}, 315, 225, "stage"},

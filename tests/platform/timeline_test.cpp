@@ -3,6 +3,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MovieFixture.h"
@@ -59,7 +60,18 @@ const char* kTimelineSymbols = R"([
       { "name": "still", "symbol": "test.Part", "keys": [ { "frame": 1, "x": 8, "alpha": 0.25 }, { "frame": 5, "x": 8, "alpha": 0.25 } ] } ] },
   { "class": "test.Swap", "frames": 4,
     "children": [ { "name": "first", "symbol": "test.Kid", "frames": [1, 2] },
-                  { "name": "second", "symbol": "test.Kid", "frames": [3, 4] } ] }
+                  { "name": "second", "symbol": "test.Kid", "frames": [3, 4] } ] },
+  { "class": "test.Board", "frames": 2,
+    "children": [ { "name": "green", "symbol": "test.Green" }, { "name": "blue", "symbol": "test.Blue" },
+                  { "name": "red", "symbol": "test.Red", "frames": [2, 2] } ] },
+  { "class": "test.Green" },
+  { "class": "test.Blue" },
+  { "class": "test.Red", "children": [ { "name": "leaf", "symbol": "test.Leaf" } ] },
+  { "class": "test.Leaf" },
+  { "class": "test.Root", "frames": 3,
+    "children": [ { "name": "symbol_a", "symbol": "test.SymbolA", "frames": [1, 2] },
+                  { "name": "symbol_b", "symbol": "test.Part", "frames": [3, 3] } ] },
+  { "class": "test.SymbolA" }
 ])";
 
 // Game code (a frame script, a listener) moves a timeline only through play, stop and the gotos, and places a
@@ -651,23 +663,109 @@ class PlacementTest : public TimelineTest {
   }
 };
 
+// Inside a clip on the stage, every object is on the stage while its body runs, and hears "addedToStage"
+// right after its own "added": the innermost first, each before its container's body.
 TEST_F(PlacementTest, ATimelineChildIsInPlaceBeforeItsBodyAndHearsAddedAfterItsOwnChildren) {
   auto nest = make<MovieClip>("test.Nest", "nest");
   stage().addChild(nest);
   player->run(3);  // the first tick, the advance a clip made by code sits out, frame 2
   log.clear();
   player->tick();  // frame 3: "outer" arrives
-  EXPECT_EQ(log, (Strings{"added leaf", "inner body: in outer at 0, on the stage", "added inner",
-                          "outer body: in nest at 1, on the stage", "added outer", "addedToStage outer",
-                          "addedToStage inner", "addedToStage leaf"}));
+  EXPECT_EQ(log, (Strings{"added leaf", "addedToStage leaf", "inner body: in outer at 0, on the stage", "added inner",
+                          "addedToStage inner", "outer body: in nest at 1, on the stage", "added outer",
+                          "addedToStage outer"}));
 }
 
 TEST_F(PlacementTest, TheDocumentIsOnTheStageBeforeItsBodyAndHearsAddedAndAddedToStageAfterIt) {
   auto doc = std::dynamic_pointer_cast<MovieClip>(player->start("test.Nest"));
-  EXPECT_EQ(log, (Strings{"added first", "Nest body: in stage at 0, on the stage", "added Nest", "addedToStage Nest",
-                          "addedToStage first"}));
+  EXPECT_EQ(log, (Strings{"added first", "addedToStage first", "Nest body: in stage at 0, on the stage", "added Nest",
+                          "addedToStage Nest"}));
   EXPECT_TRUE(stage().getProperty("name").isNull());
 }
+
+// "test.Board" (2 frames) holds "green" and "blue" throughout and "red" (holding "leaf") on frame 2. Each
+// class body writes "<name> constructed" and listens on its own object for "added" and "addedToStage".
+// Every object hears "addedToStage" once, whenever it gets onto the stage.
+class ArrivalTest;
+struct ArrivalCase {
+  const char* name;
+  std::function<void(ArrivalTest&)> act;
+  Strings expected;
+};
+
+class ArrivalTest : public TimelineTest, public ::testing::WithParamInterface<ArrivalCase> {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    for (const char* name : {"test.Board", "test.Green", "test.Blue", "test.Red", "test.Leaf"}) {
+      define(name, [this](moviefixture::ScriptedClip& self) {
+        log.push_back(label(self) + " constructed");
+        watch(self);
+        if (boardAddsExtra && self.className() == "test.Board") {
+          auto extra = create<Sprite>();
+          extra->setName("extra");
+          watch(*extra);
+          self.addChild(extra);
+        }
+      });
+    }
+  }
+  static std::string label(const DisplayObject& o) { return o.name().empty() ? "board" : o.name(); }
+  void watch(DisplayObject& o) {
+    for (const char* type : {Event::ADDED, Event::ADDED_TO_STAGE}) {
+      o.addEventListener(type, [this, &o](Event& e) {
+        if (e.target().get() == &o) log.push_back(label(o) + " " + e.type());
+      });
+    }
+  }
+
+ public:
+  using TimelineTest::log;
+  using TimelineTest::make;
+  using TimelineTest::player;
+  using TimelineTest::stage;
+  bool boardAddsExtra = false;  // the board's body adds the sprite "extra" to the board by code
+};
+
+TEST_P(ArrivalTest, EachObjectHearsAddedToStageOnceAndOnTheStageRightAfterItsAdded) {
+  const ArrivalCase& c = GetParam();
+  c.act(*this);
+  EXPECT_EQ(log, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timeline, ArrivalTest,
+    ::testing::Values(
+        ArrivalCase{"TheDocumentsChildrenOneAfterTheOther", [](ArrivalTest& test) { test.player->start("test.Board"); },
+                    {"green constructed", "green added", "green addedToStage", "blue constructed", "blue added",
+                     "blue addedToStage", "board constructed", "board added", "board addedToStage"}},
+        ArrivalCase{"AChildTheDocumentsBodyAddsByCode",
+                    [](ArrivalTest& test) {
+                      test.boardAddsExtra = true;
+                      test.player->start("test.Board");
+                    },
+                    {"green constructed", "green added", "green addedToStage", "blue constructed", "blue added",
+                     "blue addedToStage", "board constructed", "extra added", "extra addedToStage", "board added",
+                     "board addedToStage"}},
+        ArrivalCase{"ALaterFramesArrivalsInnermostFirst",
+                    [](ArrivalTest& test) {
+                      test.player->start("test.Board");
+                      test.log.clear();
+                      test.player->tick();  // frame 2: "red" arrives, with "leaf" in it
+                    },
+                    {"leaf constructed", "leaf added", "leaf addedToStage", "red constructed", "red added",
+                     "red addedToStage"}},
+        ArrivalCase{"OffTheStageTheWholeTreeHearsItWhenItArrives",
+                    [](ArrivalTest& test) {
+                      test.boardAddsExtra = true;
+                      auto board = test.make("test.Board");
+                      test.log.push_back("on to the stage");
+                      test.stage().addChild(board);
+                    },
+                    {"green constructed", "green added", "blue constructed", "blue added", "board constructed",
+                     "extra added", "on to the stage", "board added", "board addedToStage", "green addedToStage",
+                     "blue addedToStage", "extra addedToStage"}}),
+    [](const ::testing::TestParamInfo<ArrivalCase>& c) { return std::string(c.param.name); });
 
 TEST_F(TimelineTest, AGotoToTheCurrentFrameStillRunsTheWholeStageFrame) {
   // In its constructor, before frame 1's script has had its turn: the goto runs it.
@@ -690,18 +788,124 @@ TEST_F(TimelineTest, AGotoToTheCurrentFrameStillRunsTheWholeStageFrame) {
   EXPECT_TRUE(c->isPlaying());
 }
 
-TEST_F(TimelineTest, AGotoInsideAnExitFrameListenerDoesNotStartExitFrameAgain) {
-  auto c = clip();
-  stage().addChild(c);
-  c->stop();
-  int exits = 0;
-  c->addEventListener(Event::EXIT_FRAME, [&](Event&) {
-    ++exits;
-    c->gotoAndStop(c->currentFrame());
-  });
-  player->run(3);
-  EXPECT_EQ(exits, 3);
+// The document "test.Root" (3 frames) holds "symbol_a" (a clip with a frame-1 script) on frames 1-2 and
+// "symbol_b" on frame 3, and has a script on frame 1. It logs its broadcasts and its children's comings
+// and goings as "<its frame> <event>"; its exitFrame listener writes the children after `exitGoto` has had
+// its chance (it runs once, on frame 3).
+class ExitFrameGotoTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    define("test.Root", [this](moviefixture::ScriptedClip& root) {
+      logFrame(root, 1, "root script");
+      for (const char* type : {Event::ENTER_FRAME, Event::FRAME_CONSTRUCTED}) {
+        root.addEventListener(type, [this, &root](Event& e) { log.push_back(at(root) + e.type()); });
+      }
+      for (const char* type : {Event::ADDED, Event::REMOVED}) {
+        root.addEventListener(type, [this, &root](Event& e) {
+          if (e.target().get() != &root) log.push_back(at(root) + e.type() + " " + moviefixture::nameOf(e.target()));
+        });
+      }
+      root.addEventListener(Event::EXIT_FRAME, [this, &root](Event&) {
+        log.push_back(at(root) + "exitFrame");
+        if (exitGoto && root.currentFrame() == 3) std::exchange(exitGoto, nullptr)(root);
+        std::string children = "children:";
+        for (const auto& child : root.children()) children += " " + child->name();
+        log.push_back(children);
+      });
+    });
+    define("test.SymbolA", [this](moviefixture::ScriptedClip& a) { logFrame(a, 1, "symbol_a script"); });
+  }
+  static std::string at(const MovieClip& root) { return std::to_string(root.currentFrame()) + " "; }
+
+  std::function<void(MovieClip&)> exitGoto;
+};
+
+// The goto runs the children's changes, frameConstructed, the frame scripts and a nested exitFrame that
+// reaches the same listener, before it returns; the outer broadcast then goes on, and the next tick is as
+// usual.
+struct ExitGotoCase {
+  const char* name;
+  std::function<void(MovieClip&)> exitGoto;
+  Strings expected;  // the tick that reaches frame 3, then the next
+};
+
+class NestedFrameTest : public ExitFrameGotoTest, public ::testing::WithParamInterface<ExitGotoCase> {};
+
+TEST_P(NestedFrameTest, AGotoInsideAnExitFrameListenerRunsANestedFrameBeforeItReturns) {
+  auto root = std::dynamic_pointer_cast<MovieClip>(player->start("test.Root"));
+  player->tick();  // frame 2
+  log.clear();
+  exitGoto = GetParam().exitGoto;
+  player->run(2);
+  EXPECT_EQ(log, GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Timeline, NestedFrameTest,
+    ::testing::Values(
+        ExitGotoCase{"ToTheFrameItIsOn",
+                     [](MovieClip& root) { root.gotoAndStop(3); },
+                     {"2 removed symbol_a", "3 enterFrame", "3 added symbol_b", "3 frameConstructed", "3 exitFrame",
+                      "3 frameConstructed", "3 exitFrame", "children: symbol_b", "children: symbol_b",  //
+                      "3 enterFrame", "3 frameConstructed", "3 exitFrame", "children: symbol_b"}},
+        ExitGotoCase{"BackToFrameOnePlaying",
+                     [](MovieClip& root) { root.gotoAndPlay(1); },
+                     {"2 removed symbol_a", "3 enterFrame", "3 added symbol_b", "3 frameConstructed", "3 exitFrame",
+                      "1 removed symbol_b", "1 added symbol_a", "1 frameConstructed", "root script 1",
+                      "symbol_a script 1", "1 exitFrame", "children: symbol_a", "children: symbol_a",  //
+                      "2 enterFrame", "2 frameConstructed", "2 exitFrame", "children: symbol_a"}}),
+    [](const ::testing::TestParamInfo<ExitGotoCase>& c) { return std::string(c.param.name); });
+
+// A listener that goes to a frame at every exitFrame nests without end: at a fixed depth the goto fails
+// with the runtime's stack overflow error, reported once as uncaught. Up to there every exitFrame
+// listener hears every nested exitFrame, and the run goes on.
+class EndlessNestingTest : public ExitFrameGotoTest,
+                           public ::testing::WithParamInterface<std::function<void(MovieClip&)>> {};
+
+TEST_P(EndlessNestingTest, AGotoAtEveryExitFrameStopsWithTheStackOverflowError) {
+  auto root = std::dynamic_pointer_cast<MovieClip>(player->start("test.Root"));
+  root->stop();
+  std::vector<flash::Value> uncaught;
+  player->runtime().loaderInfo()->uncaughtErrorEvents()->addEventListener(
+      flash::events::UncaughtErrorEvent::UNCAUGHT_ERROR,
+      [&](Event& e) { uncaught.push_back(static_cast<flash::events::UncaughtErrorEvent&>(e).error); });
+  int rootExits = 0, otherExits = 0, returned = 0;
+  root->addEventListener(Event::EXIT_FRAME, [&](Event&) {
+    ++rootExits;
+    GetParam()(*root);
+    ++returned;
+  });
+  auto other = create<Sprite>();
+  other->addEventListener(Event::EXIT_FRAME, [&](Event&) { ++otherExits; });
+
+  player->tick();
+
+  ASSERT_EQ(uncaught.size(), 1u);
+  auto error = uncaught[0].as<flash::errors::Error>();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->className(), "flash.errors.StackOverflowError");
+  EXPECT_EQ(error->errorID, 1023);
+  EXPECT_EQ(error->message, "Error #1023: Stack overflow occurred.");
+  EXPECT_GT(rootExits, 10) << "it nests";
+  EXPECT_EQ(returned, rootExits - 1) << "only the innermost goto failed";
+  EXPECT_EQ(otherExits, rootExits) << "every nested exitFrame reached the other listener too";
+
+  // The next tick goes the same way: the failed chain left nothing behind.
+  const int exitsInATick = rootExits;
+  uncaught.clear();
+  rootExits = 0;
+  player->tick();
+  EXPECT_EQ(uncaught.size(), 1u);
+  EXPECT_EQ(rootExits, exitsInATick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timeline, EndlessNestingTest,
+                         ::testing::Values([](MovieClip& root) { root.gotoAndStop(root.currentFrame()); },
+                                           [](MovieClip& root) { root.gotoAndStop(root.currentFrame() == 1 ? 2 : 1); }),
+                         [](const ::testing::TestParamInfo<std::function<void(MovieClip&)>>& c) {
+                           return c.index == 0 ? std::string("ToTheFrameItIsOn") : std::string("ToAnotherFrame");
+                         });
 
 // Which frame a clip reads while the timeline removes a child that leaves it.
 struct LeavingCase {

@@ -84,11 +84,9 @@ Ref<Stage> DisplayObject::stage() const {
   return std::static_pointer_cast<Stage>(const_cast<Stage*>(s)->weak_from_this().lock());
 }
 
-bool DisplayObject::settledOnStage() const {
+bool DisplayObject::onStage() const {
   const DisplayObject* o = this;
-  for (; o->parent_; o = o->parent_) {
-    if (o->constructing_) return false;
-  }
+  while (o->parent_) o = o->parent_;
   return dynamic_cast<const Stage*>(o) != nullptr;
 }
 

@@ -129,9 +129,8 @@ class DisplayObject : public events::EventDispatcher {
 
   // Whether the timeline (or the player, for the document) put the object in place, rather than code.
   bool placedByTimeline() const { return placedByTimeline_; }
-  // On the stage, with no ancestor (nor itself) still in its construction body: an object placed
-  // inside one that is still being built hears "addedToStage" once that one's body has returned.
-  bool settledOnStage() const;
+  // On the display list under the stage (the stage itself counts).
+  bool onStage() const;
 
  protected:
   bool isOwnedBy(const Object& object) const override;
@@ -235,7 +234,6 @@ class DisplayObject : public events::EventDispatcher {
   bool placedByCode_ : 1 = false;
   mutable bool matrixValid_ : 1 = true;
   bool placedByTimeline_ : 1 = false;
-  bool constructing_ : 1 = false;  // placed, and its construction body has not returned yet
   mutable bool pressBoundsValid_ : 1 = false;
   // What a timeline's move usually writes first (see movePlacement).
   double x_ = 0, y_ = 0, rotation_ = 0, alpha_ = 1, scaleX_ = 1, scaleY_ = 1, skew_ = 0;

@@ -92,23 +92,27 @@ void DisplayObjectContainer::dispatchAdded(const std::shared_ptr<DisplayObject>&
     child->dispatchEvent(create<events::Event>(events::Event::ADDED, true));
   }
   // A listener may have moved it elsewhere already.
-  if (child->parent_ == this && listenedForAnywhere(events::Event::ADDED_TO_STAGE) && settledOnStage()) {
+  if (child->parent_ == this && listenedForAnywhere(events::Event::ADDED_TO_STAGE) && onStage()) {
     dispatchToTree(child, events::Event::ADDED_TO_STAGE);
   }
 }
 
 void DisplayObjectContainer::placeAndConstruct(const std::shared_ptr<DisplayObject>& child, size_t index) {
   child->placedByTimeline_ = true;
-  child->constructing_ = true;
   insertChild(child, index);
-  try {
-    child->construct();
-  } catch (...) {
-    child->constructing_ = false;
-    throw;
+  // Put in on the stage, the child is on it while its body runs, and so is everything that goes into it
+  // meanwhile: each of those heard "addedToStage" as it went in, so only the child itself is left to hear
+  // it. Put in off the stage, it hears it with the whole tree when that arrives (perhaps during its body).
+  const bool arrivedOnStage = onStage();
+  child->construct();
+  if (child->parent_ != this) return;
+  if (listenedForAnywhere(events::Event::ADDED)) {
+    child->dispatchEvent(create<events::Event>(events::Event::ADDED, true));
   }
-  child->constructing_ = false;
-  if (child->parent_ == this) dispatchAdded(child);
+  // A listener may have moved it elsewhere already, or taken this container off the stage.
+  if (arrivedOnStage && child->parent_ == this && listenedForAnywhere(events::Event::ADDED_TO_STAGE) && onStage()) {
+    child->dispatchEvent(create<events::Event>(events::Event::ADDED_TO_STAGE));
+  }
 }
 
 void DisplayObjectContainer::detach(const std::shared_ptr<DisplayObject>& child) {

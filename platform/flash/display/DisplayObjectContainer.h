@@ -36,8 +36,11 @@ class DisplayObjectContainer : public InteractiveObject {
   // but not yet constructed. It goes in at `index` (clamped) first, so its construction body sees its
   // parent and the stage; then its construct() chain runs, in which its own art children are placed
   // the same way, each one's "added" bubbling through it as it goes in; then it gets "added"
-  // (bubbling) and, on the stage, "addedToStage" (it, then each descendant). A body that throws
-  // leaves it in place without those events; the error goes on to the caller.
+  // (bubbling) and, on the stage, "addedToStage". On the stage all along, every object hears
+  // "addedToStage" right after its own "added", before the next sibling is built, so the descendants
+  // have heard it before the child does; put in off the stage, the child and its descendants hear it
+  // together when the tree arrives there. A body that throws leaves it in place without those
+  // events; the error goes on to the caller.
   void placeAndConstruct(const std::shared_ptr<DisplayObject>& child, size_t index);
 
   bool mouseChildren() const { return mouseChildren_; }

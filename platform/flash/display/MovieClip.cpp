@@ -83,6 +83,8 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
     deferredGoto_ = {frame, mode};
     return;
   }
+  Runtime* rt = Runtime::currentOrNull();
+  if (rt) rt->checkMiniFrameNesting();  // before anything moves
   setPlaying(mode == Goto::Play);
   if (playing_) playReported_ = true;
   auto keep = weak_from_this().lock();
@@ -90,7 +92,7 @@ void MovieClip::gotoFrame(int32_t frame, Goto mode) {
     setFrame(frame);  // a goto reads the new frame while children leave and arrive
     enterFrame(frame);
   }
-  if (Runtime* rt = Runtime::currentOrNull()) rt->miniFrame();
+  if (rt) rt->miniFrame();
 }
 
 void MovieClip::setPlaying(bool playing) {

@@ -45,7 +45,9 @@ class MovieClip : public Sprite {
   void stop() { setPlaying(false); }
   // Frame numbers out of range clamp; an unknown label is the runtime's argument error. A goto from
   // inside this clip's own running frame script takes effect when the script returns; any other runs
-  // the small whole-stage frame before it returns, also when it stays on the current frame.
+  // the small whole-stage frame before it returns, also when it stays on the current frame, and also
+  // inside an exitFrame listener (whose nested exitFrame reaches that listener again). Small frames
+  // nested too deep make the goto throw the runtime's stack overflow error.
   void gotoAndPlay(int32_t frame);
   void gotoAndPlay(std::string_view label);
   void gotoAndPlay(const Value& frameOrLabel);

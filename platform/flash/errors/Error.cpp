@@ -80,4 +80,6 @@ Error sharedObjectNotFlushed() { return Error("Error #2130: Unable to flush Shar
 
 Error sharedObjectNotCreated() { return Error("Error #2134: Cannot create SharedObject.", 2134); }
 
+StackOverflowError stackOverflow() { return runtimeError<StackOverflowError>(1023, "Stack overflow occurred."); }
+
 }  // namespace flash::errors

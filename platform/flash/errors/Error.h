@@ -53,6 +53,15 @@ class EOFError : public IOError {
   std::shared_ptr<Error> clone() const override { return std::make_shared<EOFError>(*this); }
 };
 
+// The script's calls nested deeper than the runtime's stack holds.
+class StackOverflowError : public Error {
+  FLASH_CLASS("flash.errors.StackOverflowError")
+
+ public:
+  using Error::Error;
+  std::shared_ptr<Error> clone() const override { return std::make_shared<StackOverflowError>(*this); }
+};
+
 // A value other than an Error thrown by game code (`throw "text"`).
 struct Thrown : std::exception {
   explicit Thrown(Value v) : value(std::move(v)) {}
@@ -76,5 +85,6 @@ IOError unhandledError(std::string_view what, std::string_view text);         //
 EOFError endOfFile();                                                         // 2030
 Error sharedObjectNotFlushed();                                               // 2130
 Error sharedObjectNotCreated();                                               // 2134
+StackOverflowError stackOverflow();                                           // 1023
 
 }  // namespace flash::errors
