@@ -12,6 +12,7 @@
 
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/ButterflyGame.h"
+#include "com/brimwick/vantor/view/minigame/butterfly/player/Finale.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/player/Kirmele.h"
 #include "com/brimwick/vantor/view/minigame/owl/OwlGame.h"
 #include "com/brimwick/vantor/view/minigame/owl/player/NightVision.h"
@@ -97,7 +98,7 @@ TEST_F(TapsTest, EveryAnimalOfTheNightTakesAFingerAnywhereAboutItsMiddleAsItWalk
   EXPECT_EQ(missed, std::vector<std::string>{});
 }
 
-TEST_F(TapsTest, TheButterflysLightsAndBothPhotosLetPressesThrough) {
+TEST_F(TapsTest, TheButterflysLightBurstAndPhotoLetPressesThrough) {
   openHubAtRest();
   run.tap(*run.find("Main.Navigator.Tree.Controlls.upArrow"));
   const auto butterfly = std::dynamic_pointer_cast<minigame::butterfly::ButterflyGame>(
@@ -112,15 +113,24 @@ TEST_F(TapsTest, TheButterflysLightsAndBothPhotosLetPressesThrough) {
     const flash::Runtime::Activation active(run.player().runtime());
     play->createDrugelis();
   }
-  run.tick(5);
   const auto lights = run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.EndLights");
+  const auto flier = std::dynamic_pointer_cast<minigame::butterfly::player::Drugelis>(
+      run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.Drugelis"));
   ASSERT_TRUE(lights);
-  for (const Point& offset : kFinger) {
-    const Point at = middle(*lights);
-    EXPECT_FALSE(takes(*lights, {at.x + offset.x * 3, at.y + offset.y * 3})) << "the butterfly's light burst";
-  }
-  const auto flier = run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.Drugelis");
   ASSERT_TRUE(flier);
+  // The burst shines about the butterfly, and for all of its 0.7 s a finger on the butterfly reaches it.
+  {
+    const flash::Runtime::Activation active(run.player().runtime());
+    EXPECT_EQ(lights->x(), flier->x() + flier->drg->x());
+    EXPECT_EQ(lights->y(), flier->y() + flier->drg->y());
+  }
+  for (int frame = 0; frame < 21; ++frame) {
+    run.tick();
+    if (frame < 8) continue;  // it grows out of the cocoon first
+    const Point at = run.onStage(*flier, {90, -123});
+    for (const Point& offset : kFinger)
+      EXPECT_TRUE(takes(*flier, {at.x + offset.x, at.y + offset.y})) << "frame " << frame;
+  }
   run.tap(*flier);
   run.tick(5);
   run.tap(*flier);
