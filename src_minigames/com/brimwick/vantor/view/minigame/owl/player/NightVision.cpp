@@ -194,6 +194,8 @@ void NightVision::init() {
                  .ease = easing::Linear::easeNone,
                  .onComplete = flash::weakly(this, [](NightVision& night) { night.initEyes(); })});
   light->setVisible(false);
+  // The spot lights up with the owl's eyes, once the night has fallen, not over the day.
+  maske->setVisible(false);
   panel->setVisible(false);
   panelItems.clear();
   for (const PuzzlePiece& piece : kPuzzle) panelItems.push_back(clipNamed(*panel, piece.slot));
@@ -229,6 +231,7 @@ void NightVision::initEyes() {
   light->setScaleY(0.1);
   maske->setScaleX(0.1);
   maske->setScaleY(0.1);
+  maske->setVisible(true);
   light->setVisible(true);
   maske->setX(440);
   maske->setY(320);
