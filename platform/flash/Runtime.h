@@ -107,6 +107,9 @@ class Runtime {
   uint32_t setInterval(std::function<void()> fn, double ms);
   void clearTimer(uint32_t id);
   bool timerPending(uint32_t id) const;
+  // The callbacks of the timers still to fire, in the order they are due: what a test looks through
+  // for an object something left behind. Nothing is called.
+  std::vector<const std::function<void()>*> pendingTimerCallbacks() const;
 
   // --- work from other threads --------------------------------------------------------------
   // Runs fn on the main thread in the loads phase of a later tick. Safe from any thread.
@@ -170,6 +173,13 @@ class Runtime {
     T& result = *made;
     extensions_.emplace_back(typeid(T), std::move(made));
     return result;
+  }
+  // The run's T if one was made; null otherwise.
+  template <class T>
+  T* madeExtension() const {
+    for (const auto& [type, object] : extensions_)
+      if (type == typeid(T)) return static_cast<T*>(object.get());
+    return nullptr;
   }
 
   // Class statics belong to a run, as they would to a process of their own: a class registers its

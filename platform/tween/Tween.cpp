@@ -46,6 +46,13 @@ class Engine {
     return found;
   }
 
+  std::vector<std::shared_ptr<Tween>> running() const {
+    std::vector<std::shared_ptr<Tween>> found;
+    for (const Entry& entry : tweens_)
+      if (entry.tween->state_ != Tween::State::Ended) found.push_back(entry.tween);
+    return found;
+  }
+
   // The starting tween takes its properties over from the other running tweens of its target. (A tween
   // that has not ended holds its target, so the address names that one object.)
   void takeOver(const Tween& starting) {
@@ -146,6 +153,11 @@ void Tween::launch(const std::shared_ptr<Tween>& tween) {
 
 std::vector<std::shared_ptr<Tween>> Tween::tweensOf(const flash::Object* target) {
   return Engine::current().tweensOf(target);
+}
+
+std::vector<std::shared_ptr<Tween>> Tween::running() {
+  const Engine* engine = flash::Runtime::current().madeExtension<Engine>();
+  return engine ? engine->running() : std::vector<std::shared_ptr<Tween>>{};
 }
 
 void Tween::kill() {

@@ -51,6 +51,13 @@ class Tween : public flash::Object {
   // Stops the tween where it is, during its delay too. It never completes.
   void kill();
 
+  // Every tween of the run that has not ended, in creation order; and what a tween holds until it
+  // ends: its target and its callbacks. For a test that looks for what an object left behind.
+  static std::vector<std::shared_ptr<Tween>> running();
+  const flash::Object* target() const { return target_.get(); }
+  const std::function<void()>& onComplete() const { return onComplete_; }
+  const std::function<void()>* onUpdate() const { return onUpdate_.get(); }
+
  protected:
   // Throws the runtime's error 1009 for a null target.
   Tween(flash::Ref<flash::Object> target, double duration, Vars vars, Ease defaultEase);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Inspect.h"
 #include "com/brimwick/vantor/StageProxy.h"
 #include "com/brimwick/vantor/view/grownup/Classes.h"
 #include "com/brimwick/vantor/view/grownup/Grownup.h"
@@ -28,6 +29,7 @@
 #include "flash/media/Audio.h"
 #include "flash/media/SoundChannel.h"
 #include "game/GameFixture.h"
+#include "support/Games.h"
 
 namespace {
 
@@ -275,12 +277,10 @@ TEST_F(NavigatorTest, SentAwayWithTheGrownUpsScreenOpenAndATreeItComesBackOnTheS
 
 TEST_F(NavigatorTest, SentAwayDuringAPlayTheGameEndsAsByItsExitButtonAndTheStartScreenShows) {
   openTree();
-  const auto game = nav->tree->parts[static_cast<size_t>(nav->tree->currentPartId)]->miniGame;
-  ASSERT_TRUE(game);
-  // The game in view first is the owl's: a tap on the owl starts it.
-  const auto owl = game->getChildByName("bigOwl");
-  ASSERT_TRUE(owl);
-  click(*owl);
+  // A tap on what starts the game in view.
+  const auto start = vantor::findByPath(stage(), vantor_test::startPath(nav->tree->currentPartId + 1));
+  ASSERT_TRUE(start);
+  click(*start);
   ASSERT_TRUE(nav->tree->minigameOn) << "the game started";
   player->deactivate();
   tick();

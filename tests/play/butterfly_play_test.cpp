@@ -3,6 +3,7 @@
 // until the leaf is eaten, the cocoon, the butterfly and the photo, and the play after it in the next
 // colour; every colour; a reset in every phase; and a tap while the hub is still settling.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,9 +26,10 @@ using butterfly::ButterflyGame;
 using butterfly::player::Kirmele;
 using flash::events::MouseEvent;
 using flash::geom::Point;
+using ::testing::IsEmpty;
 
 using vantor_test::kFrameMs;
-constexpr const char* kGamePath = "Main.Navigator.Tree.TreePart1.ButterflyGame";
+using Leave = vantor_test::LiveRun::Leave;
 
 // What is seen of one play, to compare plays and colours.
 struct Play {
@@ -36,27 +38,20 @@ struct Play {
   std::vector<double> biteTimes;  // the clock of each frame a bite started on
 };
 
-class ButterflyPlayTest : public ::testing::Test, public vantor_test::GameFolders {
+class ButterflyPlayTest : public vantor_test::LiveTest {
  protected:
-  ButterflyPlayTest() : run(assets.path(), data.path()) {}
-
   flash::Runtime& runtime() { return run.player().runtime(); }
   template <class T>
   std::shared_ptr<T> find(std::string_view path) {
     return std::dynamic_pointer_cast<T>(run.find(path));
   }
 
-  // From the start screen to the hub, scrolled up to the butterfly's part.
-  std::shared_ptr<ButterflyGame> openHub() {
-    EXPECT_TRUE(run.openHub());
-    run.tick(60);  // the opening scroll
-    run.tap(*run.find("Main.Navigator.Tree.Controlls.upArrow"));
-    return find<ButterflyGame>(kGamePath);
-  }
-  // Waits for the game to be ready on its part.
-  void waitActive(const std::shared_ptr<ButterflyGame>& game) {
-    ASSERT_TRUE(game);
-    ASSERT_TRUE(run.tickUntil([&] { return game->activated; }, 200)) << "the butterfly's part never came to rest";
+  // From the start screen to the hub, scrolled up to the butterfly's part, where the game has come to
+  // rest.
+  std::shared_ptr<ButterflyGame> openGame() {
+    const auto game = run.openGame<ButterflyGame>(1);
+    EXPECT_TRUE(game) << "the butterfly's part never came to rest";
+    return game;
   }
 
   // The start tap, and the caterpillar's crawl until the play's own caterpillar is in.
@@ -175,25 +170,11 @@ class ButterflyPlayTest : public ::testing::Test, public vantor_test::GameFolder
         return found;
     return nullptr;
   }
-
-  // No listener of the play is left on the stage.
-  bool stageHearsNothingOf(const Kirmele* play) {
-    const flash::Runtime::Activation active(runtime());
-    for (const char* type : {MouseEvent::MOUSE_UP, MouseEvent::MOUSE_DOWN, "enterFrame"})
-      for (const bool capture : {false, true}) {
-        const auto list = run.player().stage().listeners(type, capture);
-        if (list && std::any_of(list->begin(), list->end(), [&](const auto& l) { return l.owner == play; }))
-          return false;
-      }
-    return true;
-  }
-
-  vantor_test::LiveRun run;
 };
 
 TEST_F(ButterflyPlayTest, APlayFromTheGreetingToThePhotoAndTheNextInTheNextColour) {
-  const auto game = openHub();
-  waitActive(game);
+  const auto game = openGame();
+  ASSERT_TRUE(game);
 
   // The greeting at frame 34 of "intro", heard half a second later.
   ASSERT_TRUE(run.tickUntil([&] { return run.count("Kimeliukas_Pasisvekina") > 0; }, 40));
@@ -209,20 +190,14 @@ TEST_F(ButterflyPlayTest, APlayFromTheGreetingToThePhotoAndTheNextInTheNextColou
   EXPECT_GT(first.bites, 0);
   EXPECT_EQ(run.count("GAME STARTED"), 1);
   EXPECT_NE(run.started("kilmeleMZK"), nullptr);
-  const auto backend = vantor_test::jsonLines(data.path() / "backend.jsonl");
-  EXPECT_TRUE(std::any_of(backend.begin(), backend.end(), [](const auto& line) {
-    return line.value("name", "") == "MG Start" && line.contains("properties") &&
-           line["properties"].value("game", "") == "[object ButterflyGame]";
-  }));
-  EXPECT_TRUE(std::any_of(run.sounds.entries().begin(), run.sounds.entries().end(), [&](const auto& s) {
-    return s.sound == "kilmeleMZK" && s.kind == flash::media::Audio::Entry::Stop;
-  })) << "the camera stops the music";
+  EXPECT_EQ(playsReported(), std::vector<std::string>{"[object ButterflyGame]"});
+  EXPECT_NE(run.stopped("kilmeleMZK"), nullptr) << "the camera stops the music";
   EXPECT_EQ(run.count("--Complete"), 1);
 
   // The finish resets the game into the next colour, and the next play is in it.
   EXPECT_EQ(game->kirmele, nullptr);
   EXPECT_EQ(game->wormId, firstColour + 1);
-  waitActive(game);
+  ASSERT_TRUE(run.waitForRest(*game));
   const Play second = playThrough(game);
   EXPECT_EQ(second.colour, firstColour + 1);
   EXPECT_EQ(run.count("--Complete"), 2);
@@ -233,8 +208,8 @@ TEST_F(ButterflyPlayTest, APlayFromTheGreetingToThePhotoAndTheNextInTheNextColou
 class ButterflyColourTest : public ButterflyPlayTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ButterflyColourTest, EverythingOfAPlayIsInItsColour) {
-  const auto game = openHub();
-  waitActive(game);
+  const auto game = openGame();
+  ASSERT_TRUE(game);
   {
     const flash::Runtime::Activation active(runtime());
     while (game->wormId != GetParam()) {
@@ -268,20 +243,23 @@ TEST_P(ButterflyColourTest, EverythingOfAPlayIsInItsColour) {
 INSTANTIATE_TEST_SUITE_P(Colours, ButterflyColourTest, ::testing::Values(1, 2, 3, 4));
 
 // A play left in each of its phases, by the exit button or by the application going to the
-// background: the game resets, nothing of the play listens on the stage any more, nothing fails, and
+// background: the game resets, nothing of the play is left hooked into the run, nothing fails, and
 // the sounds the play had already set going still come.
 struct ButterflyReset {
   const char* phase;
-  bool byExitButton;
+  Leave how;
   const char* straySound;  // a sound the detached play still makes, or null
 };
 
 class ButterflyResetTest : public ButterflyPlayTest, public ::testing::WithParamInterface<ButterflyReset> {
  protected:
-  // Plays on to the phase.
+  // Plays on to the phase; fails when the play does not get there.
   void reach(const std::string& phase, const std::shared_ptr<Kirmele>& play) {
-    if (phase == "leaf dropping") return (void)run.tickUntil([&] { return play->maskas->y() > -730; }, 60);
-    waitForPresses(play);
+    if (phase == "leaf dropping") {
+      ASSERT_TRUE(run.tickUntil([&] { return play->maskas->y() > -730; }, 60));
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE(waitForPresses(play));
     if (phase == "steering") {
       run.press(run.onStage(*play->head));
       run.tick(5);
@@ -289,70 +267,80 @@ class ButterflyResetTest : public ButterflyPlayTest, public ::testing::WithParam
     }
     Play seen;
     eatLeaf(play, seen);
-    if (phase == "leaf fading") return (void)run.tickUntil([&] { return run.count("initKokonas") > 0; }, 400);
+    ASSERT_TRUE(play->allBubbles->empty()) << "the leaf was not eaten";
+    if (phase == "leaf fading") {
+      ASSERT_TRUE(run.tickUntil([&] { return run.count("initKokonas") > 0; }, 400));
+      return;
+    }
     ASSERT_TRUE(run.tickUntil([&] { return play->kokonas != nullptr; }, 400));
     if (phase == "cocoon spinning") return run.tick(10);
     ASSERT_TRUE(run.tickUntil([&] { return play->kokonas->hasEventListener(MouseEvent::MOUSE_DOWN); }, 120));
     run.tap(*play->kokonas);
     if (phase == "cocoon bursting") return;
     ASSERT_TRUE(run.tickUntil([&] { return butterflyOf(*play) != nullptr; }, 30));
-    run.tap(*butterflyOf(*play));
+    const auto flying = butterflyOf(*play);
+    run.tap(*flying);
+    ASSERT_EQ(play->drugelis.get(), flying.get()) << "the butterfly did not take off";
     if (phase == "butterfly flying") return run.tick(10);
-    run.tap(*butterflyOf(*play));
-    run.tick(5);  // the photo
+    ASSERT_EQ(phase, "photo");
+    run.tap(*flying);
+    ASSERT_FALSE(flying->visible()) << "no photo was taken";
+    run.tick(5);
   }
 };
 
 TEST_P(ButterflyResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
   const ButterflyReset reset = GetParam();
-  const auto game = openHub();
-  waitActive(game);
+  const auto game = openGame();
+  ASSERT_TRUE(game);
   const auto play = startPlay(game);
   ASSERT_TRUE(play);
-  reach(reset.phase, play);
+  ASSERT_NO_FATAL_FAILURE(reach(reset.phase, play));
   const double colour = game->wormId;
   const double left = run.now();
-  if (reset.byExitButton) {
-    run.release(run.onStage(*play->head));  // a mouse's one button
-    run.tap(*run.find("Main.Navigator.Tree.ExitButton"));
-  } else {
-    run.player().deactivate();
-    run.tick(5);
-    run.player().activate();
-  }
+  run.leave(reset.how);
   run.tick(10);
   const double resetColour = game->wormId;
   EXPECT_NE(resetColour, colour);
   run.tick(300);
   EXPECT_EQ(game->kirmele, nullptr);
   EXPECT_FALSE(play->stage());
-  EXPECT_TRUE(stageHearsNothingOf(play.get()));
+  EXPECT_THAT(run.hooksLeftBy(*play), IsEmpty());
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
   // No later reset: a photo that plays on in the dropped play reaches nobody.
   EXPECT_EQ(game->wormId, resetColour);
   if (reset.straySound) { EXPECT_NE(run.started(reset.straySound, left), nullptr) << reset.straySound; }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, ButterflyResetTest,
-    ::testing::Values(
-        ButterflyReset{"leaf dropping", true, nullptr}, ButterflyReset{"leaf dropping", false, nullptr},
-        ButterflyReset{"steering", true, nullptr}, ButterflyReset{"steering", false, nullptr},
-        ButterflyReset{"leaf fading", true, "RopeWhooshSpin"}, ButterflyReset{"leaf fading", false, "RopeWhooshSpin"},
-        ButterflyReset{"cocoon spinning", true, nullptr}, ButterflyReset{"cocoon spinning", false, nullptr},
-        ButterflyReset{"cocoon bursting", true, "Raktas_01"}, ButterflyReset{"cocoon bursting", false, "Raktas_01"},
-        ButterflyReset{"butterfly flying", true, nullptr}, ButterflyReset{"butterfly flying", false, nullptr},
-        ButterflyReset{"photo", true, nullptr}, ButterflyReset{"photo", false, nullptr}),
-    [](const auto& param) {
-      std::string name = std::string(param.param.phase) + (param.param.byExitButton ? " by exit" : " by deactivation");
-      std::replace(name.begin(), name.end(), ' ', '_');
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Phases, ButterflyResetTest,
+                         ::testing::Values(ButterflyReset{"leaf dropping", Leave::ExitButton, nullptr},
+                                           ButterflyReset{"leaf dropping", Leave::Deactivation, nullptr},
+                                           ButterflyReset{"steering", Leave::ExitButton, nullptr},
+                                           ButterflyReset{"steering", Leave::Deactivation, nullptr},
+                                           ButterflyReset{"leaf fading", Leave::ExitButton, "RopeWhooshSpin"},
+                                           ButterflyReset{"leaf fading", Leave::Deactivation, "RopeWhooshSpin"},
+                                           ButterflyReset{"cocoon spinning", Leave::ExitButton, nullptr},
+                                           ButterflyReset{"cocoon spinning", Leave::Deactivation, nullptr},
+                                           ButterflyReset{"cocoon bursting", Leave::ExitButton, "Raktas_01"},
+                                           ButterflyReset{"cocoon bursting", Leave::Deactivation, "Raktas_01"},
+                                           ButterflyReset{"butterfly flying", Leave::ExitButton, nullptr},
+                                           ButterflyReset{"butterfly flying", Leave::Deactivation, nullptr},
+                                           ButterflyReset{"photo", Leave::ExitButton, nullptr},
+                                           ButterflyReset{"photo", Leave::Deactivation, nullptr}),
+                         [](const auto& param) {
+                           std::string name = std::string(param.param.phase) +
+                                              (param.param.how == Leave::ExitButton ? " by exit" : " by deactivation");
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 // The caterpillar is tapped while the hub is still settling on its part: nothing starts, and once the
 // part has come to rest the tap works.
 TEST_F(ButterflyPlayTest, ATapWhileTheHubSettlesStartsNothing) {
-  const auto game = openHub();
+  ASSERT_TRUE(run.openHub());
+  run.tick(60);  // the opening scroll
+  run.tap(*run.find("Main.Navigator.Tree.Controlls.upArrow"));
+  const auto game = std::dynamic_pointer_cast<ButterflyGame>(run.find(vantor_test::gamePath(1)));
   ASSERT_TRUE(game);
   // Late in the scroll, when the hub would settle on this part even if a press stopped it.
   const auto part = run.find("Main.Navigator.Tree.TreePart1");
@@ -360,7 +348,7 @@ TEST_F(ButterflyPlayTest, ATapWhileTheHubSettlesStartsNothing) {
   ASSERT_FALSE(game->activated) << "the hub settled too soon for this test";
   run.tap(*game->worm->over.get());
   EXPECT_EQ(run.count("GAME STARTED"), 0);
-  waitActive(game);
+  ASSERT_TRUE(run.waitForRest(*game));
   run.tick(40);
   EXPECT_EQ(game->worm->currentFrame(), 34) << "the greeting plays in full";
   const auto play = startPlay(game);

@@ -31,14 +31,7 @@ std::string wholeVisit(const fs::path& dump) {
   script << "150 tap Main.Navigator.Home.playBut\n"
          << "230 tap Main.Navigator.Tree.Controlls.upArrow\n";
   int frame = 290;
-  for (int part = 1; part <= 6; ++part, frame += 90) {
-    script << frame << " tap Main.Navigator.Tree.TreePart" << part
-           << (part == 1   ? ".ButterflyGame.worm.over\n"
-               : part == 2 ? ".OwlGame.bigOwl\n"
-                           : ".PlaceholderGame\n")
-           << frame + 20 << " tap Main.Navigator.Tree.ExitButton\n"
-           << frame + 40 << " tap Main.Navigator.Tree.Controlls.downArrow\n";
-  }
+  script << vantor_test::everyGameInTurn(frame);
   // Sent away and back: the start screen again.
   script << frame << " deactivate\n"
          << frame + 10 << " activate\n"
@@ -80,7 +73,7 @@ TEST_F(DeterminismTest, TheSameVisitTwiceLeavesTheSameBytes) {
   const Outcome first = run(1);
   // The visit did what it says: every game was started, and every screen was seen.
   const auto events = backendEvents();
-  EXPECT_EQ(std::count(events.begin(), events.end(), "MG Start"), 6);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "MG Start"), std::ssize(vantor_test::kTreePages));
   EXPECT_FALSE(first.dump.empty());
 
   const Outcome second = run(1);

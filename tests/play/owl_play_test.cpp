@@ -4,6 +4,7 @@
 // seven animals caught and fitted into the puzzle, a missed drop, the photo, and the next play; a
 // reset in every phase; and two fingers at once on a caught animal.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ using flash::display::MovieClip;
 using flash::geom::Point;
 using owl::OwlGame;
 using owl::player::NightVision;
+using ::testing::IsEmpty;
+using Leave = vantor_test::LiveRun::Leave;
 
 using vantor_test::kFrameMs;
 
@@ -35,22 +38,16 @@ bool near(Point a, Point b, double within = 0.01) {
   return std::abs(a.x - b.x) < within && std::abs(a.y - b.y) < within;
 }
 
-class OwlPlayTest : public ::testing::Test, public vantor_test::GameFolders {
+class OwlPlayTest : public vantor_test::LiveTest {
  protected:
-  OwlPlayTest() : run(assets.path(), data.path()) {}
-
   flash::Runtime& runtime() { return run.player().runtime(); }
 
-  // From the start screen to the hub, which opens on the owl's part.
-  std::shared_ptr<OwlGame> openHub() {
-    EXPECT_TRUE(run.openHub());
-    return std::dynamic_pointer_cast<OwlGame>(run.find("Main.Navigator.Tree.TreePart2.OwlGame"));
+  // From the start screen to the hub, which opens on the owl's part, where the game has come to rest.
+  std::shared_ptr<OwlGame> openGame() {
+    const auto game = run.openGame<OwlGame>(2);
+    EXPECT_TRUE(game) << "the owl's part never came to rest";
+    return game;
   }
-  void waitActive(const std::shared_ptr<OwlGame>& game) {
-    ASSERT_TRUE(game);
-    ASSERT_TRUE(run.tickUntil([&] { return game->activated; }, 200)) << "the owl's part never came to rest";
-  }
-  size_t traced(const std::string& line, size_t from) const { return run.at(line, from); }
   bool seen(const std::string& line, size_t from) const { return run.at(line, from) < run.trace.size(); }
 
   // The start tap, the jump, and the night until its first animal is out.
@@ -109,17 +106,7 @@ class OwlPlayTest : public ::testing::Test, public vantor_test::GameFolders {
   }
 
   // Drags the caught clip by its registration point to the stage point, with one finger.
-  void drag(const MovieClip& clip, Point to, int32_t finger = 0) {
-    const Point from = run.onStage(clip);
-    run.player().pointerDown(from.x, from.y, finger);
-    run.tick();
-    for (int i = 1; i <= 10; ++i) {
-      run.player().pointerMove(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10, finger);
-      run.tick();
-    }
-    run.player().pointerUp(to.x, to.y, finger);
-    run.tick();
-  }
+  void drag(const MovieClip& clip, Point to) { run.drag(run.onStage(clip), to); }
 
   // The stage point where the animal's slot wants it.
   Point slotTarget(NightVision& night, const std::string& type) {
@@ -162,23 +149,17 @@ class OwlPlayTest : public ::testing::Test, public vantor_test::GameFolders {
       EXPECT_TRUE(run.tickUntil([&] { return seen("initEyes", from); }, 30)) << "the eyes open again";
     }
   }
-
-  vantor_test::LiveRun run;
 };
 
 TEST_F(OwlPlayTest, ANightFromTheTapToThePhotoAndTheNextPlay) {
-  const auto game = openHub();
-  waitActive(game);
+  const auto game = openGame();
+  ASSERT_TRUE(game);
   const size_t nightFrom = run.trace.size();
   const auto night = startNight(game);
   ASSERT_TRUE(night);
   EXPECT_EQ(run.count("[object OwlGame] START"), 1);
   EXPECT_NE(run.started("PeledaMZK"), nullptr);
-  const auto backend = vantor_test::jsonLines(data.path() / "backend.jsonl");
-  EXPECT_TRUE(std::any_of(backend.begin(), backend.end(), [](const auto& line) {
-    return line.value("name", "") == "MG Start" && line.contains("properties") &&
-           line["properties"].value("game", "") == "[object OwlGame]";
-  }));
+  EXPECT_EQ(playsReported(), std::vector<std::string>{"[object OwlGame]"});
 
   // The spot sits 130 units above the primary finger, the beam reaching it.
   ASSERT_TRUE(run.tickUntil([&] { return run.count("initVision-end") > 0; }, 90));
@@ -204,15 +185,13 @@ TEST_F(OwlPlayTest, ANightFromTheTapToThePhotoAndTheNextPlay) {
   const double photo = run.now();
   EXPECT_TRUE(run.tickUntil([&] { return run.count("onGameFinish") > 0; }, 200));
   EXPECT_NE(run.started("Camera", photo), nullptr);
-  EXPECT_TRUE(std::any_of(run.sounds.entries().begin(), run.sounds.entries().end(), [&](const auto& s) {
-    return s.sound == "PeledaMZK" && s.kind == flash::media::Audio::Entry::Stop && s.time >= photo;
-  }));
+  EXPECT_NE(run.stopped("PeledaMZK", photo), nullptr) << "the camera stops the music";
   run.tick(30);
   EXPECT_EQ(run.count("onGameFinish"), 1);
   EXPECT_EQ(game->night, nullptr);
 
   // The next play.
-  waitActive(game);
+  ASSERT_TRUE(run.waitForRest(*game));
   const auto second = startNight(game);
   ASSERT_TRUE(second);
   EXPECT_NE(second, night);
@@ -220,8 +199,8 @@ TEST_F(OwlPlayTest, ANightFromTheTapToThePhotoAndTheNextPlay) {
 }
 
 TEST_F(OwlPlayTest, ACaughtAnimalStartsWhereItWasAndAMissedDropSendsItBack) {
-  const auto game = openHub();
-  waitActive(game);
+  const auto game = openGame();
+  ASSERT_TRUE(game);
   const auto night = startNight(game);
   ASSERT_TRUE(night);
   const size_t from = run.trace.size();
@@ -271,8 +250,8 @@ TEST_F(OwlPlayTest, ACaughtAnimalStartsWhereItWasAndAMissedDropSendsItBack) {
 
 // An animal not caught walks off, and the next one in the parade comes out.
 TEST_F(OwlPlayTest, AnAnimalNotCaughtWalksOffAndTheNextComesOut) {
-  const auto game = openHub();
-  waitActive(game);
+  const auto game = openGame();
+  ASSERT_TRUE(game);
   const size_t from = run.trace.size();
   ASSERT_TRUE(startNight(game));
   ASSERT_TRUE(run.tickUntil([&] { return seen("----Hide: driezas", from); }, 400));
@@ -282,8 +261,8 @@ TEST_F(OwlPlayTest, AnAnimalNotCaughtWalksOffAndTheNextComesOut) {
 
 // Two fingers on a caught animal: only the finger that took it moves and drops it.
 TEST_F(OwlPlayTest, ASecondFingerNeitherTakesNorDropsTheAnimal) {
-  const auto game = openHub();
-  waitActive(game);
+  const auto game = openGame();
+  ASSERT_TRUE(game);
   const auto night = startNight(game);
   ASSERT_TRUE(night);
   const auto caught = catchAnimal(night, "driezas", run.trace.size());
@@ -309,54 +288,62 @@ TEST_F(OwlPlayTest, ASecondFingerNeitherTakesNorDropsTheAnimal) {
 }
 
 // A play left in each phase, by the exit button or by the application going to the background: the
-// game resets, the dropped night runs nothing more, nothing fails, nothing is left listening.
+// game resets, the dropped night runs nothing more, nothing fails, nothing of it is left hooked into
+// the run.
 struct OwlReset {
   const char* phase;
-  bool byExitButton;
+  Leave how;
 };
 
 class OwlResetTest : public OwlPlayTest, public ::testing::WithParamInterface<OwlReset> {
  protected:
-  std::shared_ptr<NightVision> reach(const std::string& phase, const std::shared_ptr<OwlGame>& game) {
+  // Plays on to the phase; fails when the play does not get there. The night, once there is one.
+  void reach(const std::string& phase, const std::shared_ptr<OwlGame>& game, std::shared_ptr<NightVision>& night) {
     if (phase == "jump") {
       run.tap(*game->bigOwl.get());
       run.tick(10);
-      return nullptr;
+      ASSERT_EQ(run.count("[object OwlGame] START"), 1) << "the owl never jumped";
+      ASSERT_EQ(game->night, nullptr) << "the jump is over";
+      return;
     }
-    const auto night = startNight(game);
-    if (phase == "fade") return night;
+    night = startNight(game);
+    ASSERT_TRUE(night);
+    if (phase == "fade") return;
     const size_t from = run.trace.size();
     if (phase == "parade") {
-      run.tickUntil([&] { return seen("--Create: driezas", from); }, 200);
-      return night;
+      ASSERT_TRUE(run.tickUntil([&] { return seen("--Create: driezas", from); }, 200));
+      return;
     }
     const auto caught = catchAnimal(night, "driezas", from);
-    if (!caught) return night;
-    if (phase == "waiting animal") return run.tick(30), night;
-    run.tickUntil([&] { return night->panel->y() == 591; }, 40);
+    ASSERT_TRUE(caught);
+    if (phase == "waiting animal") return run.tick(30);
+    ASSERT_TRUE(run.tickUntil([&] { return night->panel->y() == 591; }, 40)) << "the panel came up";
     const Point start = run.onStage(*caught);
     if (phase == "drag") {
       run.player().pointerDown(start.x, start.y, 0);
       run.tick();
       run.player().pointerMove(start.x, start.y - 40, 0);
       run.tick();
-      return night;
+      ASSERT_EQ(night->dragItem.get(), caught.get()) << "the finger did not take the animal";
+      return;
     }
-    const Point to = slotTarget(*night, "driezas");
-    drag(*caught, to);
-    if (phase == "snap") return night;
-    catchAllButFirst(night);
-    run.tickUntil([&] { return game->finalShot->visible(); }, 120);
+    const size_t dropped = run.trace.size();
+    drag(*caught, slotTarget(*night, "driezas"));
+    ASSERT_TRUE(seen("---fnd true", dropped)) << "the animal did not fit";
+    if (phase == "snap") return;
+    ASSERT_EQ(phase, "photo");
+    ASSERT_NO_FATAL_FAILURE(catchAllButFirst(night));
+    ASSERT_TRUE(run.tickUntil([&] { return game->finalShot->visible(); }, 120)) << "no photo";
     run.tick(10);
-    return night;  // the photo
   }
   void catchAllButFirst(const std::shared_ptr<NightVision>& night) {
     static const std::vector<std::string> rest = {"drugelis", "meskenas", "siksnosparnis",
                                                   "paukstis", "peliukas", "ziogas"};
     for (const std::string& type : rest) {
+      SCOPED_TRACE(type);
       const auto caught = catchAnimal(night, type, run.trace.size());
-      if (!caught) return;
-      run.tickUntil([&] { return night->panel->y() == 591; }, 40);
+      ASSERT_TRUE(caught);
+      ASSERT_TRUE(run.tickUntil([&] { return night->panel->y() == 591; }, 40)) << "the panel came up";
       drag(*caught, slotTarget(*night, type));
     }
   }
@@ -364,18 +351,11 @@ class OwlResetTest : public OwlPlayTest, public ::testing::WithParamInterface<Ow
 
 TEST_P(OwlResetTest, LeavingANightInAnyPhaseEndsItCleanly) {
   const OwlReset reset = GetParam();
-  const auto game = openHub();
-  waitActive(game);
-  const auto night = reach(reset.phase, game);
-  if (reset.phase != std::string("jump")) { ASSERT_TRUE(night); }
-  if (reset.byExitButton) {
-    run.release({0, 0});
-    run.tap(*run.find("Main.Navigator.Tree.ExitButton"));
-  } else {
-    run.player().deactivate();
-    run.tick(5);
-    run.player().activate();
-  }
+  const auto game = openGame();
+  ASSERT_TRUE(game);
+  std::shared_ptr<NightVision> night;
+  ASSERT_NO_FATAL_FAILURE(reach(reset.phase, game, night));
+  run.leave(reset.how);
   run.tick(2);
   const size_t after = run.trace.size();
   run.tick(400);
@@ -387,27 +367,26 @@ TEST_P(OwlResetTest, LeavingANightInAnyPhaseEndsItCleanly) {
   for (const char* line : {"initEyes", "initVision", "nextAnimal", "---endSnapping", "onGameFinish"})
     EXPECT_FALSE(seen(line, after)) << line;
   if (night) {
-    EXPECT_FALSE(night->hasEventListener("enterFrame"));
+    EXPECT_THAT(run.hooksLeftBy(*night), IsEmpty());
     EXPECT_FALSE(night->hasEventListener(flash::events::TouchEvent::TOUCH_END));
     EXPECT_FALSE(night->hasEventListener(flash::events::TouchEvent::TOUCH_MOVE));
-    const flash::Runtime::Activation active(runtime());
-    const auto list = run.player().stage().listeners(flash::events::TouchEvent::TOUCH_BEGIN, false);
-    EXPECT_TRUE(!list ||
-                std::none_of(list->begin(), list->end(), [&](const auto& l) { return l.owner == night.get(); }));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, OwlResetTest,
-                         ::testing::Values(OwlReset{"jump", true}, OwlReset{"jump", false}, OwlReset{"fade", true},
-                                           OwlReset{"fade", false}, OwlReset{"parade", true}, OwlReset{"parade", false},
-                                           OwlReset{"waiting animal", true}, OwlReset{"waiting animal", false},
-                                           OwlReset{"drag", true}, OwlReset{"drag", false}, OwlReset{"snap", true},
-                                           OwlReset{"snap", false}, OwlReset{"photo", true}, OwlReset{"photo", false}),
-                         [](const auto& param) {
-                           std::string name = std::string(param.param.phase) +
-                                              (param.param.byExitButton ? " by exit" : " by deactivation");
-                           std::replace(name.begin(), name.end(), ' ', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Phases, OwlResetTest,
+    ::testing::Values(OwlReset{"jump", Leave::ExitButton}, OwlReset{"jump", Leave::Deactivation},
+                      OwlReset{"fade", Leave::ExitButton}, OwlReset{"fade", Leave::Deactivation},
+                      OwlReset{"parade", Leave::ExitButton}, OwlReset{"parade", Leave::Deactivation},
+                      OwlReset{"waiting animal", Leave::ExitButton}, OwlReset{"waiting animal", Leave::Deactivation},
+                      OwlReset{"drag", Leave::ExitButton}, OwlReset{"drag", Leave::Deactivation},
+                      OwlReset{"snap", Leave::ExitButton}, OwlReset{"snap", Leave::Deactivation},
+                      OwlReset{"photo", Leave::ExitButton}, OwlReset{"photo", Leave::Deactivation}),
+    [](const auto& param) {
+      std::string name =
+          std::string(param.param.phase) + (param.param.how == Leave::ExitButton ? " by exit" : " by deactivation");
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
 
 }  // namespace

@@ -36,7 +36,9 @@ TEST_F(PlayTest, FromTheIntroThroughEveryScreenAndBack) {
       "# the opening scroll takes 2 s; then a drag up to the next part, and the arrow back\n"
       "230 drag 500 600 500 250 8\n"
       "300 tap Main.Navigator.Tree.Controlls.upArrow\n"
-      "360 tap Main.Navigator.Tree.TreePart2.OwlGame.bigOwl\n"
+      "360 tap " +
+      vantor_test::startPath(vantor_test::kStartPage) +
+      "\n"
       "400 tap Main.Navigator.Tree.ExitButton\n"
       "# sent away: back on the start screen\n"
       "430 deactivate\n"

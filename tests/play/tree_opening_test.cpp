@@ -22,6 +22,9 @@ struct Case {
 class TreeOpeningTest : public vantor_test::PlayFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(TreeOpeningTest, AComebackDuringTheOpeningScrollLeavesEveryGamePlayable) {
+  // Then up to the top page, and every page's game started and left in turn.
+  int frame = 380;
+  const std::string everyGame = vantor_test::everyGameInTurn(frame);
   const std::string script = std::string() +
                              "150 tap Main.Navigator.Home.playBut\n"
                              "155 deactivate\n"
@@ -31,8 +34,12 @@ TEST_P(TreeOpeningTest, AComebackDuringTheOpeningScrollLeavesEveryGamePlayable) 
                              GetParam().early +
                              "\n"
                              "260 tap " +
-                             kDownArrow + "\n";
-  ASSERT_EQ(play(script, 400), 0) << err.str();
+                             kDownArrow +
+                             "\n"
+                             "300 tap Main.Navigator.Tree.Controlls.upArrow\n"
+                             "340 tap Main.Navigator.Tree.Controlls.upArrow\n" +
+                             everyGame;
+  ASSERT_EQ(play(script, frame), 0) << err.str();
 
   // The second visit, from its "-showTree" line on.
   const auto second = std::find_if(trace.begin(), trace.end(), [](const std::string& line) {
@@ -46,11 +53,14 @@ TEST_P(TreeOpeningTest, AComebackDuringTheOpeningScrollLeavesEveryGamePlayable) 
   EXPECT_TRUE(std::none_of(second, activated, [](const std::string& line) {
     return line.starts_with("gotoPart:::") || line.starts_with("PartID::");
   })) << "nothing moved the tree during its opening scroll";
-  EXPECT_EQ(std::count_if(activated, trace.end(), wakes), 2)
+  const auto scrolls = [](const std::string& line) { return line.starts_with("gotoPart:::"); };
+  const auto arrow = std::find_if(activated, trace.end(), scrolls);
+  ASSERT_NE(arrow, trace.end());
+  EXPECT_EQ(std::count_if(activated, std::find_if(arrow + 1, trace.end(), scrolls), wakes), 2)
       << "the arrow afterwards scrolls to the next game and wakes it";
-  EXPECT_NE(
-      std::find_if(activated, trace.end(), [](const std::string& line) { return line.starts_with("gotoPart:::"); }),
-      trace.end());
+  const auto events = backendEvents();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "MG Start"), std::ssize(vantor_test::kTreePages))
+      << "a game did not start";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tree, TreeOpeningTest,

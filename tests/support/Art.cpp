@@ -2,8 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <numbers>
+#include <sstream>
 #include <stdexcept>
+
+#include "GameClasses.h"
+#include "flash/Runtime.h"
+#include "flash/Trace.h"
+#include "flash/display/Classes.h"
+#include "flash/display/MovieClip.h"
+#include "flash/events/Event.h"
+#include "flash/events/EventDispatcher.h"
+#include "player/Player.h"
 
 namespace vantor_test {
 
@@ -103,6 +116,105 @@ std::vector<const movie::TimelineChild*> childrenOn(const movie::Symbol& s, int 
   for (const movie::TimelineChild& c : s.children)
     if (c.onFrame(frame)) on.push_back(&c);
   return on;
+}
+
+std::vector<const movie::Symbol*> symbolsFrom(const movie::Library& library, std::string_view file) {
+  std::vector<const movie::Symbol*> found;
+  for (const auto& [name, s] : library.symbols())
+    if (s.file == file) found.push_back(&s);
+  return found;
+}
+
+::testing::AssertionResult drawsNoWords(const movie::Symbol& s) {
+  if (s.base == movie::Base::TextField) return ::testing::AssertionFailure() << s.className << " is a text field";
+  for (const movie::Shape& shape : s.shapes)
+    if (shape.kind == movie::Shape::Kind::Text)
+      return ::testing::AssertionFailure() << s.className << " writes \"" << shape.text << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult namedChildrenAreClips(const movie::Symbol& s) {
+  for (const movie::TimelineChild& c : s.children) {
+    if (c.name.empty() || c.symbol->base == movie::Base::MovieClip || c.symbol->base == movie::Base::Sprite) continue;
+    return ::testing::AssertionFailure() << s.className << "." << c.name << " is not a clip";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult covers(const movie::Symbol& s, int frame, const Area& area) {
+  for (double x = area.left; x <= area.right; x += (area.right - area.left) / 24)
+    for (double y = area.top; y <= area.bottom; y += (area.bottom - area.top) / 16)
+      if (!draws(s, frame, {x, y}))
+        return ::testing::AssertionFailure()
+               << s.className << " leaves " << x << "," << y << " bare on frame " << frame;
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> scriptsPastTheLastFrame(const std::filesystem::path& movieFolder,
+                                                 const std::vector<std::string_view>& files) {
+  // The movie, with each clip of the files given twice its frames and a few more.
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(movieFolder))
+    if (entry.path().extension() == ".json") paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::map<std::string, int> shipped;  // the clips of the files, by class, with their frames
+  for (const auto& path : paths) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string name = path.filename().string();
+    if (std::find(files.begin(), files.end(), name) == files.end()) {
+      texts.emplace_back(name, text.str());
+      continue;
+    }
+    auto movie = nlohmann::json::parse(text.str());
+    for (auto& symbol : movie["symbols"]) {
+      if (symbol.value("base", "MovieClip") != "MovieClip") continue;
+      const int frames = symbol.value("frames", 1);
+      shipped[symbol["class"]] = frames;
+      symbol["frames"] = 2 * frames + 10;
+    }
+    texts.emplace_back(name, movie.dump());
+  }
+  const auto library = movie::Library::loadTexts(texts);
+
+  std::vector<std::string> found;
+  player::Player run(library, {});
+  const flash::Runtime::Activation active(run.runtime());
+  vantor::registerGameClasses();
+  flash::setTraceSink([](std::string_view) {});  // the run's own: the scripts' lines go nowhere
+  // What the first whole-stage frame after a goto finds before the scripts run: whether one waits.
+  // (A script that sends its clip elsewhere brings another.)
+  flash::display::MovieClip* watched = nullptr;
+  bool waits = false, looked = false;
+  const auto probe = flash::create<flash::events::EventDispatcher>();
+  probe->addEventListener(flash::events::Event::FRAME_CONSTRUCTED, [&](flash::events::Event&) {
+    if (!looked) waits = watched && watched->scriptPending();
+    looked = true;
+  });
+  for (const auto& [className, frames] : shipped) {
+    if (!flash::display::ClassRegistry::instance().find(className)) continue;
+    std::shared_ptr<flash::display::DisplayObject> made;
+    try {
+      made = flash::display::instantiate(*library->symbol(className));
+    } catch (...) {
+      found.push_back(className + ": cannot be built on its own");
+      continue;
+    }
+    const auto clip = std::dynamic_pointer_cast<flash::display::MovieClip>(made);
+    if (!clip) continue;
+    clip->gotoAndStop(1);  // its frame 1 script, which waits from its making
+    watched = clip.get();
+    for (int frame = frames + 1; frame <= clip->totalFrames(); ++frame) {
+      waits = looked = false;
+      clip->gotoAndStop(frame);
+      if (waits)
+        found.push_back(className + ": a script on frame " + std::to_string(frame) + " of " + std::to_string(frames));
+    }
+    watched = nullptr;
+  }
+  return found;
 }
 
 }  // namespace vantor_test

@@ -1,8 +1,10 @@
 #pragma once
-// The art contract of a movie: what the code needs of a symbol, checked on the shipped data.
+// The art contract of a movie: what the code needs of a symbol, checked on the shipped data, and the
+// rules every game's movie keeps.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,6 +13,22 @@
 #include "movie/Movie.h"
 
 namespace vantor_test {
+
+// The class names of a game's symbols: the game's own classes (game("OwlGame"),
+// player("NightVision")) and its movie's clip classes (fla("owl_5")).
+class GameNames {
+ public:
+  // The game's folder name ("owl"); its movie is "<name>_minigame".
+  explicit GameNames(std::string_view name)
+      : package_("com.brimwick.vantor.view.minigame." + std::string(name) + "."),
+        movie_(std::string(name) + "_minigame_fla:") {}
+  std::string game(std::string_view name) const { return package_ + std::string(name); }
+  std::string player(std::string_view name) const { return package_ + "player." + std::string(name); }
+  std::string fla(std::string_view name) const { return movie_ + std::string(name); }
+
+ private:
+  std::string package_, movie_;
+};
 
 // The symbol of that class; throws when the library has none.
 const movie::Symbol& symbolOf(const movie::Library& library, std::string_view className);
@@ -41,6 +59,16 @@ struct ArtContract {
 struct Point {
   double x, y;
 };
+
+// A box of a symbol's space.
+struct Area {
+  double left, top, right, bottom;
+  bool holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+  bool holds(const movie::Box& b) const { return holds(b.left, b.top) && holds(b.right, b.bottom); }
+  bool meets(const movie::Box& b) const {
+    return b.right >= left && b.left <= right && b.bottom >= top && b.top <= bottom;
+  }
+};
 // A point of a child's space in its parent's space, and back.
 Point toParent(const movie::Placement& p, Point local);
 Point toChild(const movie::Placement& p, Point parent);
@@ -60,5 +88,24 @@ std::multiset<movie::Argb> colours(const movie::Symbol& s, int frame);
 
 // The children of a symbol on a frame, back to front.
 std::vector<const movie::TimelineChild*> childrenOn(const movie::Symbol& s, int frame);
+
+// ---- the rules of every game's movie ------------------------------------------------------------
+
+// The symbols that came from the movie file, in class name order.
+std::vector<const movie::Symbol*> symbolsFrom(const movie::Library& library, std::string_view file);
+
+// No words: neither a text field nor a text shape (the art shows a child nothing to read).
+::testing::AssertionResult drawsNoWords(const movie::Symbol& s);
+// Every named child is a clip or a sprite, as the fields the code binds to it take it for.
+::testing::AssertionResult namedChildrenAreClips(const movie::Symbol& s);
+// The symbol draws every point of a grid of 25 x 17 over the area, on the frame.
+::testing::AssertionResult covers(const movie::Symbol& s, int frame, const Area& area);
+
+// The frame scripts that the game's classes of the movie files' clips have past their clips' last
+// frames, where they would never run: "class: a script on frame N of M" each, none when every script
+// is on a frame of its clip. Each class is built in a run of its own on the movie of the folder whose
+// clips of those files have twice their frames and more, and sent to each frame past its own.
+std::vector<std::string> scriptsPastTheLastFrame(const std::filesystem::path& movieFolder,
+                                                 const std::vector<std::string_view>& files);
 
 }  // namespace vantor_test

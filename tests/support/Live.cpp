@@ -5,11 +5,16 @@
 #include "CommandLine.h"
 #include "GameRun.h"
 #include "Inspect.h"
+#include "com/brimwick/vantor/view/minigame/MiniGame.h"
+#include "com/brimwick/vantor/view/tree/Controlls.h"
+#include "com/brimwick/vantor/view/tree/Tree.h"
 #include "flash/Runtime.h"
 #include "flash/Trace.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
 #include "flash/media/Audio.h"
+#include "support/Games.h"
+#include "support/Hooks.h"
 
 namespace vantor_test {
 
@@ -85,11 +90,59 @@ void LiveRun::tap(const flash::display::DisplayObject& object) {
   tick();
 }
 
+bool LiveRun::waitForHome() {
+  return tickUntil([&] { return find("Main.Navigator.Home") != nullptr; }, 400);
+}
+
 bool LiveRun::openHub() {
   if (!tickUntil([&] { return find("Main.Navigator.Home.playBut") != nullptr; }, 400)) return false;
   tick(20);
   tap(*find("Main.Navigator.Home.playBut"));
   return tickUntil([&] { return find("Main.Navigator.Tree.Controlls.upArrow") != nullptr; }, 200);
+}
+
+std::shared_ptr<com::brimwick::vantor::view::minigame::MiniGame> LiveRun::openGame(int page) {
+  using com::brimwick::vantor::view::minigame::MiniGame;
+  if (!openHub()) return nullptr;
+  const auto tree = std::dynamic_pointer_cast<com::brimwick::vantor::view::tree::Tree>(find("Main.Navigator.Tree"));
+  if (!tree || !tickUntil([&] { return tree->controlls->visible(); }, 200)) return nullptr;
+  for (int at = tree->currentPartId + 1; at != page; at += page > at ? 1 : -1) {
+    tap(*find(page > at ? "Main.Navigator.Tree.Controlls.downArrow" : "Main.Navigator.Tree.Controlls.upArrow"));
+    const auto passing = std::dynamic_pointer_cast<MiniGame>(find(gamePath(page > at ? at + 1 : at - 1)));
+    if (!passing || !waitForRest(*passing)) return nullptr;
+  }
+  const auto game = std::dynamic_pointer_cast<MiniGame>(find(gamePath(page)));
+  return game && waitForRest(*game) ? game : nullptr;
+}
+
+bool LiveRun::waitForRest(const com::brimwick::vantor::view::minigame::MiniGame& game, int limit) {
+  return tickUntil([&] { return game.activated; }, limit);
+}
+
+void LiveRun::drag(flash::geom::Point from, flash::geom::Point to, int steps, int32_t finger) {
+  player_->pointerDown(from.x, from.y, finger);
+  tick();
+  for (int i = 1; i <= steps; ++i) {
+    player_->pointerMove(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, finger);
+    tick();
+  }
+  player_->pointerUp(to.x, to.y, finger);
+  tick();
+}
+
+void LiveRun::leave(Leave how) {
+  if (how == Leave::ExitButton) {
+    for (const auto& [id, point] : player_->runtime().touchPoints) player_->pointerUp(point.x, point.y, id);
+    tap(*find("Main.Navigator.Tree.ExitButton"));
+  } else {
+    player_->deactivate();
+    tick(5);
+    player_->activate();
+  }
+}
+
+std::vector<std::string> LiveRun::hooksLeftBy(const flash::display::DisplayObject& object) {
+  return vantor_test::hooksLeftBy(player_->runtime(), object);
 }
 
 size_t LiveRun::at(std::string_view line, size_t from) const {
@@ -109,10 +162,29 @@ std::vector<std::string> LiveRun::soundsStarted() const {
   return names;
 }
 
-const flash::media::Audio::Entry* LiveRun::started(std::string_view name, double from) const {
+namespace {
+const flash::media::Audio::Entry* firstOf(const SoundRecording& sounds, flash::media::Audio::Entry::Kind kind,
+                                          std::string_view name, double from) {
   for (const auto& entry : sounds.entries())
-    if (entry.kind == flash::media::Audio::Entry::Start && entry.sound == name && entry.time >= from) return &entry;
+    if (entry.kind == kind && entry.sound == name && entry.time >= from) return &entry;
   return nullptr;
+}
+}  // namespace
+
+const flash::media::Audio::Entry* LiveRun::started(std::string_view name, double from) const {
+  return firstOf(sounds, flash::media::Audio::Entry::Start, name, from);
+}
+
+const flash::media::Audio::Entry* LiveRun::stopped(std::string_view name, double from) const {
+  return firstOf(sounds, flash::media::Audio::Entry::Stop, name, from);
+}
+
+std::vector<std::string> LiveTest::playsReported() const {
+  std::vector<std::string> games;
+  for (const auto& line : jsonLines(data.path() / "backend.jsonl"))
+    if (line.value("name", "") == "MG Start" && line.contains("properties"))
+      games.push_back(line["properties"].value("game", ""));
+  return games;
 }
 
 }  // namespace vantor_test

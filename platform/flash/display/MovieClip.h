@@ -66,6 +66,9 @@ class MovieClip : public Sprite {
     addFrameScript(index, [this, method] { (static_cast<C*>(this)->*method)(); });
   }
 
+  // Whether the current frame's script waits for the frame-scripts phase (read only: the run runs it).
+  bool scriptPending() const { return scriptPending_; }
+
   const std::vector<const movie::Shape*>& drawnShapes() const override;
 
  protected:
@@ -92,7 +95,6 @@ class MovieClip : public Sprite {
   void buildChildren();
   // Runs the current frame's script if it waits.
   void runScript();
-  bool scriptPending() const { return scriptPending_; }
   bool childrenPending() const { return childrenPending_; }
   Runtime* runtime_ = nullptr;  // the run whose list of clips holds it
   size_t runtimeSlot_ = 0;      // its place in that list

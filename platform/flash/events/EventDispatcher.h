@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "flash/Object.h"
@@ -80,6 +81,9 @@ class EventDispatcher : public Object {
 
   // The listeners of a type and phase as they are now (an unchanging snapshot).
   std::shared_ptr<const ListenerList> listeners(std::string_view type, bool capture) const;
+  // The types it has listeners for now, each with its phase (true: capture), in the order each was
+  // first listened for.
+  std::vector<std::pair<std::string, bool>> listenedTypes() const;
   // Calls the snapshot's listeners on the event at this node. Returns whether any was called.
   // The capture, target and bubble phases of a dispatch along the fixed path; `event` becomes its clone
   // when it was dispatched before, and `called` tells whether a listener received it.
@@ -162,6 +166,8 @@ class Broadcaster {
   void broadcast(std::string_view type);
   // Whether a broadcast of the type is under way.
   bool running(std::string_view type) { return listOf(bitOf(type)).depth > 0; }
+  // The objects a broadcast of the type would reach now, in the order it reaches them.
+  std::vector<std::shared_ptr<EventDispatcher>> listening(std::string_view type);
 
  private:
   struct Member {

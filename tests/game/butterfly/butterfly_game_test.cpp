@@ -28,12 +28,10 @@ using flash::display::MovieClip;
 
 constexpr double kPi = std::numbers::pi;
 
-class ButterflyGameTest : public ::testing::Test, public vantor_test::GameFolders {
+class ButterflyGameTest : public vantor_test::LiveTest {
  protected:
   // The game is up (its sounds known) before a test begins.
-  ButterflyGameTest() : run(assets.path(), data.path()), active(run.player().runtime()) {
-    EXPECT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Home") != nullptr; }, 400));
-  }
+  ButterflyGameTest() { EXPECT_TRUE(run.waitForHome()); }
 
   // A play of that colour on the stage, built and laid out as the shell does it.
   std::shared_ptr<Kirmele> newPlay(double colour) {
@@ -53,8 +51,7 @@ class ButterflyGameTest : public ::testing::Test, public vantor_test::GameFolder
     return piece;
   }
 
-  vantor_test::LiveRun run;
-  flash::Runtime::Activation active;
+  flash::Runtime::Activation active{run.player().runtime()};
 };
 
 TEST_F(ButterflyGameTest, TheCaterpillarIsLaidOutBehindItsHeadInItsColour) {

@@ -18,6 +18,7 @@
 
 namespace {
 
+using vantor_test::Area;
 using vantor_test::ArtContract;
 using vantor_test::childOf;
 using vantor_test::childrenOn;
@@ -30,11 +31,9 @@ using vantor_test::Point;
 using vantor_test::toChild;
 using vantor_test::toParent;
 
-std::string game(std::string_view name) { return "com.brimwick.vantor.view.minigame.butterfly." + std::string(name); }
-std::string player(std::string_view name) { return game("player.") + std::string(name); }
-std::string fla(std::string_view name) { return "butterfly_minigame_fla:" + std::string(name); }
+const vantor_test::GameNames kButterfly("butterfly");
 std::string head(int variant) {
-  return player(variant == 1 ? "warmPurpleHead" : "warmPurpleHead" + std::to_string(variant));
+  return kButterfly.player(variant == 1 ? "warmPurpleHead" : "warmPurpleHead" + std::to_string(variant));
 }
 
 const movie::Symbol& symbol(std::string_view className) { return vantor_test::symbolOf(*mainMovie(), className); }
@@ -42,10 +41,6 @@ const movie::Symbol& symbol(std::string_view className) { return vantor_test::sy
 // Where the game puts things, in the gameplay sprite's (Kirmele's) space: the sprite stands at
 // (251, 12) on the 1212 x 767 page, so the page spans x -251..961, y -12..755, and the design area
 // that every screen shows x -157..867, y 31..713.
-struct Area {
-  double left, top, right, bottom;
-  bool holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
-};
 constexpr Area kPage{-251, -12, 961, 755};
 constexpr Area kDesignArea{-157, 31, 867, 713};
 // Where the butterfly's middle may fly: well inside the page, wings and all.
@@ -70,56 +65,62 @@ const movie::TimelineChild& child(std::string_view owner, std::string_view name)
 
 TEST(ButterflyMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
   std::vector<ArtContract> contracts = {
-      {.className = game("ButterflyGame"), .children = {{"worm", fla("warmPurple_2")}}},
-      {.className = fla("warmPurple_2"),
+      {.className = kButterfly.game("ButterflyGame"), .children = {{"worm", kButterfly.fla("warmPurple_2")}}},
+      {.className = kButterfly.fla("warmPurple_2"),
        .frames = 55,
        .labels = {{"intro", 1, 34}, {"out", 35, 55}},
-       .children = {{"head", fla("HeadHolder_9")},
-                    {"nr1", player("warmPurplePart1")},
-                    {"nr2", player("warmPurplePart2")},
-                    {"nr3", player("warmPurplePart1")},
-                    {"nr4", player("warmPurplePart2")},
-                    {"nr6", player("warmPurplePart1")},
-                    {"nr7", player("warmPurplePart2")},
+       .children = {{"head", kButterfly.fla("HeadHolder_9")},
+                    {"nr1", kButterfly.player("warmPurplePart1")},
+                    {"nr2", kButterfly.player("warmPurplePart2")},
+                    {"nr3", kButterfly.player("warmPurplePart1")},
+                    {"nr4", kButterfly.player("warmPurplePart2")},
+                    {"nr6", kButterfly.player("warmPurplePart1")},
+                    {"nr7", kButterfly.player("warmPurplePart2")},
                     {"over", ""}}},
-      {.className = fla("HeadHolder_9"),
+      {.className = kButterfly.fla("HeadHolder_9"),
        .frames = 4,
        .children = {{"head1", head(1)}, {"head2", head(2)}, {"head3", head(3)}, {"head4", head(4)}}},
-      {.className = player("warmPurplePart1"), .frames = 4, .children = {{"leg1", ""}, {"leg2", ""}}},
-      {.className = player("warmPurplePart2"), .frames = 4, .children = {{"leg1", ""}, {"leg2", ""}}},
-      {.className = fla("Symbol2_28"), .frames = 11},
-      {.className = player("Pacth2"), .frames = 79, .children = {{"ball", player("NarelisBoll")}}},
-      {.className = player("HitHead")},
-      {.className = player("HittBubble")},
-      {.className = player("Kirmele"),
+      {.className = kButterfly.player("warmPurplePart1"), .frames = 4, .children = {{"leg1", ""}, {"leg2", ""}}},
+      {.className = kButterfly.player("warmPurplePart2"), .frames = 4, .children = {{"leg1", ""}, {"leg2", ""}}},
+      {.className = kButterfly.fla("Symbol2_28"), .frames = 11},
+      {.className = kButterfly.player("Pacth2"),
+       .frames = 79,
+       .children = {{"ball", kButterfly.player("NarelisBoll")}}},
+      {.className = kButterfly.player("HitHead")},
+      {.className = kButterfly.player("HittBubble")},
+      {.className = kButterfly.player("Kirmele"),
        .children = {{"blurr", ""},
-                    {"maskas", fla("maskas_125")},
-                    {"griauciai", fla("grauciai_119")},
-                    {"laspasCopy", fla("copyLapas_127")},
-                    {"finalShot", fla("photoFinal_134")},
+                    {"maskas", kButterfly.fla("maskas_125")},
+                    {"griauciai", kButterfly.fla("grauciai_119")},
+                    {"laspasCopy", kButterfly.fla("copyLapas_127")},
+                    {"finalShot", kButterfly.fla("photoFinal_134")},
                     {"line", ""}}},
-      {.className = fla("maskas_125"), .frames = 4},
-      {.className = fla("grauciai_119"), .frames = 4, .children = {{"grc", ""}}},
-      {.className = fla("copyLapas_127"), .frames = 4, .children = {{"maske", ""}}},
-      {.className = fla("photoFinal_134"), .frames = 119, .children = {{"foto", fla("foto1_136")}}},
-      {.className = fla("foto1_136"), .frames = 4},
-      {.className = player("Kokonas"), .children = {{"kokonas", ""}, {"vejas", ""}}},
-      {.className = fla("cocoonTest_186"), .frames = 253, .labels = {{"loop", 102, 188}, {"expl", 190, 253}}},
-      {.className = player("Drugelis"),
+      {.className = kButterfly.fla("maskas_125"), .frames = 4},
+      {.className = kButterfly.fla("grauciai_119"), .frames = 4, .children = {{"grc", ""}}},
+      {.className = kButterfly.fla("copyLapas_127"), .frames = 4, .children = {{"maske", ""}}},
+      {.className = kButterfly.fla("photoFinal_134"),
+       .frames = 119,
+       .children = {{"foto", kButterfly.fla("foto1_136")}}},
+      {.className = kButterfly.fla("foto1_136"), .frames = 4},
+      {.className = kButterfly.player("Kokonas"), .children = {{"kokonas", ""}, {"vejas", ""}}},
+      {.className = kButterfly.fla("cocoonTest_186"),
+       .frames = 253,
+       .labels = {{"loop", 102, 188}, {"expl", 190, 253}}},
+      {.className = kButterfly.player("Drugelis"),
        .frames = 295,
        .labels = {{"fly", 1, 74}, {"click", 76, 83}, {"repeat", 84, 294}},
-       .children = {{"drg", fla("buterflyMain_140")}}},
-      {.className = fla("buterflyMain_140"),
+       .children = {{"drg", kButterfly.fla("buterflyMain_140")}}},
+      {.className = kButterfly.fla("buterflyMain_140"),
        .frames = 137,
        .labels = {{"again", 1, 74}, {"fly", 76, 136}},
        .children = {{"usasRight", ""},
                     {"body", ""},
                     {"legs", ""},
                     {"wingLeft", ""},
-                    {"head", fla("headButterfly_152")},
+                    {"head", kButterfly.fla("headButterfly_152")},
                     {"wingRight", ""},
                     {"usasLeft", ""}}},
-      {.className = fla("headButterfly_152"),
+      {.className = kButterfly.fla("headButterfly_152"),
        .frames = 82,
        .children = {{"vokasLeft", ""},
                     {"vokasRight", ""},
@@ -128,13 +129,13 @@ TEST(ButterflyMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
                     {"head", ""},
                     {"mouth", ""},
                     {"mouth2", ""}}},
-      {.className = player("EndLights"), .frames = 43},
-      {.className = fla("lights1Anime_177"), .frames = 35},
-      {.className = fla("lights2Anime_181"), .frames = 22},
-      {.className = fla("lights3Anime_175"), .frames = 30},
-      {.className = fla("lights4Anime_179"), .frames = 25},
-      {.className = fla("eyesAtsimerkia_169"), .frames = 11},
-      {.className = fla("butterflyLegs_146"), .frames = 66},
+      {.className = kButterfly.player("EndLights"), .frames = 43},
+      {.className = kButterfly.fla("lights1Anime_177"), .frames = 35},
+      {.className = kButterfly.fla("lights2Anime_181"), .frames = 22},
+      {.className = kButterfly.fla("lights3Anime_175"), .frames = 30},
+      {.className = kButterfly.fla("lights4Anime_179"), .frames = 25},
+      {.className = kButterfly.fla("eyesAtsimerkia_169"), .frames = 11},
+      {.className = kButterfly.fla("butterflyLegs_146"), .frames = 66},
   };
   for (int variant = 1; variant <= kVariants; ++variant) {
     contracts.push_back({.className = head(variant),
@@ -144,43 +145,27 @@ TEST(ButterflyMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
   }
   for (std::string_view part : {"wingBlue1_141", "allLegs_145", "body_151", "bodyPart1_153", "Layer1_154",
                                 "vokaicopy5_166", "akisViduje_168", "mouthcopy4_171", "ragelis_173"})
-    contracts.push_back({.className = fla(part)});
+    contracts.push_back({.className = kButterfly.fla(part)});
   for (const ArtContract& contract : contracts) EXPECT_TRUE(keepsContract(*mainMovie(), contract));
 }
 
-// The code makes these classes itself or binds its fields to them: a sprite where it derives from
-// Sprite, a clip everywhere else, and every named child a display object container.
-TEST(ButterflyMovieTest, ClassesAndNamedChildrenAreWhatTheCodeTakesThemFor) {
-  for (const std::string& sprite : {game("ButterflyGame"), player("Kirmele"), player("HittBubble")})
+// The code makes these classes itself: a sprite where it derives from Sprite, a clip everywhere else.
+TEST(ButterflyMovieTest, ClassesAreWhatTheCodeTakesThemFor) {
+  for (const std::string& sprite :
+       {kButterfly.game("ButterflyGame"), kButterfly.player("Kirmele"), kButterfly.player("HittBubble")})
     EXPECT_EQ(symbol(sprite).base, movie::Base::Sprite) << sprite;
-  for (const auto& [name, s] : mainMovie()->symbols()) {
-    if (s.file != "butterfly_minigame.json") continue;
-    if (name.starts_with(game("player.")) && name != player("HittBubble") && name != player("Kirmele")) {
-      EXPECT_EQ(s.base, movie::Base::MovieClip) << name;
-    }
-    for (const movie::TimelineChild& c : s.children) {
-      if (c.name.empty()) continue;
-      EXPECT_TRUE(c.symbol->base == movie::Base::MovieClip || c.symbol->base == movie::Base::Sprite)
-          << name << "." << c.name << " is not a clip";
+  for (const movie::Symbol* s : vantor_test::symbolsFrom(*mainMovie(), "butterfly_minigame.json")) {
+    if (s->className.starts_with(kButterfly.player("")) && s->className != kButterfly.player("HittBubble") &&
+        s->className != kButterfly.player("Kirmele")) {
+      EXPECT_EQ(s->base, movie::Base::MovieClip) << s->className;
     }
   }
-}
-
-TEST(ButterflyMovieTest, TheMovieAndItsTreePageDrawNoWordsOnlyShapes) {
-  int symbols = 0;
-  for (const auto& [name, s] : mainMovie()->symbols()) {
-    if (s.file != "butterfly_minigame.json" && name != "com.brimwick.vantor.view.tree.TreePart1") continue;
-    ++symbols;
-    EXPECT_NE(s.base, movie::Base::TextField) << name;
-    for (const movie::Shape& shape : s.shapes) EXPECT_NE(shape.kind, movie::Shape::Kind::Text) << name;
-  }
-  EXPECT_GT(symbols, 40);
 }
 
 // ---- the tree caterpillar -----------------------------------------------------------------------
 
 TEST(ButterflyMovieTest, HeadHolderShowsOnlyTheHeadOfTheVariantOfItsFrame) {
-  const movie::Symbol& holder = symbol(fla("HeadHolder_9"));
+  const movie::Symbol& holder = symbol(kButterfly.fla("HeadHolder_9"));
   for (int variant = 1; variant <= kVariants; ++variant) {
     const auto on = childrenOn(holder, variant);
     ASSERT_EQ(on.size(), 1u) << "frame " << variant;
@@ -190,22 +175,23 @@ TEST(ButterflyMovieTest, HeadHolderShowsOnlyTheHeadOfTheVariantOfItsFrame) {
 }
 
 TEST(ButterflyMovieTest, TreeCaterpillarHasNoFifthSegmentAndItsSparkle) {
-  const movie::Symbol& worm = symbol(fla("warmPurple_2"));
+  const movie::Symbol& worm = symbol(kButterfly.fla("warmPurple_2"));
   EXPECT_EQ(childOf(worm, "nr5"), nullptr);
-  EXPECT_TRUE(std::ranges::any_of(
-      worm.children, [](const movie::TimelineChild& c) { return c.symbol->className == fla("Symbol2_28"); }));
+  EXPECT_TRUE(std::ranges::any_of(worm.children, [](const movie::TimelineChild& c) {
+    return c.symbol->className == kButterfly.fla("Symbol2_28");
+  }));
 }
 
 // A tap anywhere on the caterpillar reaches `over`: it is on top, covers the whole caterpillar and
 // lets it be seen.
 TEST(ButterflyMovieTest, TreeCaterpillarsTapAreaIsOnTopOfAllOfItAndSeeThrough) {
-  const movie::Symbol& worm = symbol(fla("warmPurple_2"));
+  const movie::Symbol& worm = symbol(kButterfly.fla("warmPurple_2"));
   for (int frame = 1; frame <= 34; ++frame) {
     const auto on = childrenOn(worm, frame);
     ASSERT_FALSE(on.empty());
     EXPECT_EQ(on.back()->name, "over") << "frame " << frame;
   }
-  const movie::TimelineChild& over = child(fla("warmPurple_2"), "over");
+  const movie::TimelineChild& over = child(kButterfly.fla("warmPurple_2"), "over");
   const movie::Box area = drawnBox(*over.symbol, 1);
   for (int frame = 1; frame <= 34; ++frame) {
     for (const movie::TimelineChild* c : childrenOn(worm, frame)) {
@@ -228,7 +214,7 @@ TEST(ButterflyMovieTest, TreeCaterpillarsTapAreaIsOnTopOfAllOfItAndSeeThrough) {
 
 // Waiting, the caterpillar stands on the page big enough for a finger; crawling away, it leaves it.
 TEST(ButterflyMovieTest, TreeCaterpillarIsBigOnThePageAndCrawlsOffItByTheEndOfOut) {
-  const movie::TimelineChild& worm = child(game("ButterflyGame"), "worm");
+  const movie::TimelineChild& worm = child(kButterfly.game("ButterflyGame"), "worm");
   const movie::Placement at = worm.placementAt(1);
   const movie::Box box = drawnBox(*worm.symbol, 1);
   EXPECT_GE((box.right - box.left) * at.scaleX, 250);
@@ -249,12 +235,13 @@ TEST(ButterflyMovieTest, TreeCaterpillarIsBigOnThePageAndCrawlsOffItByTheEndOfOu
 
 // Frame N of a colour-variant clip is variant N: four frames that look different from each other.
 TEST(ButterflyMovieTest, ColourVariantClipsDrawTheirFourVariantsDifferently) {
-  std::vector<std::string> clips = {player("warmPurplePart1"), player("warmPurplePart2"), fla("copyLapas_127"),
-                                    fla("foto1_136"), fla("Layer1_154")};
+  std::vector<std::string> clips = {kButterfly.player("warmPurplePart1"), kButterfly.player("warmPurplePart2"),
+                                    kButterfly.fla("copyLapas_127"), kButterfly.fla("foto1_136"),
+                                    kButterfly.fla("Layer1_154")};
   for (const char* name : {"usasRight", "body", "legs", "wingLeft", "wingRight", "usasLeft"})
-    clips.push_back(child(fla("buterflyMain_140"), name).symbol->className);
+    clips.push_back(child(kButterfly.fla("buterflyMain_140"), name).symbol->className);
   for (const char* name : {"vokasLeft", "vokasRight", "vokasLeft1", "vokasRight1", "head"})
-    clips.push_back(child(fla("headButterfly_152"), name).symbol->className);
+    clips.push_back(child(kButterfly.fla("headButterfly_152"), name).symbol->className);
   for (const std::string& name : clips) {
     const movie::Symbol& s = symbol(name);
     ASSERT_GE(s.frames, kVariants) << name;
@@ -274,7 +261,7 @@ TEST(ButterflyMovieTest, ColourVariantClipsDrawTheirFourVariantsDifferently) {
 // The ball leads the head in from the left, slowly enough to be followed, to the leaf's lower-left
 // edge, where the first press takes over.
 TEST(ButterflyMovieTest, EntryPathLeadsTheHeadFromTheLeftToTheLeafsLowerLeftEdge) {
-  const movie::TimelineChild& ball = child(player("Pacth2"), "ball");
+  const movie::TimelineChild& ball = child(kButterfly.player("Pacth2"), "ball");
   ASSERT_EQ(ball.first, 1);
   ASSERT_GE(ball.last, 79);
   std::set<int> keyed;
@@ -292,10 +279,10 @@ TEST(ButterflyMovieTest, EntryPathLeadsTheHeadFromTheLeftToTheLeafsLowerLeftEdge
   }
 
   const movie::Placement end = ball.placementAt(79);
-  const double leafX = child(player("Kirmele"), "maskas").placementAt(1).x;
+  const double leafX = child(kButterfly.player("Kirmele"), "maskas").placementAt(1).x;
   double nearest = 1e9, sumX = 0, sumY = 0;
   int pieces = 0;
-  for (const movie::TimelineChild* piece : childrenOn(symbol(fla("maskas_125")), 1)) {
+  for (const movie::TimelineChild* piece : childrenOn(symbol(kButterfly.fla("maskas_125")), 1)) {
     const movie::Placement p = piece->placementAt(1);
     nearest = std::min(nearest, std::hypot(leafX + p.x - end.x, kMaskasY + p.y - end.y));
     sumX += leafX + p.x;
@@ -314,26 +301,27 @@ TEST(ButterflyMovieTest, EntryPathLeadsTheHeadFromTheLeftToTheLeafsLowerLeftEdge
 // from the same place in the leaf copy.
 TEST(ButterflyMovieTest, LeafLayersStandUnscaledAndUnturnedOnOneFrameOfReference) {
   for (const char* layer : {"maskas", "griauciai", "laspasCopy"}) {
-    const movie::TimelineChild& c = child(player("Kirmele"), layer);
+    const movie::TimelineChild& c = child(kButterfly.player("Kirmele"), layer);
     for (const movie::Keyframe& k : c.keys) {
       EXPECT_EQ(k.placement.scaleX, 1) << layer;
       EXPECT_EQ(k.placement.scaleY, 1) << layer;
       EXPECT_EQ(k.placement.rotation, 0) << layer;
     }
   }
-  EXPECT_EQ(child(player("Kirmele"), "griauciai").placementAt(1).x, child(player("Kirmele"), "maskas").placementAt(1).x)
+  EXPECT_EQ(child(kButterfly.player("Kirmele"), "griauciai").placementAt(1).x,
+            child(kButterfly.player("Kirmele"), "maskas").placementAt(1).x)
       << "the veins lie under the pieces";
 }
 
 TEST(ButterflyMovieTest, EveryVariantsLeafIsEightToTwelvePiecesWithinReachThatTileIt) {
-  const movie::Symbol& maskas = symbol(fla("maskas_125"));
-  const movie::Symbol& copy = symbol(fla("copyLapas_127"));
-  const double leafX = child(player("Kirmele"), "maskas").placementAt(1).x;
+  const movie::Symbol& maskas = symbol(kButterfly.fla("maskas_125"));
+  const movie::Symbol& copy = symbol(kButterfly.fla("copyLapas_127"));
+  const double leafX = child(kButterfly.player("Kirmele"), "maskas").placementAt(1).x;
   for (int variant = 1; variant <= kVariants; ++variant) {
     SCOPED_TRACE("variant " + std::to_string(variant));
     std::vector<Point> pieces;
     for (const movie::TimelineChild* c : childrenOn(maskas, variant)) {
-      ASSERT_EQ(c->symbol->className, player("HittBubble"));
+      ASSERT_EQ(c->symbol->className, kButterfly.player("HittBubble"));
       const movie::Placement p = c->placementAt(variant);
       EXPECT_EQ(p.scaleX, 1);
       EXPECT_EQ(p.scaleY, 1);
@@ -363,7 +351,7 @@ TEST(ButterflyMovieTest, EveryVariantsLeafIsEightToTwelvePiecesWithinReachThatTi
 }
 
 TEST(ButterflyMovieTest, LeafPieceHoldsOnlyThePlaceholderThatItsPictureReplaces) {
-  const movie::Symbol& piece = symbol(player("HittBubble"));
+  const movie::Symbol& piece = symbol(kButterfly.player("HittBubble"));
   EXPECT_TRUE(piece.shapes.empty());
   ASSERT_EQ(piece.children.size(), 1u);
   EXPECT_FALSE(drawnBox(*piece.children[0].symbol, 1).empty());
@@ -371,20 +359,17 @@ TEST(ButterflyMovieTest, LeafPieceHoldsOnlyThePlaceholderThatItsPictureReplaces)
 
 // ---- what the play shows ------------------------------------------------------------------------
 
-// The backdrop is the play's scene behind everything, and a press anywhere on the page lands on it.
-TEST(ButterflyMovieTest, BackdropIsBehindEverythingAndTakesAPressAnywhereOnThePage) {
-  const movie::Symbol& kirmele = symbol(player("Kirmele"));
+// The backdrop the play fades in is its scene's backmost child (the rules of every movie have it cover
+// the page, so that a press anywhere on the page lands on it).
+TEST(ButterflyMovieTest, BackdropIsBehindEverything) {
+  const movie::Symbol& kirmele = symbol(kButterfly.player("Kirmele"));
   ASSERT_FALSE(kirmele.children.empty());
   EXPECT_EQ(kirmele.children.front().name, "blurr");
-  const movie::TimelineChild& blurr = kirmele.children.front();
-  for (double x = kPage.left; x <= kPage.right; x += (kPage.right - kPage.left) / 24)
-    for (double y = kPage.top; y <= kPage.bottom; y += (kPage.bottom - kPage.top) / 16)
-      EXPECT_TRUE(draws(*blurr.symbol, 1, toChild(blurr.placementAt(1), {x, y}))) << x << "," << y;
 }
 
 // The code stretches the line by its width from the head to the finger.
 TEST(ButterflyMovieTest, GuideLineIsAThinBarFromItsOriginAlongX) {
-  const movie::Box bar = drawnBox(*child(player("Kirmele"), "line").symbol, 1);
+  const movie::Box bar = drawnBox(*child(kButterfly.player("Kirmele"), "line").symbol, 1);
   EXPECT_NEAR(bar.left, 0, 0.5);
   EXPECT_GT(bar.right, 50);
   EXPECT_LT(bar.top, 0);
@@ -394,7 +379,7 @@ TEST(ButterflyMovieTest, GuideLineIsAThinBarFromItsOriginAlongX) {
 
 // At rest the photo neither shows nor takes presses; its flash covers the page, its photo follows.
 TEST(ButterflyMovieTest, PhotoRestsEmptyThenFlashesOverThePageAndShowsThePicture) {
-  const movie::TimelineChild& shot = child(player("Kirmele"), "finalShot");
+  const movie::TimelineChild& shot = child(kButterfly.player("Kirmele"), "finalShot");
   const movie::Symbol& photo = *shot.symbol;
   EXPECT_TRUE(photo.shapesOn(1).empty());
   EXPECT_TRUE(childrenOn(photo, 1).empty());
@@ -414,9 +399,9 @@ TEST(ButterflyMovieTest, PhotoRestsEmptyThenFlashesOverThePageAndShowsThePicture
 // Lined up under the head at (455, 185), 28 apart, the caterpillar is inside the spun cocoon; burst,
 // the cocoon leaves nothing behind.
 TEST(ButterflyMovieTest, SpunCocoonHidesTheLinedUpCaterpillarAndBurstsToNothing) {
-  const movie::TimelineChild& holder = child(player("Kokonas"), "kokonas");
+  const movie::TimelineChild& holder = child(kButterfly.player("Kokonas"), "kokonas");
   const movie::TimelineChild& ani = child(holder.symbol->className, "ani");
-  ASSERT_EQ(ani.symbol->className, fla("cocoonTest_186"));
+  ASSERT_EQ(ani.symbol->className, kButterfly.fla("cocoonTest_186"));
   const double scales[] = {1, 1, 1, 0.9, 0.8, 0.6, 0.4};
   for (int i = 0; i < 7; ++i) {
     const double r = i == 0 ? 0.9 * 26 : 20 * scales[i];  // the head, then each segment
@@ -431,13 +416,13 @@ TEST(ButterflyMovieTest, SpunCocoonHidesTheLinedUpCaterpillarAndBurstsToNothing)
   }
   EXPECT_TRUE(ani.symbol->shapesOn(ani.symbol->frames).empty());
   EXPECT_TRUE(childrenOn(*ani.symbol, ani.symbol->frames).empty());
-  EXPECT_EQ(child(player("Kokonas"), "vejas").placementAt(1).alpha, 1);
+  EXPECT_EQ(child(kButterfly.player("Kokonas"), "vejas").placementAt(1).alpha, 1);
 }
 
 // Waiting and flying, the butterfly stays on the screen and big enough for a finger, and its loops
 // join up.
 TEST(ButterflyMovieTest, ButterflyFliesOnTheScreenBigEnoughToTapAndLoopsSmoothly) {
-  const movie::Symbol& butterfly = symbol(player("Drugelis"));
+  const movie::Symbol& butterfly = symbol(kButterfly.player("Drugelis"));
   const movie::TimelineChild& drg = child(butterfly.className, "drg");
   const movie::Box body = drawnBox(*drg.symbol, 1);
   EXPECT_GE(body.right - body.left, 180);
@@ -470,10 +455,10 @@ TEST(ButterflyMovieTest, ButterflyFliesOnTheScreenBigEnoughToTapAndLoopsSmoothly
 }
 
 TEST(ButterflyMovieTest, LightBurstPlaysTheFourLightAnimationsThatFadeOut) {
-  const movie::Symbol& burst = symbol(player("EndLights"));
+  const movie::Symbol& burst = symbol(kButterfly.player("EndLights"));
   for (const char* light : {"lights1Anime_177", "lights2Anime_181", "lights3Anime_175", "lights4Anime_179"}) {
     const auto placed = std::ranges::find_if(
-        burst.children, [&](const movie::TimelineChild& c) { return c.symbol->className == fla(light); });
+        burst.children, [&](const movie::TimelineChild& c) { return c.symbol->className == kButterfly.fla(light); });
     ASSERT_NE(placed, burst.children.end()) << light;
     const movie::Symbol& anime = *placed->symbol;
     EXPECT_LE(placed->first + anime.frames - 1, burst.frames) << light << " ends before the burst leaves";

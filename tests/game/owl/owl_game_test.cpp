@@ -1,6 +1,7 @@
 // The owl's night on its own, on the stage of a run of the shipped movie: the parade's order, the coin
 // toss of a walk, the seven catches, the drops, the pulse, and the teardown.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,11 +28,11 @@ using owl::player::NightVision;
 const std::vector<std::string> kParade = {"driezas",  "drugelis", "meskenas", "siksnosparnis",
                                           "paukstis", "peliukas", "ziogas"};
 
-class NightTest : public ::testing::Test, public vantor_test::GameFolders {
+class NightTest : public vantor_test::LiveTest {
  protected:
   // The game is up (its sounds known), and a night is on the stage with its puzzle set.
-  NightTest() : run(assets.path(), data.path()), active(run.player().runtime()) {
-    EXPECT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Home") != nullptr; }, 400));
+  NightTest() {
+    EXPECT_TRUE(run.waitForHome());
     night = flash::create<NightVision>();
     run.player().stage().addChild(night);
     night->init();
@@ -73,8 +74,7 @@ class NightTest : public ::testing::Test, public vantor_test::GameFolders {
     return caught;
   }
 
-  vantor_test::LiveRun run;
-  flash::Runtime::Activation active;
+  flash::Runtime::Activation active{run.player().runtime()};
   std::shared_ptr<NightVision> night;
 };
 
@@ -301,6 +301,7 @@ TEST_F(NightTest, AfterTheTeardownNothingOfTheNightRuns) {
   EXPECT_EQ(caught->scaleX(), scale) << "the pulse was stopped";
   EXPECT_FALSE(night->hasEventListener("enterFrame"));
   EXPECT_FALSE(night->hasEventListener(TouchEvent::TOUCH_END));
+  EXPECT_THAT(run.hooksLeftBy(*night), ::testing::IsEmpty());
   EXPECT_EQ(night->dragItem, nullptr);
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
 }

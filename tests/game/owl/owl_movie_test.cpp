@@ -18,6 +18,7 @@
 
 namespace {
 
+using vantor_test::Area;
 using vantor_test::ArtContract;
 using vantor_test::childOf;
 using vantor_test::childrenOn;
@@ -30,9 +31,7 @@ using vantor_test::Point;
 using vantor_test::seen;
 using vantor_test::toParent;
 
-std::string game(std::string_view name) { return "com.brimwick.vantor.view.minigame.owl." + std::string(name); }
-std::string player(std::string_view name) { return game("player.") + std::string(name); }
-std::string fla(std::string_view name) { return "owl_minigame_fla:" + std::string(name); }
+const vantor_test::GameNames kOwl("owl");
 
 const movie::Symbol& symbol(std::string_view className) { return vantor_test::symbolOf(*mainMovie(), className); }
 
@@ -46,14 +45,6 @@ const movie::TimelineChild& child(std::string_view owner, std::string_view name)
 // The shell stands at the origin of its 1212 x 767 tree page, and the night scene at the shell's
 // origin, so both share the page's space: every screen shows at least the view; the dark layer
 // must reach past the page on every side.
-struct Area {
-  double left, top, right, bottom;
-  bool holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
-  bool holds(const movie::Box& b) const { return holds(b.left, b.top) && holds(b.right, b.bottom); }
-  bool meets(const movie::Box& b) const {
-    return b.right >= left && b.left <= right && b.bottom >= top && b.top <= bottom;
-  }
-};
 constexpr Area kPage{0, 0, 1212, 767};
 constexpr Area kView{94, 43, 1118, 725};
 constexpr Area kDark{-50, -50, 1262, 817};
@@ -148,12 +139,14 @@ double luminance(movie::Argb c) { return 0.299 * ((c >> 16) & 255) + 0.587 * ((c
 
 TEST(OwlMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
   const std::vector<ArtContract> contracts = {
-      {.className = game("OwlGame"),
-       .children = {{"bigOwl", fla("owl_5")}, {"saule", fla("owlSunHide_2")}, {"finalShot", fla("photoFinal_26")}}},
-      {.className = fla("owl_5"), .frames = 223, .labels = {{"click", 100, 155}}},
-      {.className = fla("owlSunHide_2"), .frames = 31},
-      {.className = fla("photoFinal_26"), .frames = 118},
-      {.className = player("NightVision"),
+      {.className = kOwl.game("OwlGame"),
+       .children = {{"bigOwl", kOwl.fla("owl_5")},
+                    {"saule", kOwl.fla("owlSunHide_2")},
+                    {"finalShot", kOwl.fla("photoFinal_26")}}},
+      {.className = kOwl.fla("owl_5"), .frames = 223, .labels = {{"click", 100, 155}}},
+      {.className = kOwl.fla("owlSunHide_2"), .frames = 31},
+      {.className = kOwl.fla("photoFinal_26"), .frames = 118},
+      {.className = kOwl.player("NightVision"),
        .children = {{"maske", ""},
                     {"blackScreen", ""},
                     {"eyes", ""},
@@ -161,17 +154,17 @@ TEST(OwlMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
                     {"owl", ""},
                     {"owlBurna", ""},
                     {"panel", ""},
-                    {"driezas", fla("driezas_84")},
-                    {"drugelis", fla("butterfly_85")},
-                    {"ziogas", fla("owlZiogas1_138")},
+                    {"driezas", kOwl.fla("driezas_84")},
+                    {"drugelis", kOwl.fla("butterfly_85")},
+                    {"ziogas", kOwl.fla("owlZiogas1_138")},
                     {"siksnosparnis", "sisknosparnisInside"},
                     {"meskenas", ""},
                     {"peliukas", ""},
                     {"paukstis", ""}}},
-      {.className = child(player("NightVision"), "owl").symbol->className,
+      {.className = child(kOwl.player("NightVision"), "owl").symbol->className,
        .labels = {{"eyes", 2, 1000}, {"happy", 2, 1000}}},
-      {.className = child(player("NightVision"), "owlBurna").symbol->className, .labels = {{"happy", 2, 1000}}},
-      {.className = child(player("NightVision"), "panel").symbol->className,
+      {.className = child(kOwl.player("NightVision"), "owlBurna").symbol->className, .labels = {{"happy", 2, 1000}}},
+      {.className = child(kOwl.player("NightVision"), "panel").symbol->className,
        .children = {{"animal1", ""},
                     {"animal2", ""},
                     {"animal3", ""},
@@ -179,20 +172,20 @@ TEST(OwlMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
                     {"animal5", ""},
                     {"animal6", ""},
                     {"animal7", ""}}},
-      {.className = child(player("NightVision"), "meskenas").symbol->className,
+      {.className = child(kOwl.player("NightVision"), "meskenas").symbol->className,
        .children = {{"animal", "meskenasInside"}}},
-      {.className = child(player("NightVision"), "peliukas").symbol->className,
+      {.className = child(kOwl.player("NightVision"), "peliukas").symbol->className,
        .children = {{"animal", "peliukasInside"}}},
-      {.className = child(player("NightVision"), "paukstis").symbol->className,
-       .children = {{"animal", fla("owlBirdFly_83")}}},
+      {.className = child(kOwl.player("NightVision"), "paukstis").symbol->className,
+       .children = {{"animal", kOwl.fla("owlBirdFly_83")}}},
       // the walks
-      {.className = fla("driezas_84"), .frames = 213, .children = {{"animal", "driezasInside"}}},
-      {.className = fla("butterfly_85"), .frames = 240, .children = {{"animal", "drugelisInside"}}},
-      {.className = fla("owlZiogas1_138"),
+      {.className = kOwl.fla("driezas_84"), .frames = 213, .children = {{"animal", "driezasInside"}}},
+      {.className = kOwl.fla("butterfly_85"), .frames = 240, .children = {{"animal", "drugelisInside"}}},
+      {.className = kOwl.fla("owlZiogas1_138"),
        .frames = 436,
        .labels = {{"socond", 221, 226}},
        .children = {{"animal", "ziogasInside"}}},
-      {.className = fla("owlBirdFly_83"),
+      {.className = kOwl.fla("owlBirdFly_83"),
        .frames = 496,
        .labels = {{"socond", 229, 290}},
        .children = {{"animal", "paukstisInside"}}},
@@ -203,18 +196,18 @@ TEST(OwlMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
       {.className = "peliukasInside",
        .frames = 124,
        .labels = {{"on", 1, 100000}},
-       .children = {{"akis1", ""}, {"akis2", ""}, {"mouth", fla("peleMouth_94")}}},
+       .children = {{"akis1", ""}, {"akis2", ""}, {"mouth", kOwl.fla("peleMouth_94")}}},
       {.className = "sisknosparnisInside",
        .frames = 232,
        .labels = {{"socond", 121, 231}, {"on", 1, 100000}},
        .children = {{"head", ""}, {"destp", ""}}},
       // the poses and parts
       {.className = "driezasInside",
-       .children = {{"body", ""}, {"head", ""}, {"hands", fla("owlDriezasHands_39")}, {"arrow", ""}}},
+       .children = {{"body", ""}, {"head", ""}, {"hands", kOwl.fla("owlDriezasHands_39")}, {"arrow", ""}}},
       {.className = child("driezasInside", "head").symbol->className, .children = {{"h1", ""}}},
       {.className = child(child("driezasInside", "head").symbol->className, "h1").symbol->className,
        .children = {{"e1", ""}, {"e2", ""}}},
-      {.className = fla("owlDriezasHands_39"), .frames = 21, .labels = {{"go", 2, 20}, {"repeat", 2, 20}}},
+      {.className = kOwl.fla("owlDriezasHands_39"), .frames = 21, .labels = {{"go", 2, 20}, {"repeat", 2, 20}}},
       {.className = "drugelisInside",
        .frames = 113,
        .labels = {{"stop", 49, 112}},
@@ -222,14 +215,14 @@ TEST(OwlMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
       {.className = "ziogasInside",
        .frames = 81,
        .labels = {{"sit", 2, 12}, {"prejump", 13, 40}, {"jump", 41, 71}, {"on", 72, 81}},
-       .children = {{"e1", ""}, {"wing", ""}, {"wing2", fla("ziogasSparnas2_140")}}},
-      {.className = fla("ziogasSparnas2_140"), .frames = 5},
-      {.className = fla("peleMouth_94"), .frames = 88, .labels = {{"ziovauja", 2, 60}, {"smile", 61, 88}}},
+       .children = {{"e1", ""}, {"wing", ""}, {"wing2", kOwl.fla("ziogasSparnas2_140")}}},
+      {.className = kOwl.fla("ziogasSparnas2_140"), .frames = 5},
+      {.className = kOwl.fla("peleMouth_94"), .frames = 88, .labels = {{"ziovauja", 2, 60}, {"smile", 61, 88}}},
       {.className = "paukstisInside",
        .frames = 13,
        .labels = {{"jump", 2, 12}},
-       .children = {{"wing1", ""}, {"wing2", ""}, {"head", fla("owlBirdHead_66")}}},
-      {.className = fla("owlBirdHead_66"), .frames = 150, .labels = {{"move", 1, 149}}, .children = {{"e1", ""}}},
+       .children = {{"wing1", ""}, {"wing2", ""}, {"head", kOwl.fla("owlBirdHead_66")}}},
+      {.className = kOwl.fla("owlBirdHead_66"), .frames = 150, .labels = {{"move", 1, 149}}, .children = {{"e1", ""}}},
       {.className = child("sisknosparnisInside", "head").symbol->className, .children = {{"e1", ""}, {"e2", ""}}},
       {.className = "pop", .frames = 43},
   };
@@ -237,11 +230,11 @@ TEST(OwlMovieTest, SymbolsHaveTheFramesLabelsAndChildrenTheCodeUses) {
 }
 
 // The code makes these classes, binds its fields to them or runs their frame scripts: a sprite
-// where it takes one, a clip everywhere else, and every named child a display object container.
-TEST(OwlMovieTest, ClassesAndNamedChildrenAreWhatTheCodeTakesThemFor) {
-  for (const std::string& sprite : {game("OwlGame"), player("NightVision")})
+// where it takes one, a clip everywhere else; and the movie holds only the game's classes.
+TEST(OwlMovieTest, ClassesAreWhatTheCodeTakesThemFor) {
+  for (const std::string& sprite : {kOwl.game("OwlGame"), kOwl.player("NightVision")})
     EXPECT_EQ(symbol(sprite).base, movie::Base::Sprite) << sprite;
-  EXPECT_EQ(child(player("NightVision"), "maske").symbol->base, movie::Base::Sprite);
+  EXPECT_EQ(child(kOwl.player("NightVision"), "maske").symbol->base, movie::Base::Sprite);
   std::vector<std::string> clips = {"driezasInside",  "drugelisInside", "ziogasInside",       "meskenasInside",
                                     "peliukasInside", "paukstisInside", "sisknosparnisInside"};
   for (const char* name :
@@ -250,7 +243,7 @@ TEST(OwlMovieTest, ClassesAndNamedChildrenAreWhatTheCodeTakesThemFor) {
         "owlBirdHead_66",  "akyscopy4_76",    "eyeLightss_77",      "Symbol2_79",         "owl_snapas_156",
         "Symbol3_158",     "Symbol4copy_160", "lights1Anime_171",   "lights2Anime_175",   "lights3Anime_169",
         "lights4Anime_173"})
-    clips.push_back(fla(name));
+    clips.push_back(kOwl.fla(name));
   for (const std::string& clip : clips) {
     EXPECT_EQ(symbol(clip).base, movie::Base::MovieClip) << clip;
     EXPECT_EQ(symbol(clip).file, "owl_minigame.json") << clip;
@@ -262,12 +255,7 @@ TEST(OwlMovieTest, ClassesAndNamedChildrenAreWhatTheCodeTakesThemFor) {
   for (const auto& [name, s] : mainMovie()->symbols()) {
     if (s.file != "owl_minigame.json") continue;
     ++symbols;
-    EXPECT_TRUE(name.starts_with(game("")) || name.starts_with(fla("")) || name.ends_with("Inside")) << name;
-    for (const movie::TimelineChild& c : s.children) {
-      if (c.name.empty()) continue;
-      EXPECT_TRUE(c.symbol->base == movie::Base::MovieClip || c.symbol->base == movie::Base::Sprite)
-          << name << "." << c.name << " is not a clip";
-    }
+    EXPECT_TRUE(name.starts_with(kOwl.game("")) || name.starts_with(kOwl.fla("")) || name.ends_with("Inside")) << name;
   }
   EXPECT_GT(symbols, 50);
 }
@@ -284,19 +272,6 @@ TEST(OwlMovieTest, NamedChildrenAreOnEveryFrameOfTheirClip) {
   }
 }
 
-TEST(OwlMovieTest, TheMoviesAndTheOwlsTreePageDrawNoWordsOnlyShapes) {
-  int symbols = 0;
-  for (const auto& [name, s] : mainMovie()->symbols()) {
-    if (s.file != "owl_minigame.json" && s.file != "spider_minigame.json" &&
-        name != "com.brimwick.vantor.view.tree.TreePart2")
-      continue;
-    ++symbols;
-    EXPECT_NE(s.base, movie::Base::TextField) << name;
-    for (const movie::Shape& shape : s.shapes) EXPECT_NE(shape.kind, movie::Shape::Kind::Text) << name;
-  }
-  EXPECT_GT(symbols, 50);
-}
-
 // Clips whose only scripts stop them: each lasts to its last stop, is placed in the art, and every
 // label it carries leads to a stop when played from.
 TEST(OwlMovieTest, StopOnlyClipsLastToTheirStopsAreInTheArtAndTheirLabelsRunIntoAStop) {
@@ -310,7 +285,7 @@ TEST(OwlMovieTest, StopOnlyClipsLastToTheirStopsAreInTheArtAndTheirLabelsRunInto
     if (s.file == "owl_minigame.json")
       for (const movie::TimelineChild& c : s.children) placed.insert(c.symbol->className);
   for (const auto& [name, frames] : stops) {
-    const movie::Symbol& clip = symbol(fla(name));
+    const movie::Symbol& clip = symbol(kOwl.fla(name));
     EXPECT_GE(clip.frames, frames.back()) << name;
     EXPECT_TRUE(placed.contains(clip.className)) << name << " is not placed";
     for (const auto& [label, frame] : clip.labels) {
@@ -321,7 +296,7 @@ TEST(OwlMovieTest, StopOnlyClipsLastToTheirStopsAreInTheArtAndTheirLabelsRunInto
   }
   // the lights of the photo burst and are gone by the time they stop
   for (const char* light : {"lights1Anime_171", "lights2Anime_175", "lights3Anime_169", "lights4Anime_173"}) {
-    const movie::Symbol& anime = symbol(fla(light));
+    const movie::Symbol& anime = symbol(kOwl.fla(light));
     EXPECT_FALSE(childrenOn(anime, 1).empty()) << light;
     for (const movie::TimelineChild* c : childrenOn(anime, anime.frames))
       EXPECT_EQ(c->placementAt(anime.frames).alpha, 0) << light << " still shows when it stops";
@@ -333,7 +308,7 @@ TEST(OwlMovieTest, StopOnlyClipsLastToTheirStopsAreInTheArtAndTheirLabelsRunInto
 // Waiting, the owl sits on the page big enough for a finger, and a see-through tap area on top of
 // its drawing takes a press anywhere on it.
 TEST(OwlMovieTest, BigOwlSitsOnThePageBigEnoughToTapAndItsTapAreaCoversIt) {
-  const movie::TimelineChild& bigOwl = child(game("OwlGame"), "bigOwl");
+  const movie::TimelineChild& bigOwl = child(kOwl.game("OwlGame"), "bigOwl");
   const movie::Symbol& owl = *bigOwl.symbol;
   const movie::Box body = shownBox(owl, 1);
   EXPECT_GE(body.right - body.left, 150);
@@ -357,7 +332,7 @@ TEST(OwlMovieTest, BigOwlSitsOnThePageBigEnoughToTapAndItsTapAreaCoversIt) {
 // on the page and is over, the owl back where it sat, by the stop that ends it; on the way it passes
 // just one of the two frames that announce its end.
 TEST(OwlMovieTest, BigOwlIdlesInALoopAndItsJumpEndsBackOnTheBranch) {
-  const movie::TimelineChild& bigOwl = child(game("OwlGame"), "bigOwl");
+  const movie::TimelineChild& bigOwl = child(kOwl.game("OwlGame"), "bigOwl");
   const movie::Symbol& owl = *bigOwl.symbol;
   const int click = owl.frameOfLabel("click");
   const int end = 172;  // the first stop after the jump
@@ -380,7 +355,7 @@ TEST(OwlMovieTest, BigOwlIdlesInALoopAndItsJumpEndsBackOnTheBranch) {
 
 // The sun shines on the page and, played from frame 2, sets until nothing of it shows.
 TEST(OwlMovieTest, SunShinesOnThePageAndSetsOutOfSightByItsStop) {
-  const movie::TimelineChild& saule = child(game("OwlGame"), "saule");
+  const movie::TimelineChild& saule = child(kOwl.game("OwlGame"), "saule");
   const movie::Symbol& sun = *saule.symbol;
   EXPECT_TRUE(kView.holds(placed(saule.placementAt(1), shownBox(sun, 1))));
   EXPECT_TRUE(draws(sun, 1, {0, 0}, true));
@@ -392,7 +367,7 @@ TEST(OwlMovieTest, SunShinesOnThePageAndSetsOutOfSightByItsStop) {
 // At rest the photo neither shows nor takes presses; played, it covers the night scene from its
 // first frame on, and its picture follows on the screen.
 TEST(OwlMovieTest, PhotoRestsEmptyThenCoversTheSceneAndShowsThePicture) {
-  const movie::TimelineChild& shot = child(game("OwlGame"), "finalShot");
+  const movie::TimelineChild& shot = child(kOwl.game("OwlGame"), "finalShot");
   const movie::Symbol& photo = *shot.symbol;
   EXPECT_TRUE(photo.shapesOn(1).empty());
   EXPECT_TRUE(childrenOn(photo, 1).empty());
@@ -416,7 +391,7 @@ TEST(OwlMovieTest, PhotoRestsEmptyThenCoversTheSceneAndShowsThePicture) {
 // The dark layer lies at the back and covers the whole scene; the animals and the panel come after
 // the dark, the spot, the beam and the night owl, so touches reach them.
 TEST(OwlMovieTest, DarkCoversTheSceneAndWhatTheChildTouchesIsDrawnAboveTheNight) {
-  const movie::Symbol& scene = symbol(player("NightVision"));
+  const movie::Symbol& scene = symbol(kOwl.player("NightVision"));
   ASSERT_FALSE(scene.children.empty());
   const movie::TimelineChild& dark = scene.children.front();
   EXPECT_EQ(dark.name, "blackScreen");
@@ -436,7 +411,7 @@ TEST(OwlMovieTest, DarkCoversTheSceneAndWhatTheChildTouchesIsDrawnAboveTheNight)
 // The spot is a soft glow, centred on its origin (the code puts the origin 130 above the finger),
 // that lights up where the eyes first look.
 TEST(OwlMovieTest, SpotIsASoftGlowCentredOnItsOrigin) {
-  const movie::TimelineChild& maske = child(player("NightVision"), "maske");
+  const movie::TimelineChild& maske = child(kOwl.player("NightVision"), "maske");
   const movie::Box glow = shownBox(*maske.symbol, 1);
   EXPECT_NEAR(glow.left + glow.right, 0, 1);
   EXPECT_NEAR(glow.top + glow.bottom, 0, 1);
@@ -454,7 +429,7 @@ TEST(OwlMovieTest, SpotIsASoftGlowCentredOnItsOrigin) {
 // The beam starts at the night owl's eyes, which open about their middle: the code stretches it by
 // its width from its origin along its negative x to the spot and turns it there.
 TEST(OwlMovieTest, BeamStartsAtTheNightOwlsEyesAndIsDrawnAlongItsNegativeX) {
-  const movie::Symbol& scene = symbol(player("NightVision"));
+  const movie::Symbol& scene = symbol(kOwl.player("NightVision"));
   const movie::TimelineChild& light = child(scene, "light");
   const movie::Box beam = drawnBox(*light.symbol, 1);
   EXPECT_NEAR(beam.right, 0, 0.5);
@@ -502,7 +477,7 @@ TEST(OwlMovieTest, CaughtAnimalsWaitOnTheScreen) {
 
 // Down, nothing of the panel shows; up, its board spans the screen and every slot is on it.
 TEST(OwlMovieTest, PanelIsOffTheScreenDownAndSpansItUp) {
-  const movie::TimelineChild& panel = child(player("NightVision"), "panel");
+  const movie::TimelineChild& panel = child(kOwl.player("NightVision"), "panel");
   const double x = panel.placementAt(1).x;
   EXPECT_GE(x, 200);
   EXPECT_LE(x, 330);
@@ -521,7 +496,7 @@ TEST(OwlMovieTest, PanelIsOffTheScreenDownAndSpansItUp) {
 // The drop test takes a slot's bounding box: each slot's holds the point its own animal snaps to and
 // no other slot's.
 TEST(OwlMovieTest, EachSlotsBoundsHoldItsOwnPlaceAndNoOther) {
-  const movie::Symbol& panel = *child(player("NightVision"), "panel").symbol;
+  const movie::Symbol& panel = *child(kOwl.player("NightVision"), "panel").symbol;
   for (const Piece& piece : kPuzzle) {
     const movie::TimelineChild& slot = child(panel, piece.slot);
     const movie::Box bounds = placed(slot.placementAt(1), drawnBox(*slot.symbol, 1));
@@ -535,7 +510,7 @@ TEST(OwlMovieTest, EachSlotsBoundsHoldItsOwnPlaceAndNoOther) {
 // Each slot is a darker outline of its animal lying as the puzzle turns and scales it, so the
 // snapped animal covers it.
 TEST(OwlMovieTest, EachSlotIsTheOutlineOfItsAnimalAsItLiesInThePuzzle) {
-  const movie::Symbol& panel = *child(player("NightVision"), "panel").symbol;
+  const movie::Symbol& panel = *child(kOwl.player("NightVision"), "panel").symbol;
   double board = 0;  // the surface the slots lie on
   for (const movie::Shape& shape : panel.shapes)
     if (shape.fill) board = std::max(board, luminance(*shape.fill));
@@ -577,7 +552,7 @@ const std::vector<Walk>& walks() {
 }
 
 const movie::Symbol& walker(const Walk& w, movie::Placement& toScene) {
-  const movie::Symbol* s = &symbol(player("NightVision"));
+  const movie::Symbol* s = &symbol(kOwl.player("NightVision"));
   std::vector<movie::Placement> chain;
   for (const char* name : w.toWalker) {
     const movie::TimelineChild& c = child(*s, name);

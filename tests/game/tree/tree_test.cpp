@@ -38,6 +38,7 @@
 #include "player/Player.h"
 #include "services/Flox.h"
 #include "services/Flurry.h"
+#include "support/Games.h"
 #include "support/SoundRecording.h"
 
 namespace {
@@ -67,9 +68,8 @@ class TreeTest : public ::testing::Test {
     main_mobile_fla::registerClasses();
     com::brimwick::vantor::view::tree::registerClasses();
     // The hub is tested with the placeholder on every page, whichever games are written by now.
-    for (const char* name : {MiniGame::BUTTERFLY_GAME, MiniGame::OWL_GAME, MiniGame::SPIDER_GAME,
-                             MiniGame::SQUIRREL_GAME, MiniGame::HEDGEHOG_GAME, MiniGame::MAZE_GAME}) {
-      flash::display::ClassRegistry::instance().add(name, PlaceholderGame::standIn(name));
+    for (const std::string_view name : vantor_test::kTreePages) {
+      flash::display::ClassRegistry::instance().add(std::string(name), PlaceholderGame::standIn(std::string(name)));
     }
     flash::display::ClassRegistry::instance().add("vantor_test.TreeDocument",
                                                   [] { return std::make_shared<flash::display::Sprite>(); });

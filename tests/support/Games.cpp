@@ -1,0 +1,68 @@
+#include "support/Games.h"
+
+#include <sstream>
+
+#include "com/brimwick/vantor/view/minigame/MiniGame.h"
+
+namespace vantor_test {
+
+using com::brimwick::vantor::view::minigame::MiniGame;
+
+const std::array<std::string_view, 6> kTreePages = {MiniGame::BUTTERFLY_GAME, MiniGame::OWL_GAME,
+                                                    MiniGame::SPIDER_GAME,    MiniGame::SQUIRREL_GAME,
+                                                    MiniGame::HEDGEHOG_GAME,  MiniGame::MAZE_GAME};
+
+const std::vector<GameRow>& games() {
+  static const std::vector<GameRow> rows = {
+      {.page = 1,
+       .gameClass = MiniGame::BUTTERFLY_GAME,
+       .start = "worm.over",
+       .movies = {"butterfly_minigame.json"},
+       .scene = "com.brimwick.vantor.view.minigame.butterfly.player.Kirmele",
+       .sceneX = 251,
+       .sceneY = 12},
+      // The owl's burst is the spider's.
+      {.page = 2,
+       .gameClass = MiniGame::OWL_GAME,
+       .start = "bigOwl",
+       .movies = {"owl_minigame.json", "spider_minigame.json"},
+       .scene = "com.brimwick.vantor.view.minigame.owl.player.NightVision",
+       .sceneX = 0,
+       .sceneY = 0},
+  };
+  return rows;
+}
+
+const GameRow* gameOn(int page) {
+  for (const GameRow& row : games())
+    if (row.page == page) return &row;
+  return nullptr;
+}
+
+std::string_view shortName(std::string_view qualifiedName) {
+  const size_t dot = qualifiedName.find_last_of(".:");
+  return dot == std::string_view::npos ? qualifiedName : qualifiedName.substr(dot + 1);
+}
+
+std::string gamePath(int page) {
+  const GameRow* row = gameOn(page);
+  return "Main.Navigator.Tree.TreePart" + std::to_string(page) + "." +
+         std::string(row ? shortName(row->gameClass) : "PlaceholderGame");
+}
+
+std::string startPath(int page) {
+  const GameRow* row = gameOn(page);
+  return row ? gamePath(page) + "." + row->start : gamePath(page);
+}
+
+std::string everyGameInTurn(int& frame) {
+  std::ostringstream script;
+  for (int page = 1; page <= static_cast<int>(kTreePages.size()); ++page, frame += 90) {
+    script << frame << " tap " << startPath(page) << "\n"
+           << frame + 20 << " tap Main.Navigator.Tree.ExitButton\n"
+           << frame + 40 << " tap Main.Navigator.Tree.Controlls.downArrow\n";
+  }
+  return script.str();
+}
+
+}  // namespace vantor_test
