@@ -1,5 +1,6 @@
 // What the child sees on any window shape, from 9:21 to 21:9: every screen, the hub at rest and
-// scrolled, and each game's scene in its main phases fill the whole window. The scene on its own
+// scrolled, and the two games' scenes in their later phases fill the whole window (each game's play as
+// it starts is checked with the rules every game keeps, in movie_rules_test). The scene on its own
 // (the screen, the hub or the game, drawn alone into a clear picture the size of the window) paints
 // every pixel of the window's edges, and so does the document as a whole: no white of the stage, no
 // bar of anything drawn for a box smaller than the window.
@@ -16,7 +17,6 @@
 #include "com/brimwick/vantor/view/minigame/owl/OwlGame.h"
 #include "com/brimwick/vantor/view/minigame/owl/player/NightVision.h"
 #include "flash/Runtime.h"
-#include "flash/display/Bitmap.h"
 #include "flash/display/Stage.h"
 #include "support/Support.h"
 
@@ -39,41 +39,12 @@ class ScreensCoverTest : public ::testing::TestWithParam<Window>, public vantor_
     return std::dynamic_pointer_cast<T>(run.find(path));
   }
 
-  // The stretches of the window's edges (two pixels deep) that the object, drawn alone where it stands,
-  // leaves unpainted or only partly painted: "" when it paints them all.
-  std::string unpaintedEdges(const DisplayObject& scene) {
-    const auto [w, h] = GetParam();
-    const flash::Runtime::Activation active(run.player().runtime());
-    flash::display::BitmapData picture(w, h, true, 0);
-    const auto matrix = scene.concatenatedMatrix();
-    picture.draw(scene, &matrix);
-    const auto painted = [&](int32_t x, int32_t y) { return (picture.getPixel32(x, y) >> 24) == 0xff; };
-    std::string gaps;
-    // Each edge walked along its length; a stretch is reported by its first and last pixel.
-    const auto walk = [&](const char* edge, int32_t length, auto at) {
-      for (int32_t i = 0; i < length;) {
-        if (at(i)) {
-          ++i;
-          continue;
-        }
-        const int32_t first = i;
-        while (i < length && !at(i)) ++i;
-        gaps += std::string(edge) + " " + std::to_string(first) + "-" + std::to_string(i - 1) + "; ";
-      }
-    };
-    walk("top", w, [&](int32_t x) { return painted(x, 0) && painted(x, 1); });
-    walk("bottom", w, [&](int32_t x) { return painted(x, h - 1) && painted(x, h - 2); });
-    walk("left", h, [&](int32_t y) { return painted(0, y) && painted(1, y); });
-    walk("right", h, [&](int32_t y) { return painted(w - 1, y) && painted(w - 2, y); });
-    return gaps;
-  }
-
   // The scene alone and the whole document both paint every edge of the window.
   void expectCovered(std::string_view scenePath, const std::string& what) {
     const auto scene = find(scenePath);
     ASSERT_TRUE(scene) << what << ": nothing at " << scenePath;
-    EXPECT_EQ(unpaintedEdges(*scene), "") << what << " on its own";
-    EXPECT_EQ(unpaintedEdges(*find("Main")), "") << what << ", all that is drawn";
+    EXPECT_EQ(run.unpaintedEdges(*scene), "") << what << " on its own";
+    EXPECT_EQ(run.unpaintedEdges(*find("Main")), "") << what << ", all that is drawn";
   }
 
   void tapAt(std::string_view path) {
@@ -127,7 +98,7 @@ TEST_P(ScreensCoverTest, TheHubFillsTheWindowAtRestAndScrolled) {
   expectCovered("Main.Navigator.Tree", "the hub's bottom page");
 }
 
-TEST_P(ScreensCoverTest, TheButterflysSceneFillsTheWindowInEachPhase) {
+TEST_P(ScreensCoverTest, TheButterflysSceneFillsTheWindowWithTheButterflyAndThePhoto) {
   constexpr std::string_view game = "Main.Navigator.Tree.TreePart1.ButterflyGame";
   openHubAtRest();
   tapAt("Main.Navigator.Tree.Controlls.upArrow");
@@ -139,7 +110,6 @@ TEST_P(ScreensCoverTest, TheButterflysSceneFillsTheWindowInEachPhase) {
   const auto play = butterfly->kirmele.shared();
   ASSERT_TRUE(run.tickUntil([&] { return run.count("--startGame " + std::to_string(int(butterfly->wormId))) > 0; }, 120));
   run.tick(40);
-  expectCovered(game, "the leaf");
 
   {
     const flash::Runtime::Activation active(run.player().runtime());
@@ -156,7 +126,7 @@ TEST_P(ScreensCoverTest, TheButterflysSceneFillsTheWindowInEachPhase) {
   expectCovered(game, "the photo");
 }
 
-TEST_P(ScreensCoverTest, TheOwlsSceneFillsTheWindowInEachPhase) {
+TEST_P(ScreensCoverTest, TheOwlsSceneFillsTheWindowWithThePhoto) {
   constexpr std::string_view game = "Main.Navigator.Tree.TreePart2.OwlGame";
   openHubAtRest();
   const auto owl = find<minigame::owl::OwlGame>(game);
@@ -165,7 +135,6 @@ TEST_P(ScreensCoverTest, TheOwlsSceneFillsTheWindowInEachPhase) {
   run.tap(*owl->bigOwl.get());
   ASSERT_TRUE(run.tickUntil([&] { return owl->night != nullptr; }, 400));
   run.tick(30);
-  expectCovered(game, "the night");
 
   {
     const flash::Runtime::Activation active(run.player().runtime());
