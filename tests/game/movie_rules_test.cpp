@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "TempDir.h"
+#include "com/brimwick/vantor/view/minigame/MiniGame.h"
 #include "game/GameFixture.h"
 #include "movie/Movie.h"
 #include "support/Art.h"
