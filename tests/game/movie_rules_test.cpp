@@ -49,8 +49,10 @@ TEST_P(MovieRulesTest, EveryFrameScriptIsOnAFrameOfItsClip) {
 }
 
 // Whatever else the play shows, its scene has a backdrop at the back that leaves no point bare of the
-// tree page and of what a window of any shape from 9:21 to 21:9 shows around it: the page is fitted to
-// the window's width up to 3:2 and to its height beyond, a little larger than the window either way.
+// tree page and of what a window of any shape from 9:21 to 21:9 shows beside and below it (the page is
+// fitted to the window's width up to 3:2 and to its height beyond, a little larger than the window
+// either way); above the page a play may draw its own sky or leave the tree to show, as the mole's
+// labyrinth does.
 TEST_P(MovieRulesTest, ThePlaysBackdropCoversThePageAndWhatAnyWindowShowsAroundIt) {
   const movie::Symbol& scene = vantor_test::symbolOf(*mainMovie(), GetParam().scene);
   ASSERT_FALSE(scene.children.empty());
@@ -61,7 +63,7 @@ TEST_P(MovieRulesTest, ThePlaysBackdropCoversThePageAndWhatAnyWindowShowsAroundI
   ASSERT_EQ(at.scaleY, 1);
   ASSERT_EQ(at.rotation, 0);
   const double x = -GetParam().sceneX - at.x, y = -GetParam().sceneY - at.y;
-  EXPECT_TRUE(vantor_test::covers(*backdrop.symbol, 1, {x - 200, y - 820, x + 1212 + 200, y + 767 + 820}));
+  EXPECT_TRUE(vantor_test::covers(*backdrop.symbol, 1, {x - 200, y, x + 1212 + 200, y + 767 + 820}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, MovieRulesTest, ::testing::ValuesIn(vantor_test::games()),
