@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <typeinfo>
@@ -153,7 +155,65 @@ bool missesArea(const movie::Box& box, const cairo_matrix_t& m, int32_t width, i
   return !(box.right + m.x0 > 0 && box.left + m.x0 < width && box.bottom + m.y0 > 0 && box.top + m.y0 < height);
 }
 
+std::array<double, 8> wordsOf(const Tint& t) { return {t.rm, t.gm, t.bm, t.am, t.ro, t.go, t.bo, t.ao}; }
+
+// The bitmap's pixels as cairo takes them: premultiplied, under the tint.
+void convertPixels(const flash::display::BitmapData& data, const Tint& tint, std::vector<uint32_t>& into) {
+  const std::vector<uint32_t>& pixels = data.pixels();
+  into.resize(pixels.size());
+  const bool plain = tint.identity();
+  const bool opaque = !data.transparent();
+  std::transform(pixels.begin(), pixels.end(), into.begin(), [&](uint32_t argb) {
+    if (opaque) argb |= 0xff000000;
+    return premultiply(plain ? argb : tint.apply(argb));
+  });
+}
+
 }  // namespace
+
+// The pixels of the bitmaps a frame drew, as cairo takes them, each kept while its bitmap is drawn again
+// unchanged and under the same tint: converting a large bitmap's pixels costs far more than putting them
+// down. What a frame did not draw is given back after it.
+class BitmapCache {
+ public:
+  // The bitmap's pixels under the tint, converted now unless an earlier frame did.
+  std::vector<uint32_t>& pixelsOf(const std::shared_ptr<const flash::display::BitmapData>& data, const Tint& tint) {
+    Entry& entry = entries_[data.get()];
+    entry.lastUsed = frame_;
+    const std::array<double, 8> words = wordsOf(tint);
+    // An entry whose owner is gone is that of a bitmap that died, not of the one now at its address.
+    if (entry.owner.expired() || entry.version != data->version() || entry.tint != words) {
+      convertPixels(*data, tint, entry.pixels);
+      entry.owner = data;
+      entry.version = data->version();
+      entry.tint = words;
+    }
+    return entry.pixels;
+  }
+
+  // After each frame.
+  void endFrame() {
+    std::erase_if(entries_, [this](const auto& entry) { return entry.second.lastUsed != frame_; });
+    ++frame_;
+  }
+
+  size_t bytes() const {
+    size_t bytes = 0;
+    for (const auto& [data, entry] : entries_) bytes += sizeof(Entry) + entry.pixels.capacity() * sizeof(uint32_t);
+    return bytes;
+  }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const flash::display::BitmapData> owner;
+    uint64_t version = 0;
+    std::array<double, 8> tint{};  // wordsOf() the tint
+    std::vector<uint32_t> pixels;
+    uint64_t lastUsed = 0;  // the frame
+  };
+  std::unordered_map<const flash::display::BitmapData*, Entry> entries_;
+  uint64_t frame_ = 0;
+};
 
 class ShapeCache;
 struct Picture;
@@ -165,15 +225,17 @@ class Painter {
  public:
   // With a cache, shapes come from its pictures where they can, but for the cover's: the background that
   // stands for the clear must be drawn exactly.
+  // With a bitmap cache, the pixels of bitmaps are converted for cairo only when they change.
   Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
-          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr)
+          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr, BitmapCache* bitmaps = nullptr)
       : cr_(cr),
         width_(width),
         height_(height),
         scratch_(scratch),
         smoothing_(smoothing),
         cache_(cache),
-        cover_(cover) {
+        cover_(cover),
+        bitmaps_(bitmaps) {
     if (cache_) {
       target_ = cairo_get_target(cr_);
       buffer_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target_));
@@ -243,14 +305,16 @@ class Painter {
         break;
       }
       case Role::Kind::Bitmap: {
-        const auto data = static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
+        // Read only: asking a bitmap for its pixels to change would count as a change.
+        const std::shared_ptr<const flash::display::BitmapData> data =
+            static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
         if (!data) break;
         movie::Box area = kNoBox;
         extendUnder({0, 0, double(data->width()), double(data->height())}, matrix, area);
         if (missesArea(area, matrix, width_, height_)) break;
         cairo_set_matrix(cr_, &matrix);
         paints(&area, matrix);
-        drawBitmap(*data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
+        drawBitmap(data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
         break;
       }
       case Role::Kind::Container:
@@ -397,19 +461,18 @@ class Painter {
     }
   }
 
-  void drawBitmap(const flash::display::BitmapData& data, bool smoothing, const Tint& tint) {
-    const std::vector<uint32_t>& pixels = data.pixels();
-    if (pixels.empty()) return;  // disposed
+  void drawBitmap(const std::shared_ptr<const flash::display::BitmapData>& bitmap, bool smoothing, const Tint& tint) {
+    const flash::display::BitmapData& data = *bitmap;
+    if (data.pixels().empty()) return;  // disposed
     toCairo();
-    scratch_.resize(pixels.size());
-    const bool plain = tint.identity();
-    const bool opaque = !data.transparent();
-    std::transform(pixels.begin(), pixels.end(), scratch_.begin(), [&](uint32_t argb) {
-      if (opaque) argb |= 0xff000000;
-      return premultiply(plain ? argb : tint.apply(argb));
-    });
+    std::vector<uint32_t>* converted = &scratch_;
+    if (bitmaps_) {
+      converted = &bitmaps_->pixelsOf(bitmap, tint);
+    } else {
+      convertPixels(data, tint, scratch_);
+    }
     cairo_surface_t* image =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scratch_.data()), CAIRO_FORMAT_ARGB32,
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(converted->data()), CAIRO_FORMAT_ARGB32,
                                             data.width(), data.height(), data.width() * 4);
     cairo_set_source_surface(cr_, image, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr_), smoothing && smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -425,6 +488,7 @@ class Painter {
   bool smoothing_;
   ShapeCache* cache_;
   const DisplayObject* cover_;
+  BitmapCache* bitmaps_;
   movie::Box painted_ = kNoBox;
   // With a cache: the buffer's pixels, and whether they are being written directly.
   cairo_surface_t* target_ = nullptr;
@@ -782,7 +846,11 @@ struct RunRenderers {
 }  // namespace
 
 Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
-    : run_(run), width_(0), height_(0), cache_(std::make_unique<ShapeCache>()) {
+    : run_(run),
+      width_(0),
+      height_(0),
+      cache_(std::make_unique<ShapeCache>()),
+      bitmaps_(std::make_unique<BitmapCache>()) {
   resize(width, height);
   if (run_.extension<RunRenderers>().live++ == 0) flash::display::BitmapData::setDrawFunction(run_, drawIntoBitmap);
 }
@@ -824,10 +892,11 @@ void Renderer::render(const flash::display::Stage& stage) {
   }
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
-  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover);
+  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover, bitmaps_.get());
   painter.drawChildren(stage, identity, Tint{});
   painter.finish();
   cache_->endFrame();
+  bitmaps_->endFrame();
   // Anti-aliasing stays within the shapes' bounds; a pixel more is kept for what smooths a bitmap.
   const movie::Box& p = cover ? movie::Box{0, 0, double(width_), double(height_)} : painter.painted();
   dirty_ = {int32_t(std::max(std::floor(p.left) - 1, 0.0)), int32_t(std::max(std::floor(p.top) - 1, 0.0)),
@@ -836,7 +905,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_surface_flush(surface_);
 }
 
-size_t Renderer::keptBytes() const { return cache_->bytes(); }
+size_t Renderer::keptBytes() const { return cache_->bytes() + bitmaps_->bytes(); }
 
 const uint8_t* Renderer::pixels() const { return cairo_image_surface_get_data(surface_); }
 
