@@ -97,6 +97,9 @@ void buterflyMain_140::frame137() { gotoAndPlay("fly"); }
 
 void photoFinal_134::construct() {
   MovieClip::construct();
+  // The photo and its flash and sparkles are only to be looked at: presses go through them.
+  setMouseEnabled(false);
+  setMouseChildren(false);
   addFrameScript(0, &photoFinal_134::frame1);
   addFrameScript(3, &photoFinal_134::frame4);
   addFrameScript(6, &photoFinal_134::frame7);

@@ -127,6 +127,9 @@ void owl_5::frame223() { stop(); }
 
 void photoFinal_26::construct() {
   MovieClip::construct();
+  // The photo and its flash and lights are only to be looked at: presses go through them.
+  setMouseEnabled(false);
+  setMouseChildren(false);
   addFrameScript(0, &photoFinal_26::frame1);
   addFrameScript(2, &photoFinal_26::frame3);
   addFrameScript(117, &photoFinal_26::frame118);

@@ -1,17 +1,22 @@
 // What every game's movie keeps, for each game in the games' table: its movie files and its tree page
 // show no words, what the code binds by name is a clip, every frame script of its clips is on a frame
-// the clip has, and the backdrop of its play covers the whole page.
+// the clip has, the backdrop of its play reaches past the page as far as any window shape from 9:21 to
+// 21:9 shows, and its play, started, fills such windows edge to edge.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "TempDir.h"
+#include "com/brimwick/vantor/view/minigame/MiniGame.h"
 #include "game/GameFixture.h"
 #include "movie/Movie.h"
 #include "support/Art.h"
 #include "support/Games.h"
+#include "support/Live.h"
+#include "support/Support.h"
 
 namespace {
 
@@ -43,9 +48,12 @@ TEST_P(MovieRulesTest, EveryFrameScriptIsOnAFrameOfItsClip) {
               ::testing::IsEmpty());
 }
 
-// Whatever else the play shows, its scene has a backdrop at the back that leaves no point of the tree
-// page bare.
-TEST_P(MovieRulesTest, ThePlaysBackdropCoversTheWholePage) {
+// Whatever else the play shows, its scene has a backdrop at the back that leaves no point bare of the
+// tree page and of what a window of any shape from 9:21 to 21:9 shows beside and below it (the page is
+// fitted to the window's width up to 3:2 and to its height beyond, a little larger than the window
+// either way); above the page a play may draw its own sky or leave the tree to show, as the mole's
+// labyrinth does.
+TEST_P(MovieRulesTest, ThePlaysBackdropCoversThePageAndWhatAnyWindowShowsAroundIt) {
   const movie::Symbol& scene = vantor_test::symbolOf(*mainMovie(), GetParam().scene);
   ASSERT_FALSE(scene.children.empty());
   const movie::TimelineChild& backdrop = scene.children.front();
@@ -55,13 +63,50 @@ TEST_P(MovieRulesTest, ThePlaysBackdropCoversTheWholePage) {
   ASSERT_EQ(at.scaleY, 1);
   ASSERT_EQ(at.rotation, 0);
   const double x = -GetParam().sceneX - at.x, y = -GetParam().sceneY - at.y;
-  EXPECT_TRUE(vantor_test::covers(*backdrop.symbol, 1, {x, y, x + 1212, y + 767}));
+  EXPECT_TRUE(vantor_test::covers(*backdrop.symbol, 1, {x - 200, y, x + 1212 + 200, y + 767 + 820}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, MovieRulesTest, ::testing::ValuesIn(vantor_test::games()),
                          [](const ::testing::TestParamInfo<GameRow>& row) {
                            return std::string(vantor_test::shortName(row.param.gameClass));
                          });
+
+// The play started, on windows from 21:9 and wider to 9:16, and a small old phone: the game drawn on its
+// own, and all that is drawn, paint every pixel of the window's edges.
+struct PlayWindow {
+  int32_t width, height;
+};
+class PlayFillsTheWindowTest : public ::testing::TestWithParam<std::tuple<GameRow, PlayWindow>>,
+                               public vantor_test::GameFolders {};
+
+TEST_P(PlayFillsTheWindowTest, ThePlayAsItStartsFillsTheWindow) {
+  const auto& [row, window] = GetParam();
+  vantor_test::LiveRun run(assets.path(), data.path(), 1, window.width, window.height);
+  const auto game = run.openGame(row.page);
+  ASSERT_TRUE(game);
+  const auto start = run.find(vantor_test::startPath(row.page));
+  ASSERT_TRUE(start);
+  run.tap(*start);
+  const std::string scene = vantor_test::gamePath(row.page) + "." + std::string(vantor_test::shortName(row.scene));
+  ASSERT_TRUE(run.tickUntil([&] { return run.find(scene) != nullptr; }, 400)) << "no " << scene;
+  run.tick(60);
+  EXPECT_EQ(run.unpaintedEdges(*game), "") << "the game on its own";
+  EXPECT_EQ(run.unpaintedEdges(*run.find("Main")), "") << "all that is drawn";
+}
+
+std::string playCaseName(const ::testing::TestParamInfo<std::tuple<GameRow, PlayWindow>>& p) {
+  const GameRow& row = std::get<0>(p.param);
+  const PlayWindow& window = std::get<1>(p.param);
+  return std::string(vantor_test::shortName(row.gameClass)) + "_" + std::to_string(window.width) + "x" +
+         std::to_string(window.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, PlayFillsTheWindowTest,
+    ::testing::Combine(::testing::ValuesIn(vantor_test::games()),
+                       ::testing::Values(PlayWindow{1024, 768}, PlayWindow{1136, 640}, PlayWindow{2560, 1080}, PlayWindow{2400, 1080},
+                                         PlayWindow{800, 1280}, PlayWindow{768, 1024}, PlayWindow{480, 320})),
+    playCaseName);
 
 // The rule finds what it is for: a clip of the movie one frame shorter than its class's last script.
 TEST(MovieRuleCheckTest, AScriptPastTheLastFrameIsFound) {

@@ -10,6 +10,7 @@
 #include "com/brimwick/vantor/view/tree/Tree.h"
 #include "flash/Runtime.h"
 #include "flash/Trace.h"
+#include "flash/display/Bitmap.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
 #include "flash/media/Audio.h"
@@ -92,6 +93,33 @@ void LiveRun::tap(const flash::display::DisplayObject& object) {
 
 bool LiveRun::waitForHome() {
   return tickUntil([&] { return find("Main.Navigator.Home") != nullptr; }, 400);
+}
+
+std::string LiveRun::unpaintedEdges(const flash::display::DisplayObject& scene) {
+  const flash::Runtime::Activation active(player_->runtime());
+  const int32_t w = player_->stage().stageWidth(), h = player_->stage().stageHeight();
+  flash::display::BitmapData picture(w, h, true, 0);
+  const auto matrix = scene.concatenatedMatrix();
+  picture.draw(scene, &matrix);
+  const auto painted = [&](int32_t x, int32_t y) { return (picture.getPixel32(x, y) >> 24) == 0xff; };
+  std::string gaps;
+  // Each edge walked along its length; a stretch is told by its first and last pixel.
+  const auto walk = [&](const char* edge, int32_t length, auto at) {
+    for (int32_t i = 0; i < length;) {
+      if (at(i)) {
+        ++i;
+        continue;
+      }
+      const int32_t first = i;
+      while (i < length && !at(i)) ++i;
+      gaps += std::string(edge) + " " + std::to_string(first) + "-" + std::to_string(i - 1) + "; ";
+    }
+  };
+  walk("top", w, [&](int32_t x) { return painted(x, 0) && painted(x, 1); });
+  walk("bottom", w, [&](int32_t x) { return painted(x, h - 1) && painted(x, h - 2); });
+  walk("left", h, [&](int32_t y) { return painted(0, y) && painted(1, y); });
+  walk("right", h, [&](int32_t y) { return painted(w - 1, y) && painted(w - 2, y); });
+  return gaps;
 }
 
 bool LiveRun::openHub() {

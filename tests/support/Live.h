@@ -91,6 +91,10 @@ class LiveRun {
   };
   void leave(Leave how);
 
+  // The stretches of the window's edges (two pixels deep) that the object, drawn alone where it stands,
+  // leaves unpainted or only partly painted, as "top 0-319; left 40-80; ": "" when it paints them all.
+  std::string unpaintedEdges(const flash::display::DisplayObject& scene);
+
   // Everything of the run that could still reach the object or one of its descendants, one line
   // each (see vantor_test::hooksLeftBy).
   std::vector<std::string> hooksLeftBy(const flash::display::DisplayObject& object);

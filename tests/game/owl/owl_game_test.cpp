@@ -104,6 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ParadeCase{{"driezas", "drugelis", "meskenas", "siksnosparnis", "paukstis", "ziogas"},
                                  {"peliukas", "peliukas"}}));
 
+// While the night falls over the day the spot stays dark; it lights up with the owl's eyes.
+TEST_F(NightTest, TheSpotLightsUpWithTheEyesNotWhileTheNightFalls) {
+  for (int frame = 0; frame < 14; ++frame) {
+    EXPECT_FALSE(night->maske->visible()) << "frame " << frame;
+    run.tick();
+  }
+  EXPECT_TRUE(run.tickUntil([&] { return night->eyes->visible(); }, 10));
+  EXPECT_TRUE(night->maske->visible());
+}
+
 TEST_F(NightTest, WithEveryAnimalCaughtTheNightEndsTwoSecondsLater) {
   for (auto& animal : night->animals) animal.onStage = false;
   bool finished = false;

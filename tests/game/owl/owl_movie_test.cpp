@@ -63,8 +63,8 @@ struct Piece {
 constexpr Piece kPuzzle[] = {
     {"animal1", "siksnosparnis", 62, 82, 0.62, 180}, {"animal2", "driezas", 668, 70, 0.93, 5.3506},
     {"animal3", "drugelis", 542, 54, 0.56, -17},     {"animal4", "ziogas", 372, 49, 1.06, -12.4},
-    {"animal5", "meskenas", 224, 70, 0.42, 32.7},    {"animal6", "paukstis", -106, 52, 0.99, 0.9},
-    {"animal7", "peliukas", 788, 58, 0.67, 3.227},
+    {"animal5", "meskenas", 224, 70, 0.42, 32.7},    {"animal6", "paukstis", -94, 52, 0.99, 0.9},
+    {"animal7", "peliukas", 778, 58, 0.67, 3.227},
 };
 
 // The clip the catching code makes for each animal, and the pose it stops it on (frame 1 without a

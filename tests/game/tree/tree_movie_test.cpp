@@ -19,18 +19,23 @@ using vantor_test::mainMovie;
 const movie::Symbol& symbol(std::string_view className) { return vantor_test::symbolOf(*mainMovie(), className); }
 using vantor_test::childOf;
 
-TEST(TreeMovieTest, EveryPageIsOneFullScreenPageOfItsOwnColour) {
-  std::set<movie::Argb> colours;
+// The pages are drawn on one tree that scrolls with them: from the sky above the crown to the earth
+// under the roots, reaching past the six pages on every side as far as a 9:21 or 21:9 window shows.
+TEST(TreeMovieTest, TheTreeBehindThePagesReachesPastEveryWindowShape) {
+  const movie::TimelineChild* backdrop = childOf(symbol("com.brimwick.vantor.view.tree.Tree"), "backdrop");
+  ASSERT_NE(backdrop, nullptr);
+  const movie::Box box = vantor_test::drawnBox(*backdrop->symbol, 1);
+  EXPECT_LE(box.left, -320);
+  EXPECT_GE(box.right, 1212 + 320);
+  EXPECT_LE(box.top, -900);
+  EXPECT_GE(box.bottom, 6 * 767 + 900);
   for (int i = 1; i <= 6; ++i) {
     const movie::Symbol& page = symbol("com.brimwick.vantor.view.tree.TreePart" + std::to_string(i));
     SCOPED_TRACE(page.className);
     EXPECT_EQ(page.base, movie::Base::Sprite);
-    ASSERT_FALSE(page.shapes.empty());
-    const movie::Shape& background = page.shapes.front();
-    EXPECT_EQ(background.kind, movie::Shape::Kind::Rect);
-    EXPECT_EQ(background.points, (std::vector<double>{0, 0, 1212, 767}));
-    ASSERT_TRUE(background.fill);
-    EXPECT_TRUE(colours.insert(*background.fill).second) << "a colour of an earlier page";
+    // What a page draws of its own sits on the tree: it leaves the tree to show at its corners.
+    EXPECT_FALSE(vantor_test::draws(page, 1, {0, 0}));
+    EXPECT_FALSE(vantor_test::draws(page, 1, {1211, 766}));
   }
 }
 

@@ -237,6 +237,7 @@ void Tree::activatePart() {
 
 void Tree::setFirstpartY(double value) {
   _firstpartY = value;
+  if (backdrop) backdrop->setY(flash::toInt32(value));
   for (size_t i = 0; i < parts.size(); ++i) {
     TreePart& part = *parts[i];
     const int32_t p = flash::toInt32(value + PITCH * static_cast<double>(i));

@@ -12,6 +12,8 @@
 
 #include "com/brimwick/vantor/view/iScreen.h"
 #include "flash/Ref.h"
+#include "flash/display/Child.h"
+#include "flash/display/MovieClip.h"
 #include "flash/display/Sprite.h"
 #include "flash/events/Event.h"
 #include "flash/events/InputEvents.h"
@@ -98,6 +100,9 @@ class Tree : public flash::display::Sprite, public iScreen {
   // The opening scroll is still running: until it ends the tree stays locked on every visit (a scroll
   // of its own would take the opening's tween over, and its end would never come).
   bool opening = true;
+  // The tree itself behind the pages, from the sky above the crown down to the roots: it scrolls with
+  // the pages and reaches past them on every side, so that any window shape shows only tree.
+  flash::display::Child<flash::display::MovieClip> backdrop{this, "backdrop"};
 
  private:
   // Starts the one-second scroll of the top page to that y; the page then in view is activated.

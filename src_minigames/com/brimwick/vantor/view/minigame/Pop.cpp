@@ -4,6 +4,9 @@ namespace com::brimwick::vantor::view::minigame {
 
 void pop::construct() {
   MovieClip::construct();
+  // Only a burst: a press goes through it to whatever lies beneath.
+  setMouseEnabled(false);
+  setMouseChildren(false);
   addFrameScript(42, &pop::frame43);
 }
 

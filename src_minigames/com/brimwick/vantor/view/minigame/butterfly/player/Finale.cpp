@@ -27,6 +27,9 @@ void Drugelis::frame295() { gotoAndPlay("repeat"); }
 
 void EndLights::construct() {
   MovieClip::construct();
+  // Only a light: a press goes through it to whatever lies beneath, the butterfly first of all.
+  setMouseEnabled(false);
+  setMouseChildren(false);
   addFrameScript(42, &EndLights::frame43);
 }
 

@@ -416,8 +416,9 @@ void Kirmele::createDrugelis() {
   const auto lights = flash::create<EndLights>();
   lights->setScaleY(1);
   lights->setScaleX(1);
-  lights->setX(butterfly->x());
-  lights->setY(butterfly->y());
+  // The burst lights up about the butterfly as it is drawn, away from its clip's origin.
+  lights->setX(butterfly->x() + drg->x());
+  lights->setY(butterfly->y() + drg->y());
   addChild(lights);
   SoundManager::getInstance()->playSfx(SoundsAssets::SOUND_Kurmis_Raktas_01, 0, 0, 1);
   butterfly->addEventListener(MouseEvent::MOUSE_DOWN, this, &Kirmele::hadleButterfly, false, 0, true);

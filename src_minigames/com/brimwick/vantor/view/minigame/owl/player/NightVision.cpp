@@ -54,8 +54,8 @@ struct PuzzlePiece {
 constexpr PuzzlePiece kPuzzle[] = {
     {"animal1", "siksnosparnis", 62, 82, 0.62, 180}, {"animal2", "driezas", 668, 70, 0.93, 5.3506},
     {"animal3", "drugelis", 542, 54, 0.56, -17},     {"animal4", "ziogas", 372, 49, 1.06, -12.4},
-    {"animal5", "meskenas", 224, 70, 0.42, 32.7},    {"animal6", "paukstis", -106, 52, 0.99, 0.9},
-    {"animal7", "peliukas", 788, 58, 0.67, 3.227},
+    {"animal5", "meskenas", 224, 70, 0.42, 32.7},    {"animal6", "paukstis", -94, 52, 0.99, 0.9},
+    {"animal7", "peliukas", 778, 58, 0.67, 3.227},
 };
 
 Ref<MovieClip> clipNamed(const flash::display::DisplayObjectContainer& holder, std::string_view name) {
@@ -194,6 +194,8 @@ void NightVision::init() {
                  .ease = easing::Linear::easeNone,
                  .onComplete = flash::weakly(this, [](NightVision& night) { night.initEyes(); })});
   light->setVisible(false);
+  // The spot lights up with the owl's eyes, once the night has fallen, not over the day.
+  maske->setVisible(false);
   panel->setVisible(false);
   panelItems.clear();
   for (const PuzzlePiece& piece : kPuzzle) panelItems.push_back(clipNamed(*panel, piece.slot));
@@ -229,6 +231,7 @@ void NightVision::initEyes() {
   light->setScaleY(0.1);
   maske->setScaleX(0.1);
   maske->setScaleY(0.1);
+  maske->setVisible(true);
   light->setVisible(true);
   maske->setX(440);
   maske->setY(320);

@@ -1,0 +1,164 @@
+// Where a child's finger lands, through the player's own press path: every creature of the night
+// takes a finger-wide press (about 40 px at 1024 x 768) anywhere around the middle of where it is
+// drawn, as it walks; the lights, the flash and the photos only show, and a press on them goes on to
+// what lies beneath.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
+#include "com/brimwick/vantor/view/minigame/butterfly/ButterflyGame.h"
+#include "com/brimwick/vantor/view/minigame/butterfly/player/Finale.h"
+#include "com/brimwick/vantor/view/minigame/butterfly/player/Kirmele.h"
+#include "com/brimwick/vantor/view/minigame/owl/OwlGame.h"
+#include "com/brimwick/vantor/view/minigame/owl/player/NightVision.h"
+#include "flash/Runtime.h"
+#include "flash/display/Stage.h"
+#include "support/Support.h"
+
+namespace {
+
+namespace minigame = com::brimwick::vantor::view::minigame;
+using flash::display::DisplayObject;
+using flash::geom::Point;
+
+// Whether `object` is `ancestor` or lies inside it.
+bool within(const DisplayObject* object, const DisplayObject& ancestor) {
+  for (; object; object = object->parentRaw())
+    if (object == &ancestor) return true;
+  return false;
+}
+
+class TapsTest : public ::testing::Test, public vantor_test::GameFolders {
+ protected:
+  TapsTest() : run(assets.path(), data.path()) {}
+
+  // The centre of what the object shows, on the stage.
+  Point middle(const DisplayObject& object) {
+    const flash::Runtime::Activation active(run.player().runtime());
+    const auto box = object.getBounds(&run.player().stage());
+    return {box.x + box.width / 2, box.y + box.height / 2};
+  }
+  // Whether a press at the point goes to the object or something inside it.
+  bool takes(const DisplayObject& object, Point at) {
+    const flash::Runtime::Activation active(run.player().runtime());
+    return within(run.player().targetAt(at.x, at.y).get(), object);
+  }
+
+  void openHubAtRest() {
+    ASSERT_TRUE(run.openHub());
+    ASSERT_TRUE(run.tickUntil([&] { return run.find("Main.Navigator.Tree.Controlls")->visible(); }, 200));
+    run.tick(10);
+  }
+
+  vantor_test::LiveRun run;
+};
+
+// A fingertip: its middle and eight points on a circle of 20 px about it.
+const std::vector<Point> kFinger = {{0, 0},     {20, 0},  {-20, 0},  {0, 20},  {0, -20},
+                                    {14, 14},   {14, -14}, {-14, 14}, {-14, -14}};
+
+TEST_F(TapsTest, EveryAnimalOfTheNightTakesAFingerAnywhereAboutItsMiddleAsItWalks) {
+  openHubAtRest();
+  const auto owl = std::dynamic_pointer_cast<minigame::owl::OwlGame>(run.find("Main.Navigator.Tree.TreePart2.OwlGame"));
+  ASSERT_TRUE(owl);
+  ASSERT_TRUE(run.tickUntil([&] { return owl->activated; }, 200));
+  run.tap(*owl->bigOwl.get());
+  ASSERT_TRUE(run.tickUntil([&] { return owl->night != nullptr; }, 400));
+  const auto night = owl->night.shared();
+  const std::vector<std::pair<std::string, std::shared_ptr<flash::display::MovieClip>>> parade = {
+      {"lizard", night->driezas.shared()},   {"butterfly", night->drugelis.shared()},
+      {"raccoon", night->meskenas.shared()}, {"bat", night->siksnosparnis.shared()},
+      {"bird", night->paukstis.shared()},    {"mouse", night->peliukas.shared()},
+      {"grasshopper", night->ziogas.shared()}};
+  const auto& stage = run.player().stage();
+  std::set<std::string> seen;
+  std::vector<std::string> missed;
+  // Every walk of the parade, uncaught, looked at every tenth frame.
+  for (int frame = 0; frame < 2600; frame += 10) {
+    run.tick(10);
+    for (const auto& [name, animal] : parade) {
+      if (!animal->visible()) continue;
+      const Point centre = middle(*animal);
+      if (centre.x < 30 || centre.y < 30 || centre.x > stage.stageWidth() - 30 || centre.y > stage.stageHeight() - 30)
+        continue;
+      seen.insert(name);
+      for (const Point& offset : kFinger) {
+        if (!takes(*animal, {centre.x + offset.x, centre.y + offset.y}))
+          missed.push_back(name + " at frame " + std::to_string(frame) + " (" + std::to_string(int(offset.x)) + ", " +
+                           std::to_string(int(offset.y)) + ")");
+      }
+    }
+  }
+  EXPECT_EQ(seen.size(), parade.size()) << "every animal walks in view";
+  EXPECT_EQ(missed, std::vector<std::string>{});
+}
+
+TEST_F(TapsTest, TheButterflysLightBurstAndPhotoLetPressesThrough) {
+  openHubAtRest();
+  run.tap(*run.find("Main.Navigator.Tree.Controlls.upArrow"));
+  const auto butterfly = std::dynamic_pointer_cast<minigame::butterfly::ButterflyGame>(
+      run.find("Main.Navigator.Tree.TreePart1.ButterflyGame"));
+  ASSERT_TRUE(butterfly);
+  ASSERT_TRUE(run.tickUntil([&] { return butterfly->activated; }, 200));
+  run.tap(*butterfly->worm->over.get());
+  ASSERT_TRUE(run.tickUntil([&] { return butterfly->kirmele != nullptr; }, 120));
+  const auto play = butterfly->kirmele.shared();
+  run.tick(60);
+  {
+    const flash::Runtime::Activation active(run.player().runtime());
+    play->createDrugelis();
+  }
+  const auto lights = run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.EndLights");
+  const auto flier = std::dynamic_pointer_cast<minigame::butterfly::player::Drugelis>(
+      run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.Drugelis"));
+  ASSERT_TRUE(lights);
+  ASSERT_TRUE(flier);
+  // The burst shines about the butterfly, and for all of its 0.7 s a finger on the butterfly reaches it.
+  {
+    const flash::Runtime::Activation active(run.player().runtime());
+    EXPECT_EQ(lights->x(), flier->x() + flier->drg->x());
+    EXPECT_EQ(lights->y(), flier->y() + flier->drg->y());
+  }
+  for (int frame = 0; frame < 21; ++frame) {
+    run.tick();
+    if (frame < 8) continue;  // it grows out of the cocoon first
+    const Point at = run.onStage(*flier, {90, -123});
+    for (const Point& offset : kFinger)
+      EXPECT_TRUE(takes(*flier, {at.x + offset.x, at.y + offset.y})) << "frame " << frame;
+  }
+  run.tap(*flier);
+  run.tick(5);
+  run.tap(*flier);
+  run.tick(30);
+  for (const Point& offset : kFinger) {
+    const Point at = middle(*play->finalShot.get());
+    EXPECT_FALSE(takes(*play->finalShot.get(), {at.x + offset.x * 5, at.y + offset.y * 5})) << "the butterfly's photo";
+  }
+}
+
+TEST_F(TapsTest, TheOwlsPhotoLetsPressesThrough) {
+  openHubAtRest();
+  const auto owl = std::dynamic_pointer_cast<minigame::owl::OwlGame>(run.find("Main.Navigator.Tree.TreePart2.OwlGame"));
+  ASSERT_TRUE(owl);
+  ASSERT_TRUE(run.tickUntil([&] { return owl->activated; }, 200));
+  run.tap(*owl->bigOwl.get());
+  ASSERT_TRUE(run.tickUntil([&] { return owl->night != nullptr; }, 400));
+  run.tick(10);
+  {
+    const flash::Runtime::Activation active(run.player().runtime());
+    owl->night->dispatchEvent(
+        flash::create<minigame::MiniGameEvent>(minigame::MiniGameEvent::GAME_FINISH, false, false));
+  }
+  run.tick(40);
+  for (const Point& offset : kFinger) {
+    const Point at = middle(*owl->finalShot.get());
+    EXPECT_FALSE(takes(*owl->finalShot.get(), {at.x + offset.x * 5, at.y + offset.y * 5}));
+  }
+}
+
+}  // namespace
