@@ -134,17 +134,18 @@ std::string usageText() {
       "Input script: one event a line, \"<frame> <command> <arguments>\"; the event comes before that\n"
       "frame's tick (frames count from 1). '#' starts a comment. X Y are stage pixels; wherever X Y\n"
       "stands, a PATH from the stage may stand (e.g. Main.Navigator.Home.playBut): the centre of that\n"
-      "object's visible bounds.\n"
-      "  <frame> press X Y\n"
-      "  <frame> move X Y\n"
-      "  <frame> release X Y\n"
-      "  <frame> tap X Y               press and release\n"
-      "  <frame> drag X1 Y1 X2 Y2 N    press, N moves, release\n"
-      "  <frame> resize W H            resize the stage\n"
-      "  <frame> deactivate            as if the window were hidden\n"
-      "  <frame> activate              as if the window were shown again\n"
-      "  <frame> screenshot FILE       save the frame as a PNG image\n"
-      "  <frame> dump FILE             write the display list as JSON\n";
+      "object's visible bounds. A press, move, release, tap or drag may end in \"finger F\" (F from 1\n"
+      "to 10): the touch point it moves; without it, finger 1, the primary touch point (the mouse).\n"
+      "  <frame> press X Y [finger F]\n"
+      "  <frame> move X Y [finger F]\n"
+      "  <frame> release X Y [finger F]\n"
+      "  <frame> tap X Y [finger F]               press and release\n"
+      "  <frame> drag X1 Y1 X2 Y2 N [finger F]    press, N moves, release\n"
+      "  <frame> resize W H                       resize the stage\n"
+      "  <frame> deactivate                       as if the window were hidden\n"
+      "  <frame> activate                         as if the window were shown again\n"
+      "  <frame> screenshot FILE                  save the frame as a PNG image\n"
+      "  <frame> dump FILE                        write the display list as JSON\n";
   return text;
 }
 
