@@ -77,16 +77,17 @@ class Session {
       case Op::Release:
       case Op::Tap: {
         const auto p = resolve(player_, line.from, where);
-        if (line.op == Op::Press || line.op == Op::Tap) player_.pointerDown(p.x, p.y);
-        if (line.op == Op::Move) player_.pointerMove(p.x, p.y);
-        if (line.op == Op::Release || line.op == Op::Tap) player_.pointerUp(p.x, p.y);
+        const int32_t id = touchPointOf(line);
+        if (line.op == Op::Press || line.op == Op::Tap) player_.pointerDown(p.x, p.y, id);
+        if (line.op == Op::Move) player_.pointerMove(p.x, p.y, id);
+        if (line.op == Op::Release || line.op == Op::Tap) player_.pointerUp(p.x, p.y, id);
         break;
       }
       case Op::Drag: {
         // The press now, then one move a frame; the release with the last move.
         const auto from = resolve(player_, line.from, where);
         const auto to = resolve(player_, line.to, where);
-        player_.pointerDown(from.x, from.y);
+        player_.pointerDown(from.x, from.y, touchPointOf(line));
         for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y)) queue_.add(std::move(event));
         break;
       }

@@ -98,6 +98,16 @@ class Arguments {
     return *value;
   }
 
+  // An optional "finger F" at the end of a pointer line; finger 1 when there is none.
+  int finger() {
+    if (next_ == tokens_.size() || tokens_[next_] != "finger") return 1;
+    ++next_;
+    const int n = whole("F (finger)");
+    if (n < 1 || n > kMaxFingers)
+      fail("finger must be from 1 to " + std::to_string(kMaxFingers) + ", got " + std::to_string(n));
+    return n;
+  }
+
   void end() const {
     if (next_ < tokens_.size()) fail("extra argument " + quoted(tokens_[next_]));
   }
@@ -138,7 +148,10 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
     case ScriptOp::Press:
     case ScriptOp::Move:
     case ScriptOp::Release:
-    case ScriptOp::Tap: line.from = args.point("point"); break;
+    case ScriptOp::Tap:
+      line.from = args.point("point");
+      line.finger = args.finger();
+      break;
     case ScriptOp::Drag:
       line.from = args.point("start point");
       line.to = args.point("end point");
@@ -150,6 +163,7 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
         args.fail("its release at frame " + std::to_string(release) + " is past the last frame, " +
                   std::to_string(kLastScriptFrame));
       }
+      line.finger = args.finger();
       break;
     case ScriptOp::Resize:
       line.width = args.whole("W");

@@ -2,7 +2,8 @@
 // Input scripts of the headless player: one event a line, "<frame> <command> <arguments>", '#' for
 // comments. A point is "X Y" in stage pixels or a PATH (a dotted path from the stage whose steps
 // name a child by instance name or by its class's short name), meaning the centre of that object's
-// visible bounds.
+// visible bounds. A pointer line (press, move, release, tap, drag) may end in "finger F", F from 1 to
+// 10: the touch point it moves (1, the primary touch point or mouse, when it says none).
 
 #include <cstdint>
 #include <filesystem>
@@ -30,12 +31,19 @@ struct ScriptLine {
   ScriptPoint from;           // press, move, release, tap, drag start
   ScriptPoint to;             // drag end
   int steps = 0;              // drag: moves between press and release (at least 1)
+  int finger = 1;             // press, move, release, tap, drag: 1 is the primary touch point (the mouse)
   int width = 0, height = 0;  // resize
   std::string file;           // screenshot, dump
 };
 
 // The most moves a drag may spread over.
 constexpr int kMaxDragSteps = 10'000;
+// Fingers a script can put down at once: "finger F" after a pointer line's arguments, F from 1.
+constexpr int kMaxFingers = 10;
+
+// The player's touch point of a line's finger: the mouse's, 0, for finger 1; F - 1 for finger F (the
+// window's fingers count from 1).
+inline int32_t touchPointOf(const ScriptLine& line) { return line.finger - 1; }
 
 // The last frame a script may reach: frame numbers are ints.
 constexpr int kLastScriptFrame = std::numeric_limits<int>::max();

@@ -74,7 +74,10 @@ std::optional<HostInput> InputMapper::fingerEvent(const SDL_TouchFingerEvent& ev
   const double x = double(event.x) * width_, y = double(event.y) * height_;
   if (event.type == SDL_FINGERDOWN) {
     int32_t id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    if (event.touchId == kScriptTouchId)
+      id = static_cast<int32_t>(event.fingerId);
+    else
+      while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
     fingers_[key] = id;
     return host::Pointer{host::Pointer::Down, id, x, y};
   }
@@ -118,8 +121,9 @@ bool showsOnADisplay() {
 }
 
 // An input script played into SDL's event queue: pointer lines become mouse events at stage
-// (= window) pixels, resize sets the window's size, deactivate and activate are the window being
-// minimised and restored; screenshots and dumps are taken at once.
+// (= window) pixels, or, for a finger other than the first, touch events of the script's own touch
+// device; resize sets the window's size, deactivate and activate are the window being minimised and
+// restored; screenshots and dumps are taken at once.
 class ScriptFeed {
  public:
   ScriptFeed(std::vector<ScriptLine> lines, std::string name, SDL_Window* window, player::Player& player,
@@ -147,16 +151,16 @@ class ScriptFeed {
       case Op::Release:
       case Op::Tap: {
         const auto p = resolve(line.from, where);
-        if (line.op == Op::Press || line.op == Op::Tap) button(SDL_MOUSEBUTTONDOWN, p);
-        if (line.op == Op::Move) motion(p);
-        if (line.op == Op::Release || line.op == Op::Tap) button(SDL_MOUSEBUTTONUP, p);
+        if (line.op == Op::Press || line.op == Op::Tap) pointer(SDL_MOUSEBUTTONDOWN, line, p);
+        if (line.op == Op::Move) pointer(SDL_MOUSEMOTION, line, p);
+        if (line.op == Op::Release || line.op == Op::Tap) pointer(SDL_MOUSEBUTTONUP, line, p);
         break;
       }
       case Op::Drag: {
         // The press now, then one move a frame; the release with the last move.
         const auto from = resolve(line.from, where);
         const auto to = resolve(line.to, where);
-        button(SDL_MOUSEBUTTONDOWN, from);
+        pointer(SDL_MOUSEBUTTONDOWN, line, from);
         for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y)) queue_.add(std::move(event));
         break;
       }
@@ -180,6 +184,29 @@ class ScriptFeed {
     auto object = findByPath(player_.stage(), *point.path);
     if (!object) throw ScriptError(where + ": nothing on the stage at " + *point.path);
     return centreOf(*object);
+  }
+
+  // A mouse event (down, motion or up) for the first finger; the matching touch event for another.
+  void pointer(Uint32 type, const ScriptLine& line, flash::geom::Point p) {
+    if (line.finger == 1) {
+      if (type == SDL_MOUSEMOTION)
+        motion(p);
+      else
+        button(type, p);
+      return;
+    }
+    int width = 1, height = 1;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_Event e{};
+    e.tfinger.type = type == SDL_MOUSEBUTTONDOWN ? SDL_FINGERDOWN
+                     : type == SDL_MOUSEMOTION   ? SDL_FINGERMOTION
+                                                 : SDL_FINGERUP;
+    e.tfinger.windowID = SDL_GetWindowID(window_);
+    e.tfinger.touchId = kScriptTouchId;
+    e.tfinger.fingerId = touchPointOf(line);
+    e.tfinger.x = static_cast<float>(p.x / std::max(width, 1));
+    e.tfinger.y = static_cast<float>(p.y / std::max(height, 1));
+    SDL_PushEvent(&e);
   }
 
   void button(Uint32 type, flash::geom::Point p) {

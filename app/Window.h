@@ -54,8 +54,13 @@ struct Quit {
 
 using HostInput = std::variant<host::Pointer, host::Resize, host::Activation, host::ToggleFullscreen, host::Quit>;
 
+// The touch device an input script's fingers come from in the window: each of its fingers is the
+// touch point whose id is its finger id.
+constexpr SDL_TouchID kScriptTouchId = 0x56414E54;
+
 // Turns SDL events into the host's input. The left mouse button is touch point 0; each finger down
-// takes the lowest free id from 1, kept until it lifts, and its position is scaled to the window.
+// takes the lowest free id from 1 (a script's finger the id it names), kept until it lifts, and its
+// position is scaled to the window.
 // Size changes come out only when the size really differs. Whether the window is in sight (hidden
 // or minimised, or shown or restored; focus does not count) is asked once per batch of events.
 class InputMapper {

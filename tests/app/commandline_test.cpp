@@ -149,8 +149,9 @@ TEST(CommandLineUsage, SaysTheLimitsOfTheScreen) {
 
 TEST(CommandLineUsage, ListsEveryScriptCommand) {
   std::string usage = usageText();
-  for (std::string command : {"press X Y", "move X Y", "release X Y", "tap X Y", "drag X1 Y1 X2 Y2 N", "resize W H",
-                              "deactivate", "activate", "screenshot FILE", "dump FILE"})
+  for (std::string command :
+       {"press X Y [finger F]", "move X Y [finger F]", "release X Y [finger F]", "tap X Y [finger F]",
+        "drag X1 Y1 X2 Y2 N [finger F]", "resize W H", "deactivate", "activate", "screenshot FILE", "dump FILE"})
     EXPECT_NE(usage.find("<frame> " + command), std::string::npos) << command << " in\n" << usage;
 }
 

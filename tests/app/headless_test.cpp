@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,8 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Script.h"
@@ -236,6 +237,43 @@ TEST_F(HeadlessTest, TheRunLastsUntilTheScriptsLastLineUnlessFramesSaysAndThenNo
     EXPECT_EQ(err_.str(), c.message);
     EXPECT_EQ(fs::exists(folder_ / "end.json"), c.dumpedAt != 0);
   }
+}
+
+// The centre x of the bounds of the first object in the dump whose class ends in `name`; NaN when none.
+double centreXOf(const nlohmann::json& object, std::string_view name) {
+  if (object["class"].get<std::string>().ends_with(name))
+    return object["bounds"][0].get<double>() + object["bounds"][2].get<double>() / 2;
+  if (object.contains("children"))
+    for (const auto& child : object["children"])
+      if (const double x = centreXOf(child, name); !std::isnan(x)) return x;
+  return std::nan("");
+}
+
+// Two fingers scripted at once: in the owl's night the lizard is caught, a first finger goes down on
+// the night, a second drags the lizard, and the first lifts mid-drag. The lizard goes on following the
+// second finger, which alone drops it.
+TEST_F(HeadlessTest, ScriptedFingersAreTouchPointsOfTheirOwn) {
+  vantor::Options options;
+  options.frames = 870;
+  const fs::path early = folder_ / "early.json", late = folder_ / "late.json";
+  std::string script = "480 tap Main.Navigator.Home.playBut\n";
+  script += "700 tap Main.Navigator.Tree.TreePart2.OwlGame.bigOwl\n";
+  script += "809 tap 62.6 604.2\n";
+  script += "835 press 200 150\n";
+  script += "840 drag 460.7 352.7 800 352.7 10 finger 2\n";
+  script += "844 dump " + early.string() + "\n";
+  script += "845 release 200 150 finger 1\n";
+  script += "849 dump " + late.string() + "\n";
+  options.input = write("fingers.txt", script);
+  ASSERT_EQ(run(options), 0) << err_.str();
+  ASSERT_EQ(std::count(trace_.begin(), trace_.end(), "Click driezas"), 1) << "the lizard was caught";
+  const auto x = [](const fs::path& dump) {
+    std::ifstream in(dump);
+    return centreXOf(nlohmann::json::parse(in), "driezasInside");
+  };
+  // Five moves of the second finger, 33.93 px each, between the dumps.
+  EXPECT_NEAR(x(late) - x(early), 5 * 33.93, 0.5);
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "---!fnd"), 1) << "dropped once, by the second finger";
 }
 
 TEST_F(HeadlessTest, RefusesWhatItCannotDo) {

@@ -21,16 +21,18 @@ std::string show(const ScriptPoint& p) {
   return out.str();
 }
 
-// One parsed line as "LINE@FRAME command arguments", holding only the fields the command uses.
+// One parsed line as "LINE@FRAME command arguments", holding only the fields the command uses (a
+// pointer line's finger when it is not the first).
 std::string show(const ScriptLine& l) {
   std::ostringstream out;
   out << l.line << "@" << l.frame << " ";
+  const std::string finger = l.finger == 1 ? "" : " finger " + std::to_string(l.finger);
   switch (l.op) {
-    case Op::Press: out << "press " << show(l.from); break;
-    case Op::Move: out << "move " << show(l.from); break;
-    case Op::Release: out << "release " << show(l.from); break;
-    case Op::Tap: out << "tap " << show(l.from); break;
-    case Op::Drag: out << "drag " << show(l.from) << " " << show(l.to) << " " << l.steps; break;
+    case Op::Press: out << "press " << show(l.from) << finger; break;
+    case Op::Move: out << "move " << show(l.from) << finger; break;
+    case Op::Release: out << "release " << show(l.from) << finger; break;
+    case Op::Tap: out << "tap " << show(l.from) << finger; break;
+    case Op::Drag: out << "drag " << show(l.from) << " " << show(l.to) << " " << l.steps << finger; break;
     case Op::Resize: out << "resize " << l.width << "x" << l.height; break;
     case Op::Deactivate: out << "deactivate"; break;
     case Op::Activate: out << "activate"; break;
@@ -80,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(Paths, ScriptGood,
                                          ScriptCase{"1 drag Main.a Main.b 3", {"1@1 drag Main.a Main.b 3"}},
                                          ScriptCase{"1 drag 1 2 Main.b 3", {"1@1 drag 1,2 Main.b 3"}},
                                          ScriptCase{"1 drag Main.a 3 4 1", {"1@1 drag Main.a 3,4 1"}}));
+
+// Each pointer line may name its finger; finger 1, the primary touch point, is the one a line without
+// it moves.
+INSTANTIATE_TEST_SUITE_P(Fingers, ScriptGood,
+                         testing::Values(ScriptCase{"1 press 10 20 finger 2", {"1@1 press 10,20 finger 2"}},
+                                         ScriptCase{"2 move Main.a finger 10", {"1@2 move Main.a finger 10"}},
+                                         ScriptCase{"3 release 1 2 finger 1", {"1@3 release 1,2"}},
+                                         ScriptCase{"4 tap 5 6\tfinger\t3 # a third", {"1@4 tap 5,6 finger 3"}},
+                                         ScriptCase{"5 drag 1 2 Main.b 10 finger 4", {"1@5 drag 1,2 Main.b 10 finger 4"}},
+                                         ScriptCase{"6 press 1 2 finger 2\n6 press 3 4",
+                                                    {"1@6 press 1,2 finger 2", "2@6 press 3,4"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Layout, ScriptGood,
@@ -178,6 +191,20 @@ INSTANTIATE_TEST_SUITE_P(Points, ScriptBad,
 // What a resize of a bad size is told, after the size.
 const std::string kBadSize =
     "': expected W H, each from 1 to 16384, at most 33177600 pixels (7680x4320) in all (e.g. 1024 768)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fingers, ScriptBad,
+    testing::Values(BadScriptCase{"1 press 1 2 finger", "1: press: missing F (finger)"},
+                    BadScriptCase{"1 press 1 2 finger 0", "1: press: finger must be from 1 to 10, got 0"},
+                    BadScriptCase{"1 tap 1 2 finger 11", "1: tap: finger must be from 1 to 10, got 11"},
+                    BadScriptCase{"1 move 1 2 finger -1", "1: move: finger must be from 1 to 10, got -1"},
+                    BadScriptCase{"1 move 1 2 finger x", "1: move: bad number 'x' for F (finger): expected a whole number"},
+                    BadScriptCase{"1 drag 1 2 3 4 5 finger 2 3", "1: drag: extra argument '3'"},
+                    BadScriptCase{"1 drag 1 2 3 4 finger 2",
+                                  "1: drag: bad number 'finger' for N (steps): expected a whole number"},
+                    BadScriptCase{"1 release 1 2 fingers 2", "1: release: extra argument 'fingers'"},
+                    BadScriptCase{"1 resize 800 600 finger 2", "1: resize: extra argument 'finger'"},
+                    BadScriptCase{"1 deactivate finger 2", "1: deactivate: extra argument 'finger'"}));
 
 INSTANTIATE_TEST_SUITE_P(
     DragAndResize, ScriptBad,

@@ -95,6 +95,17 @@ TEST(WindowInput, FingersTakeTheLowestFreeIdFromOneAndAreScaledToTheWindow) {
   EXPECT_EQ(mapper.map(finger(SDL_FINGERUP, 501, 0.0f, 0.0f, 2)), up(3, 0, 0));
 }
 
+// A script's fingers (played into the window's own event queue) are the touch points they name; the
+// screen's own fingers take the ids left free.
+TEST(WindowInput, AScriptsFingerIsTheTouchPointItNames) {
+  InputMapper mapper(1000, 500);
+  EXPECT_EQ(mapper.map(finger(SDL_FINGERDOWN, 2, 0.5f, 0.5f, vantor::kScriptTouchId)), down(2, 500, 250));
+  EXPECT_EQ(mapper.map(finger(SDL_FINGERDOWN, 501, 0.25f, 0.5f)), down(1, 250, 250));
+  EXPECT_EQ(mapper.map(finger(SDL_FINGERDOWN, 502, 0.0f, 0.0f)), down(3, 0, 0));
+  EXPECT_EQ(mapper.map(finger(SDL_FINGERMOTION, 2, 0.75f, 0.5f, vantor::kScriptTouchId)), move(2, 750, 250));
+  EXPECT_EQ(mapper.map(finger(SDL_FINGERUP, 2, 1.0f, 1.0f, vantor::kScriptTouchId)), up(2, 1000, 500));
+}
+
 TEST(WindowInput, FingersFollowTheWindowsSize) {
   InputMapper mapper(1024, 768);
   ASSERT_EQ(mapper.map(window(SDL_WINDOWEVENT_SIZE_CHANGED, 400, 200)), resize(400, 200));

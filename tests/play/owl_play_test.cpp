@@ -2,15 +2,18 @@
 // input, on a 1024 x 768 screen (the game's design space is fitted to it, not drawn one to one): the
 // start tap and the owl's jump, the night with the spot above the finger and its beam, each of the
 // seven animals caught and fitted into the puzzle, a missed drop, the photo, and the next play; a
-// reset in every phase; and two fingers at once on a caught animal.
+// reset in every phase; two fingers at once on a caught animal; and a dragging finger lifted over the
+// hub's exit button, or unheard.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,6 +287,130 @@ TEST_F(OwlPlayTest, ASecondFingerNeitherTakesNorDropsTheAnimal) {
   run.player().pointerUp(start.x + 50, start.y, 0);
   run.tick();
   EXPECT_EQ(night->dragItem, nullptr);
+  EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
+}
+
+// The finger that drags a caught animal may come up over the hub's exit button, which sits above the
+// night: the night itself does not hear that lift. It drops the animal all the same, which flies back
+// to the middle (not left under the button), and the next grab, by that finger or another, takes it.
+struct LiftCase {
+  const char* name;
+  int32_t finger;     // the touch point that drags
+  bool secondFinger;  // another finger (the primary one) held down on the night meanwhile
+  int32_t next;       // the touch point of the next grab
+};
+
+class OwlLiftTest : public OwlPlayTest, public ::testing::WithParamInterface<LiftCase> {
+ protected:
+  // The night with the lizard caught and waiting in the middle, the panel up.
+  void catchLizard(std::shared_ptr<OwlGame>& game, std::shared_ptr<NightVision>& night,
+                   std::shared_ptr<MovieClip>& lizard) {
+    game = openGame();
+    ASSERT_TRUE(game);
+    night = startNight(game);
+    ASSERT_TRUE(night);
+    lizard = catchAnimal(night, "driezas", run.trace.size());
+    ASSERT_TRUE(lizard);
+    ASSERT_TRUE(run.tickUntil([&] { return night->panel->y() == 591; }, 40)) << "the panel came up";
+    run.tick(15);
+  }
+
+  // The next grab: the finger goes down on the lizard and moves it 60 px to the left.
+  void expectTaken(const NightVision& night, const MovieClip& lizard, int32_t finger) {
+    const Point at = run.onStage(lizard);
+    run.player().pointerDown(at.x, at.y, finger);
+    run.tick();
+    EXPECT_EQ(night.dragItem.get(), &lizard) << "the grab was swallowed";
+    run.player().pointerMove(at.x - 60, at.y, finger);
+    run.tick();
+    EXPECT_NEAR(run.onStage(lizard).x, at.x - 60, 0.5) << "the lizard follows the finger";
+  }
+};
+
+TEST_P(OwlLiftTest, ALiftOverTheExitButtonDropsTheAnimalAndTheNextGrabTakesIt) {
+  const LiftCase lift = GetParam();
+  std::shared_ptr<OwlGame> game;
+  std::shared_ptr<NightVision> night;
+  std::shared_ptr<MovieClip> lizard;
+  ASSERT_NO_FATAL_FAILURE(catchLizard(game, night, lizard));
+  const Point middle = run.onStage(*lizard);
+  const auto exitButton = run.find("Main.Navigator.Tree.ExitButton");
+  ASSERT_TRUE(exitButton && exitButton->visible());
+  const Point to = run.centreOf(*exitButton);
+  {
+    const flash::Runtime::Activation active(runtime());
+    ASSERT_EQ(run.player().targetAt(to.x, to.y).get(), exitButton.get()) << "the button is above the night";
+  }
+
+  const Point held(200, 150);
+  if (lift.secondFinger) {
+    run.player().pointerDown(held.x, held.y, 3);
+    run.tick();
+  }
+  const size_t from = run.trace.size();
+  run.drag(middle, to, 10, lift.finger);
+  EXPECT_TRUE(seen("---!fnd", from)) << "the lift dropped it";
+  EXPECT_EQ(night->dragItem, nullptr);
+  if (lift.secondFinger) run.player().pointerUp(held.x, held.y, 3);
+  run.tick(20);
+  EXPECT_EQ(game->night.get(), night.get()) << "the play goes on";
+  EXPECT_TRUE(near(run.onStage(*lizard), middle, 0.5)) << "back in the middle, not left under the button";
+
+  expectTaken(*night, *lizard, lift.next);
+  // The game reset with that finger still down (the application sent away): nothing of the night is
+  // left hooked into the run, and the finger's lift afterwards reaches nothing of it.
+  run.leave(Leave::Deactivation);
+  run.tick(2);
+  EXPECT_EQ(game->night, nullptr);
+  EXPECT_THAT(run.hooksLeftBy(*night), IsEmpty());
+  const size_t reset = run.trace.size();
+  run.player().pointerUp(100, 100, lift.next);
+  run.tick(2);
+  for (size_t i = reset; i < run.trace.size(); ++i)
+    EXPECT_FALSE(run.trace[i].starts_with("--dragItem") || run.trace[i].ends_with("fnd")) << run.trace[i];
+  EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifts, OwlLiftTest,
+                         ::testing::Values(LiftCase{"the same finger grabs next", 0, false, 0},
+                                           LiftCase{"another finger grabs next", 0, false, 1},
+                                           LiftCase{"a second finger drags", 1, true, 2}),
+                         [](const auto& param) {
+                           std::string name = param.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+// A lift that never reached the game (here something on the stage swallows it before anything else
+// hears it) leaves no finger holding the animal: the next grab takes it, by a new press of the same
+// finger or by another.
+TEST_F(OwlLiftTest, AFingerThatCameUpUnheardHoldsNothing) {
+  std::shared_ptr<OwlGame> game;
+  std::shared_ptr<NightVision> night;
+  std::shared_ptr<MovieClip> lizard;
+  ASSERT_NO_FATAL_FAILURE(catchLizard(game, night, lizard));
+  const auto swallow = std::make_shared<bool>(false);
+  {
+    const flash::Runtime::Activation active(runtime());
+    run.player().stage().addEventListener(
+        flash::events::TouchEvent::TOUCH_END,
+        [swallow](flash::events::Event& event) {
+          if (*swallow) event.stopImmediatePropagation();
+        },
+        true, 1000);
+  }
+  for (const int32_t next : {1, 0}) {
+    SCOPED_TRACE(next);
+    const Point at = run.onStage(*lizard);
+    *swallow = true;
+    run.drag(at, {at.x + 40, at.y}, 4, 0);
+    *swallow = false;
+    ASSERT_EQ(night->dragItem.get(), lizard.get()) << "the lift went unheard";
+    expectTaken(*night, *lizard, next);
+    run.player().pointerUp(run.onStage(*lizard).x, run.onStage(*lizard).y, next);
+    run.tick();
+    EXPECT_EQ(night->dragItem, nullptr) << "the new finger's lift drops it";
+  }
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
 }
 

@@ -10,6 +10,7 @@
 #include "com/brimwick/vantor/utils/Time.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "flash/Math.h"
+#include "flash/Runtime.h"
 #include "flash/Trace.h"
 #include "flash/display/Stage.h"
 #include "flash/system/System.h"
@@ -473,8 +474,10 @@ void NightVision::tintBack(const Ref<MovieClip>& clip) {
 }
 
 void NightVision::startDragItem(TouchEvent& event) {
-  // One drag at a time: another finger's touch on a caught clip waits for it to end.
-  if (dragPoint_) return;
+  // One drag at a time: another finger's touch on a caught clip waits for it to end. A finger that
+  // came up unheard, or the same finger pressing anew, holds nothing any more.
+  if (dragPoint_ && *dragPoint_ != event.touchPointID && flash::Runtime::current().touchPoints.contains(*dragPoint_))
+    return;
   const auto clip = flash::as<MovieClip>(event.currentTarget());
   TweenMax::killTweensOf(clip);
   const double destscale = clip->getProperty("destscale").toNumber();
@@ -483,6 +486,12 @@ void NightVision::startDragItem(TouchEvent& event) {
   dragItem = clip;
   dragPoint_ = event.touchPointID;
   clip->startTouchDrag(event.touchPointID, false);
+  flash::Runtime::current().stage()->addEventListener(TouchEvent::TOUCH_END, this, &NightVision::dropOnLift, false, 0,
+                                                      true);
+}
+
+void NightVision::dropOnLift(TouchEvent& event) {
+  if (dragItem && event.touchPointID == dragPoint_) stopDragItem(event);
 }
 
 void NightVision::dragItemEnterFrame(Event&) {
@@ -530,6 +539,7 @@ void NightVision::stopDragItem(TouchEvent& event) {
   }
   dragItem = nullptr;
   dragPoint_.reset();
+  flash::Runtime::current().stage()->removeEventListener(TouchEvent::TOUCH_END, this, &NightVision::dropOnLift);
 }
 
 void NightVision::endSnapping(const Ref<MovieClip>& clip) {
@@ -605,6 +615,7 @@ void NightVision::destroy() {
   if (dragItem && dragPoint_) dragItem->stopTouchDrag(*dragPoint_);
   dragItem = nullptr;
   dragPoint_.reset();
+  flash::Runtime::current().stage()->removeEventListener(TouchEvent::TOUCH_END, this, &NightVision::dropOnLift);
   removeEventListener(Event::ENTER_FRAME, this, &NightVision::dragItemEnterFrame);
   removeEventListener(TouchEvent::TOUCH_END, this, &NightVision::stopDragItem);
   removeEventListener(TouchEvent::TOUCH_MOVE, this, &NightVision::moveMask);

@@ -96,6 +96,9 @@ class NightVision : public flash::display::Sprite {
  private:
   // The touch point of the drag under way.
   std::optional<int32_t> dragPoint_;
+  // The lift of the dragging finger wherever it comes up, over the hub's buttons too, where the night
+  // itself would not hear it: the drop.
+  void dropOnLift(flash::events::TouchEvent& event);
   // Every caught clip made this night, for the teardown.
   std::vector<flash::Ref<flash::display::MovieClip>> caught_;
 
