@@ -377,7 +377,9 @@ TEST_F(MonkeyTest, AHundredThousandFramesOfRandomInputOverEveryScreen) {
   const auto events = backendEvents();
   EXPECT_GT(std::count(events.begin(), events.end(), "MG Start"), 0);
   for (const vantor_test::GameRow& row : vantor_test::games())
-    EXPECT_TRUE(games.finished.count(std::string(row.gameClass))) << row.gameClass << " never played to its end";
+    if (row.endsByRandomPlay) {
+      EXPECT_TRUE(games.finished.count(std::string(row.gameClass))) << row.gameClass << " never played to its end";
+    }
 
   for (const auto& entry : fs::recursive_directory_iterator(data.path()))
     if (entry.is_regular_file() && entry.path().extension() == ".jsonl") expectWholeJsonLines(entry.path());

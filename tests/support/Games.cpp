@@ -44,7 +44,8 @@ const std::vector<GameRow>& games() {
        .movies = {"maze_minigame.json"},
        .scene = "Labyrinth1",
        .sceneX = 0,
-       .sceneY = 0},
+       .sceneY = 0,
+       .endsByRandomPlay = false},
   };
   return rows;
 }

@@ -25,6 +25,9 @@ struct GameRow {
   std::vector<std::string_view> movies;
   const char* scene;
   double sceneX, sceneY;
+  // Whether a player tapping and dragging at random reaches the play's end in a long run (a maze
+  // wants its corridors followed, which random drags do not do).
+  bool endsByRandomPlay = true;
 };
 
 // The games that are written, in page order.
