@@ -148,15 +148,22 @@ struct Catch {
   int depth;  // where the animal's body is in its walking clip: that many "animal"s down
 };
 
-class CatchTest : public NightTest, public ::testing::WithParamInterface<Catch> {};
+class CatchTest : public NightTest, public ::testing::WithParamInterface<Catch> {
+ protected:
+  // The night lit, and the animal out and walking for 40 frames; its walking clip.
+  flash::Ref<MovieClip> walkOut(const std::string& type) {
+    night->coin = [] { return 1.0; };
+    night->initVision();
+    const auto clip = walking(type);
+    night->createAnimal(type);
+    run.tick(40);
+    return clip;
+  }
+};
 
 TEST_P(CatchTest, TouchingAWalkingAnimalCatchesIt) {
   const Catch c = GetParam();
-  night->coin = [] { return 1.0; };
-  night->initVision();
-  const auto clip = walking(c.type);
-  night->createAnimal(c.type);
-  run.tick(40);
+  const auto clip = walkOut(c.type);
   const int32_t before = night->numChildren();
   touch(clip, TouchEvent::TOUCH_BEGIN);
   EXPECT_EQ(clip->parent(), nullptr);
@@ -198,11 +205,7 @@ std::vector<std::pair<std::string, int32_t>> framesShown(const MovieClip& clip) 
 // waits, and the walk it left does not go on to its end (where it would send out the next animal).
 TEST_P(CatchTest, TheCaughtClipStartsInTheBodysPoseAndHoldsStill) {
   const Catch c = GetParam();
-  night->coin = [] { return 1.0; };
-  night->initVision();
-  const auto clip = walking(c.type);
-  night->createAnimal(c.type);
-  run.tick(40);
+  const auto clip = walkOut(c.type);
   flash::Ref<MovieClip> body = clip;
   for (int level = 0; level < c.depth; ++level) body = flash::as<MovieClip>(body->getChildByName("animal"));
   const auto destp = body->getChildByName("destp");
