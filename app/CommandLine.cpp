@@ -20,15 +20,15 @@ std::optional<Int> parseWhole(std::string_view text) {
 
 void setScreen(Options& options, std::string_view value) {
   auto bad = [&] {
-    return UsageError("bad --screen '" + std::string(value) + "': expected WxH, each from 1 to " +
-                      std::to_string(kMaxScreenSide) + " (e.g. 1024x768)");
+    return UsageError("bad --screen '" + std::string(value) + "': expected WxH, " + screenSizeRule() +
+                      " (e.g. 1024x768)");
   };
   size_t x = value.find('x');
   if (x == std::string_view::npos) throw bad();
   auto width = parseWhole<int>(value.substr(0, x));
   auto height = parseWhole<int>(value.substr(x + 1));
   if (!width || !height) throw bad();
-  if (*width < 1 || *width > kMaxScreenSide || *height < 1 || *height > kMaxScreenSide) throw bad();
+  if (!validScreenSize(*width, *height)) throw bad();
   options.screenWidth = *width;
   options.screenHeight = *height;
 }
@@ -54,19 +54,27 @@ struct OptionSpec {
 };
 
 // Every option, in the order the usage lists them.
+static_assert(kDefaultFrames == 300, "the usage of --frames names the default");
+
 constexpr OptionSpec kOptions[] = {
     {"assets", "DIR", "the game's assets (default: the assets folder beside the executable)",
      [](Options& o, std::string_view v) { o.assets = v; }},
     {"data-dir", "DIR", "saved data and event logs (default: $XDG_DATA_HOME/vantor)",
      [](Options& o, std::string_view v) { o.dataDir = v; }},
-    {"screen", "WxH", "stage size in pixels (default: 1024x768)", setScreen},
+    {"screen", "WxH",
+     "stage size in pixels, each side 1 to 16384, at most 33177600 pixels (7680x4320) in all\n"
+     "                      (default: 1024x768)",
+     setScreen},
     {"seed", "N", "seed of the random source (default: 1)", setSeed},
     {"trace", "FILE", "write the trace to FILE (default: standard error; headless, trace.txt in the data folder)",
      [](Options& o, std::string_view v) { o.trace = v; }},
     {"fullscreen", "", "start the window full-screen", [](Options& o, std::string_view) { o.fullscreen = true; }},
     {"headless", "", "run with no window and no audio, on a virtual clock, as fast as possible",
      [](Options& o, std::string_view) { o.headless = true; }},
-    {"frames", "N", "headless: stop after N frames", setFrames},
+    {"frames", "N",
+     "headless: stop after N frames (default: when the input script's last line has run, and\n"
+     "                      after at least 300)",
+     setFrames},
     {"input", "FILE", "headless: play the input script FILE", [](Options& o, std::string_view v) { o.input = v; }},
     {"screenshot", "FILE", "headless: save the last frame as a PNG image",
      [](Options& o, std::string_view v) { o.screenshot = v; }},
@@ -80,6 +88,11 @@ const OptionSpec* findOption(std::string_view name) {
 }
 
 }  // namespace
+
+std::string screenSizeRule() {
+  return "each from 1 to " + std::to_string(kMaxScreenSide) + ", at most " + std::to_string(kMaxScreenPixels) +
+         " pixels (7680x4320) in all";
+}
 
 Options parseCommandLine(const std::vector<std::string>& args) {
   Options options;
@@ -144,7 +157,10 @@ std::string usageText() {
       "  <frame> deactivate            as if the window were hidden\n"
       "  <frame> activate              as if the window were shown again\n"
       "  <frame> screenshot FILE       save the frame as a PNG image\n"
-      "  <frame> dump FILE             write the display list as JSON\n";
+      "  <frame> dump FILE             write the display list as JSON\n"
+      "\n"
+      "In the window, VANTOR_INPUT_SCRIPT=FILE in the environment plays an input script through the\n"
+      "window's own events.\n";
   return text;
 }
 

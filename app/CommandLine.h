@@ -10,8 +10,20 @@
 
 namespace vantor {
 
-// The largest side of the stage, for --screen and a script's resize.
+// The largest stage, for --screen and a script's resize: each side up to kMaxScreenSide, and at most
+// kMaxScreenPixels in all (an 8K screen's, 7680 x 4320), so that a frame's buffer stays within 127 MB.
 constexpr int kMaxScreenSide = 16384;
+// Headless, without --frames: at least this many frames, more when the input script's last line is later.
+constexpr int kDefaultFrames = 300;
+constexpr int64_t kMaxScreenPixels = int64_t{7680} * 4320;
+
+// Whether a stage of that size is allowed.
+constexpr bool validScreenSize(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxScreenSide && height <= kMaxScreenSide &&
+         width * height <= kMaxScreenPixels;
+}
+// The rule, as the messages about a bad size and the usage say it.
+std::string screenSizeRule();
 
 struct Options {
   std::optional<std::filesystem::path> assets{};      // --assets DIR (default: assets beside the executable)

@@ -3,9 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GameRun.h"
 #include "Inspect.h"
@@ -20,8 +25,6 @@ namespace vantor {
 
 namespace {
 
-constexpr int kDefaultFrames = 300;
-
 // A point of a script line on the stage now.
 flash::geom::Point resolve(player::Player& player, const ScriptPoint& point, const std::string& where) {
   if (!point.path) return {point.x, point.y};
@@ -33,12 +36,18 @@ flash::geom::Point resolve(player::Player& player, const ScriptPoint& point, con
 // Draws the stage as it is now and writes it as a PNG.
 // Whether a file can be made or replaced at the path: its folder exists and takes new files, and the
 // path is not a folder or a file that may not be written.
-bool canWrite(const std::filesystem::path& file) {
+// Why a file cannot be written where it is named; nothing when it can.
+std::optional<std::string> whyNotWritable(const std::filesystem::path& file) {
   std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return false;
-  if (std::filesystem::exists(file, error)) return ::access(file.c_str(), W_OK) == 0;
+  if (std::filesystem::is_directory(file, error)) return "it is a folder";
+  if (std::filesystem::exists(file, error)) {
+    if (::access(file.c_str(), W_OK) != 0) return "not allowed to write it";
+    return std::nullopt;
+  }
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  return std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+  if (!std::filesystem::is_directory(folder, error)) return "no folder " + folder.string();
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "not allowed to write in " + folder.string();
+  return std::nullopt;
 }
 
 void screenshot(player::Player& player, player::Renderer& renderer, const std::filesystem::path& file) {
@@ -49,11 +58,9 @@ void screenshot(player::Player& player, player::Renderer& renderer, const std::f
 
 class Session {
  public:
-  Session(player::Player& player, player::Renderer& renderer, std::string scriptName)
-      : player_(player), renderer_(renderer), scriptName_(std::move(scriptName)) {}
-
-  // Schedules a line's events; a drag spreads over the frames after its press.
-  void schedule(const ScriptLine& line) { queue_.add(line); }
+  // Plays the script's lines (in frame order); a drag spreads over the frames after its press.
+  Session(player::Player& player, player::Renderer& renderer, std::string scriptName, std::vector<ScriptLine> script)
+      : player_(player), renderer_(renderer), scriptName_(std::move(scriptName)), queue_(std::move(script)) {}
 
   // Delivers what the script has for the tick about to run.
   void deliver(int frame) {
@@ -87,12 +94,15 @@ class Session {
       case Op::Deactivate: player_.deactivate(); break;
       case Op::Activate: player_.activate(); break;
       case Op::Dump: {
+        if (auto why = whyNotWritable(line.file)) throw ScriptError(where + ": cannot write " + line.file + ": " + *why);
         std::ofstream out(line.file, std::ios::binary);
         if (!out) throw ScriptError(where + ": cannot write " + line.file);
         out << dumpDisplayList(player_.stage());
         break;
       }
-      case Op::Screenshot: try { screenshot(player_, renderer_, line.file);
+      case Op::Screenshot:
+        if (auto why = whyNotWritable(line.file)) throw ScriptError(where + ": cannot write " + line.file + ": " + *why);
+        try { screenshot(player_, renderer_, line.file);
         } catch (const std::runtime_error& e) { throw ScriptError(where + ": " + e.what()); }
         break;
     }
@@ -121,19 +131,21 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   // The run lasts as long as --frames says, else until the script's last line has run.
   int frames = kDefaultFrames;
   for (const ScriptLine& line : script) {
-    const int last = lastFrameOf(line);
+    const int64_t last = lastFrameOf(line);  // at most kLastScriptFrame: parseScript saw to it
     if (options.frames && last > *options.frames) {
       err << "vantor: " << scriptName << ":" << line.line << ": frame " << last << " is past the last frame, "
           << *options.frames << " (--frames)\n";
       return 2;
     }
-    frames = std::max(frames, last);
+    frames = int(std::max<int64_t>(frames, last));
   }
   if (options.frames) frames = *options.frames;
   // A screenshot that could not be written is known before the run, not after it.
-  if (options.screenshot && !canWrite(*options.screenshot)) {
-    err << "vantor: cannot write " << options.screenshot->string() << "\n";
-    return 2;
+  if (options.screenshot) {
+    if (auto why = whyNotWritable(*options.screenshot)) {
+      err << "vantor: cannot write " << options.screenshot->string() << ": " << *why << "\n";
+      return 2;
+    }
   }
 
   const auto library = loadMovie(assets, err);
@@ -154,8 +166,7 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   });
   // Drawn only for screenshots; it also serves BitmapData.draw.
   player::Renderer renderer(player.runtime(), options.screenWidth, options.screenHeight);
-  Session session(player, renderer, scriptName);
-  for (const ScriptLine& line : script) session.schedule(line);
+  Session session(player, renderer, scriptName, std::move(script));
 
   try {
     session.deliver(1);

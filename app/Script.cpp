@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <sstream>
 #include <utility>
@@ -43,10 +45,23 @@ std::optional<int> parseWhole(std::string_view text) {
   return value;
 }
 
+// A number that is not finite, as from_chars spells one ("nan", "-inf", "Infinity", ...).
+bool notFinite(std::string_view token) {
+  double value = 0;
+  const char* end = token.data() + token.size();
+  auto [stop, error] = std::from_chars(token.data() + (token.front() == '-' || token.front() == '+'), end, value);
+  return error == std::errc{} && stop == end && !std::isfinite(value);
+}
+
 // A token meant as a number; any other token in the place of a point is a PATH.
 bool startsLikeNumber(std::string_view token) {
   char c = token.front();
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || notFinite(token);
+}
+
+// Digits alone, too many for a whole number.
+bool tooLarge(std::string_view token) {
+  return !token.empty() && std::ranges::all_of(token, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The arguments after the command, read left to right; every complaint names the command.
@@ -78,6 +93,7 @@ class Arguments {
   int whole(std::string_view what) {
     std::string_view token = next(what);
     auto value = parseWhole(token);
+    if (!value && tooLarge(token)) fail("number " + std::string(token) + " for " + std::string(what) + " is too large");
     if (!value) fail("bad number " + quoted(token) + " for " + std::string(what) + ": expected a whole number");
     return *value;
   }
@@ -93,8 +109,8 @@ class Arguments {
     double value = 0;
     const char* end = token.data() + token.size();
     auto [stop, error] = std::from_chars(token.data(), end, value);
-    if (error != std::errc{} || stop != end || !std::isfinite(value))
-      fail("bad number " + quoted(token) + " for " + what);
+    if (error != std::errc{} || stop != end) fail("bad number " + quoted(token) + " for " + what);
+    if (!std::isfinite(value)) fail("bad number " + quoted(token) + " for " + what + ": expected a finite number");
     return value;
   }
 
@@ -106,6 +122,8 @@ class Arguments {
 ScriptLine parseLine(std::span<const std::string_view> tokens) {
   ScriptLine line;
   auto frame = parseWhole(tokens[0]);
+  if (!frame && tooLarge(tokens[0]))
+    throw LineError("frame " + std::string(tokens[0]) + " is past the last frame, " + std::to_string(kLastScriptFrame));
   if (!frame) throw LineError("bad frame " + quoted(tokens[0]) + ": expected a positive whole number");
   if (*frame < 1) throw LineError("frame must be positive, got " + std::to_string(*frame));
   line.frame = *frame;
@@ -128,13 +146,17 @@ ScriptLine parseLine(std::span<const std::string_view> tokens) {
       if (line.steps < 1 || line.steps > kMaxDragSteps) {
         args.fail("steps must be from 1 to " + std::to_string(kMaxDragSteps) + ", got " + std::to_string(line.steps));
       }
+      if (const int64_t release = lastFrameOf(line); release > kLastScriptFrame) {
+        args.fail("its release at frame " + std::to_string(release) + " is past the last frame, " +
+                  std::to_string(kLastScriptFrame));
+      }
       break;
     case ScriptOp::Resize:
       line.width = args.whole("W");
       line.height = args.whole("H");
-      if (line.width < 1 || line.width > kMaxScreenSide || line.height < 1 || line.height > kMaxScreenSide)
-        args.fail("bad size '" + std::to_string(line.width) + " " + std::to_string(line.height) +
-                  "': expected W H, each from 1 to " + std::to_string(kMaxScreenSide) + " (e.g. 1024 768)");
+      if (!validScreenSize(line.width, line.height))
+        args.fail("bad size '" + std::to_string(line.width) + " " + std::to_string(line.height) + "': expected W H, " +
+                  screenSizeRule() + " (e.g. 1024 768)");
       break;
     case ScriptOp::Deactivate:
     case ScriptOp::Activate: break;
@@ -177,6 +199,19 @@ std::vector<ScriptLine> parseScript(std::string_view text, std::string_view file
     lines.back().line = number;
   }
   std::ranges::stable_sort(lines, {}, &ScriptLine::frame);
+  lines.shrink_to_fit();  // a player keeps the script while it plays
+  return lines;
+}
+
+std::vector<ScriptLine> ScriptQueue::take(int frame) {
+  std::vector<ScriptLine> lines;
+  for (; next_ < script_.size() && script_[next_].frame <= frame; ++next_) lines.push_back(std::move(script_[next_]));
+  if (next_ == script_.size()) {  // all taken: its room goes back
+    script_ = {};
+    next_ = 0;
+  }
+  for (auto it = added_.begin(); it != added_.end() && it->first <= frame; it = added_.erase(it))
+    std::ranges::move(it->second, std::back_inserter(lines));
   return lines;
 }
 

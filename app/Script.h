@@ -4,12 +4,15 @@
 // name a child by instance name or by its class's short name), meaning the centre of that object's
 // visible bounds.
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vantor {
@@ -34,9 +37,13 @@ struct ScriptLine {
 // The most moves a drag may spread over.
 constexpr int kMaxDragSteps = 10'000;
 
-// The last frame a line acts on: a drag's release comes `steps` frames after its press.
-inline int lastFrameOf(const ScriptLine& line) {
-  return line.op == ScriptLine::Op::Drag ? line.frame + line.steps : line.frame;
+// The last frame a script may reach: frame numbers are ints.
+constexpr int kLastScriptFrame = std::numeric_limits<int>::max();
+
+// The last frame a line acts on: a drag's release comes `steps` frames after its press. Summed in 64
+// bits: a drag near the last frame may reach past it, and parseScript refuses it then.
+inline int64_t lastFrameOf(const ScriptLine& line) {
+  return line.op == ScriptLine::Op::Drag ? int64_t{line.frame} + line.steps : int64_t{line.frame};
 }
 
 // A bad line: "FILE:LINE: what is wrong".
@@ -49,22 +56,23 @@ std::vector<ScriptLine> parseScript(std::string_view text, std::string_view file
 // The script of a file; std::runtime_error when it cannot be read, ScriptError when a line is bad.
 std::vector<ScriptLine> readScript(const std::filesystem::path& file);
 
-// The lines of a script waiting for their frames, each frame's in the order they were added.
+// The lines of a script waiting for their frames: the script's own, kept once in frame order, and
+// those added as it plays (a drag's moves and release). A frame gives its script lines first, in the
+// file's order, then the added ones in the order they were added.
 class ScriptQueue {
  public:
-  void add(ScriptLine line) { byFrame_[line.frame].push_back(std::move(line)); }
-  // The frame's lines, taken out of the queue.
-  std::vector<ScriptLine> take(int frame) {
-    auto it = byFrame_.find(frame);
-    if (it == byFrame_.end()) return {};
-    std::vector<ScriptLine> lines = std::move(it->second);
-    byFrame_.erase(it);
-    return lines;
-  }
-  bool empty() const { return byFrame_.empty(); }
+  // The lines in frame order, as parseScript gives them.
+  explicit ScriptQueue(std::vector<ScriptLine> script) : script_(std::move(script)) {}
+
+  void add(ScriptLine line) { added_[line.frame].push_back(std::move(line)); }
+  // The lines of the frame (and of any earlier one not taken yet), taken out of the queue.
+  std::vector<ScriptLine> take(int frame);
+  bool empty() const { return next_ == script_.size() && added_.empty(); }
 
  private:
-  std::map<int, std::vector<ScriptLine>> byFrame_;
+  std::vector<ScriptLine> script_;
+  size_t next_ = 0;  // the first line of script_ not taken; those before it are emptied
+  std::map<int, std::vector<ScriptLine>> added_;
 };
 
 // What a drag delivered at `frame` from one stage point to another leaves for later (its press comes

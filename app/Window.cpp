@@ -126,9 +126,7 @@ class ScriptFeed {
  public:
   ScriptFeed(std::vector<ScriptLine> lines, std::string name, SDL_Window* window, player::Player& player,
              const player::Renderer& renderer)
-      : name_(std::move(name)), window_(window), player_(player), renderer_(renderer) {
-    for (ScriptLine& line : lines) queue_.add(std::move(line));
-  }
+      : name_(std::move(name)), window_(window), player_(player), renderer_(renderer), queue_(std::move(lines)) {}
 
   // Feeds the lines for the tick about to run; after the last one, closes the window.
   void feed(int frame) {

@@ -1,7 +1,7 @@
 // Drawing frames: the tree hub while it scrolls, the busiest screen of the shipped movie (the tree with
 // its six pages and their games on them, a one-second scroll under way between the top and the bottom
-// page), and a crowd of 5,000 small shapes on the stage and off it. Each is drawn into a 1024 x 768
-// buffer; only the drawing is timed, not the ticks between frames.
+// page), a crowd of 5,000 small shapes on the stage and off it, and a stage-sized bitmap. Each is drawn
+// into a 1024 x 768 buffer; only the drawing is timed, not the ticks between frames.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "TreeScene.h"
+#include "flash/display/Bitmap.h"
 #include "flash/display/Classes.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
@@ -79,5 +80,18 @@ BENCHMARK(BM_RenderFiveThousandShapes)->Unit(benchmark::kMillisecond);
 
 void BM_RenderFiveThousandShapesOffStage(benchmark::State& state) { renderCrowd(state, true); }
 BENCHMARK(BM_RenderFiveThousandShapesOffStage)->Unit(benchmark::kMillisecond);
+
+// A 1024 x 768 bitmap over the whole stage, half of it half transparent, whose pixels stay the same from
+// frame to frame (a picture from the web, say).
+void BM_RenderUnchangedBitmap(benchmark::State& state) {
+  player::Player player(crowdLibrary(), {.width = 1024, .height = 768});
+  auto data = flash::create<flash::display::BitmapData>(1024, 768, true, 0xff3366cc);
+  data->fillRect({0, 0, 512, 768}, 0x80cc6633);
+  player.stage().addChild(flash::create<flash::display::Bitmap>(data));
+  player::Renderer renderer(player.runtime(), 1024, 768);
+  renderer.render(player.stage());
+  for (auto _ : state) renderer.render(player.stage());
+}
+BENCHMARK(BM_RenderUnchangedBitmap)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -290,7 +290,13 @@ void Runtime::runTimers() {
   // due within this tick run in it too, in due order; a 0 ms one waits for a later tick (in
   // nextTickTimers_ until the phase ends), so a chain of them cannot hold the tick for ever. A callback
   // sets only timers due at or after its own, so the next to run is always the first in the table.
+  //
+  // After a stall, though (this tick comes more than a frame late), an interval that missed several
+  // calls makes one of them and counts its next period from now: making them all would stall this
+  // tick in turn, the more the shorter the interval.
   const double tickTime = now_;
+  const double frameRate = stage_->frameRate();
+  const bool stalled = frameRate > 0 && tickTime - lastTickTime_ > 2 * 1000.0 / frameRate;
   while (!timers_.empty() && timers_.begin()->first.first <= tickTime) {
     auto node = timers_.extract(timers_.begin());
     const TimerKey key = node.key();
@@ -298,7 +304,9 @@ void Runtime::runTimers() {
     timerKeys_.erase(timer.id);
     if (timer.repeat) {
       // An interval keeps its id; its next call is due one interval after this one was.
-      const TimerKey next{key.first + timer.delay, ++timerOrder_};
+      double due = key.first + timer.delay;
+      if (stalled && due <= tickTime) due = tickTime + timer.delay;
+      const TimerKey next{due, ++timerOrder_};
       timers_.emplace(next, Timer{timer.id, timer.delay, true, timer.fn});
       timerKeys_.emplace(timer.id, next);
     }

@@ -102,7 +102,9 @@ class Runtime {
   void reportUncaught(const Value& error) noexcept;
 
   // --- timers -------------------------------------------------------------------------------
-  // Calls fn after ms milliseconds (never inside this call, even for 0). Ids are never reused.
+  // Calls fn after ms milliseconds (never inside this call, even for 0). Ids are never reused. An
+  // interval that missed several calls in a stall (a tick more than a frame late) makes one of them
+  // and goes on a period from that tick's time.
   uint32_t setTimeout(std::function<void()> fn, double ms);
   uint32_t setInterval(std::function<void()> fn, double ms);
   void clearTimer(uint32_t id);

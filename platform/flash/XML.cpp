@@ -3,6 +3,8 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "flash/errors/Error.h"
@@ -27,17 +29,27 @@ std::string textOf(pugi::xml_node node) {
   return text;
 }
 
-// The name of an attribute that an element of the tree carries twice, if any.
-std::optional<std::string> repeatedAttribute(pugi::xml_node root) {
+// What is wrong with the attributes of an element of the tree, if anything: more of them than
+// kMaxXmlAttributes, or one carried twice. The count comes first, so that a storm of attributes costs a
+// walk over them and no more.
+std::optional<std::string> attributeFault(pugi::xml_node root) {
   std::optional<std::string> found;
   struct Walker : pugi::xml_tree_walker {
     std::optional<std::string>* found;
     std::unordered_set<std::string_view> seen;  // one element's names: a look-up each, not a pass
     bool for_each(pugi::xml_node& node) override {
+      size_t count = 0;
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (++count > kMaxXmlAttributes) {
+          *found = "element '" + std::string(node.name()) + "' has more than " + std::to_string(kMaxXmlAttributes) +
+                   " attributes";
+          return false;
+        }
+      }
       seen.clear();
       for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         if (!seen.insert(a.name()).second) {
-          *found = a.name();
+          *found = "attribute '" + std::string(a.name()) + "' given twice";
           return false;
         }
       }
@@ -85,9 +97,8 @@ std::shared_ptr<XML> XML::parse(std::string_view markup) {
     throw errors::TypeError("Error #1088: The markup in the document following the root element must be well-formed.",
                             1088);
   }
-  if (const auto repeated = repeatedAttribute(document->document_element())) {
-    throw errors::TypeError("Error #1090: XML parser failure: attribute '" + *repeated + "' given twice.", 1090);
-  }
+  if (const auto fault = attributeFault(document->document_element()))
+    throw errors::TypeError("Error #1090: XML parser failure: " + *fault + ".", 1090);
   return wrap(document, document->document_element());
 }
 

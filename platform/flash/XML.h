@@ -2,6 +2,7 @@
 // XML values: a parsed document, or an element inside one. Elements share their document, so a
 // child read from a parsed file stays valid as long as anyone holds it.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,14 +17,19 @@ class xml_node;
 
 namespace flash {
 
+// The most attributes an element may carry: far more than any real document's, far fewer than a
+// hostile one's tens of thousands.
+inline constexpr size_t kMaxXmlAttributes = 256;
+
 class XML : public Object {
   FLASH_CLASS("XML")
 
  public:
   // A document from its markup; its root element is this value. No DTD is read and no entity
   // other than the five predefined ones is expanded. Markup that is not well-formed throws the
-  // runtime's TypeError 1090 with the parser's reason and offset, or 1088 for anything but one
-  // root element; blank text gives an empty value with no name, text or children.
+  // runtime's TypeError 1090 with the parser's reason and offset (or the attribute an element carries
+  // twice, or the element with more than kMaxXmlAttributes), or 1088 for anything but one root
+  // element; blank text gives an empty value with no name, text or children.
   static std::shared_ptr<XML> parse(std::string_view markup);
   // A new element with no content, the root of a document of its own.
   static std::shared_ptr<XML> element(std::string_view name);

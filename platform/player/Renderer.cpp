@@ -7,7 +7,9 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -239,7 +241,72 @@ Clip touched(const movie::Box& box, const cairo_matrix_t& m, const Clip& clip) {
           within(std::ceil(box.bottom + m.y0) + 1, clip.top, clip.bottom)};
 }
 
+std::array<double, 8> wordsOf(const Tint& t) { return {t.rm, t.gm, t.bm, t.am, t.ro, t.go, t.bo, t.ao}; }
+
+// The bitmap's pixels as cairo takes them: premultiplied, under the tint.
+void convertPixels(const flash::display::BitmapData& data, const Tint& tint, std::vector<uint32_t>& into) {
+  const std::vector<uint32_t>& pixels = data.pixels();
+  into.resize(pixels.size());
+  const bool plain = tint.identity();
+  const bool opaque = !data.transparent();
+  std::transform(pixels.begin(), pixels.end(), into.begin(), [&](uint32_t argb) {
+    if (opaque) argb |= 0xff000000;
+    return premultiply(plain ? argb : tint.apply(argb));
+  });
+}
+
 }  // namespace
+
+// The pixels of the bitmaps a frame drew, as cairo takes them, each kept while its bitmap is drawn again
+// unchanged and under the same tint: converting a large bitmap's pixels costs far more than putting them
+// down. What a frame did not draw is given back after it.
+class BitmapCache {
+ public:
+  // The bitmap's pixels under the tint, converted now unless an earlier frame did.
+  std::vector<uint32_t>& pixelsOf(const std::shared_ptr<const flash::display::BitmapData>& data, const Tint& tint) {
+    Entry& entry = entries_[data.get()];
+    entry.lastUsed = frame_;
+    const std::array<double, 8> words = wordsOf(tint);
+    // An entry whose owner is gone is that of a bitmap that died, not of the one now at its address.
+    if (entry.owner.expired() || entry.version != data->version() || entry.tint != words) {
+      convertPixels(*data, tint, entry.pixels);
+      entry.owner = data;
+      entry.version = data->version();
+      entry.tint = words;
+    }
+    return entry.pixels;
+  }
+
+  // Keeps what is kept of the bitmap through this frame though it is not drawn (it is still on the buffer).
+  void keep(const void* data) {
+    if (const auto it = entries_.find(static_cast<const flash::display::BitmapData*>(data)); it != entries_.end()) {
+      it->second.lastUsed = frame_;
+    }
+  }
+
+  // After each frame.
+  void endFrame() {
+    std::erase_if(entries_, [this](const auto& entry) { return entry.second.lastUsed != frame_; });
+    ++frame_;
+  }
+
+  size_t bytes() const {
+    size_t bytes = 0;
+    for (const auto& [data, entry] : entries_) bytes += sizeof(Entry) + entry.pixels.capacity() * sizeof(uint32_t);
+    return bytes;
+  }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const flash::display::BitmapData> owner;
+    uint64_t version = 0;
+    std::array<double, 8> tint{};  // wordsOf() the tint
+    std::vector<uint32_t> pixels;
+    uint64_t lastUsed = 0;  // the frame
+  };
+  std::unordered_map<const flash::display::BitmapData*, Entry> entries_;
+  uint64_t frame_ = 0;
+};
 
 class ShapeCache;
 struct Picture;
@@ -252,14 +319,16 @@ class Painter {
  public:
   // With a cache, shapes come from its pictures where they can, but for the cover's: the background that
   // stands for the clear must be drawn exactly.
+  // With a bitmap cache, the pixels of bitmaps are converted for cairo only when they change.
   Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
-          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr)
+          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr, BitmapCache* bitmaps = nullptr)
       : cr_(cr),
         clip_{0, 0, width, height},
         scratch_(scratch),
         smoothing_(smoothing),
         cache_(cache),
-        cover_(cover) {
+        cover_(cover),
+        bitmaps_(bitmaps) {
     if (cache_) {
       target_ = cairo_get_target(cr_);
       buffer_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target_));
@@ -332,13 +401,15 @@ class Painter {
         break;
       }
       case Role::Kind::Bitmap: {
-        const auto data = static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
+        // Read only: asking a bitmap for its pixels to change would count as a change.
+        const std::shared_ptr<const flash::display::BitmapData> data =
+            static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
         if (!data) break;
         movie::Box area = kNoBox;
         extendUnder({0, 0, double(data->width()), double(data->height())}, matrix, area);
         if (missesClip(area, matrix, clip_)) break;
         cairo_set_matrix(cr_, &matrix);
-        drawBitmap(*data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
+        drawBitmap(data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
         break;
       }
       case Role::Kind::Container:
@@ -454,19 +525,18 @@ class Painter {
     }
   }
 
-  void drawBitmap(const flash::display::BitmapData& data, bool smoothing, const Tint& tint) {
-    const std::vector<uint32_t>& pixels = data.pixels();
-    if (pixels.empty()) return;  // disposed
+  void drawBitmap(const std::shared_ptr<const flash::display::BitmapData>& bitmap, bool smoothing, const Tint& tint) {
+    const flash::display::BitmapData& data = *bitmap;
+    if (data.pixels().empty()) return;  // disposed
     toCairo();
-    scratch_.resize(pixels.size());
-    const bool plain = tint.identity();
-    const bool opaque = !data.transparent();
-    std::transform(pixels.begin(), pixels.end(), scratch_.begin(), [&](uint32_t argb) {
-      if (opaque) argb |= 0xff000000;
-      return premultiply(plain ? argb : tint.apply(argb));
-    });
+    std::vector<uint32_t>* converted = &scratch_;
+    if (bitmaps_) {
+      converted = &bitmaps_->pixelsOf(bitmap, tint);
+    } else {
+      convertPixels(data, tint, scratch_);
+    }
     cairo_surface_t* image =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scratch_.data()), CAIRO_FORMAT_ARGB32,
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(converted->data()), CAIRO_FORMAT_ARGB32,
                                             data.width(), data.height(), data.width() * 4);
     cairo_set_source_surface(cr_, image, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr_), smoothing && smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -482,6 +552,7 @@ class Painter {
   bool smoothing_;
   ShapeCache* cache_;
   const DisplayObject* cover_;
+  BitmapCache* bitmaps_;
   // With a cache: the buffer's pixels, and whether they are being written directly.
   cairo_surface_t* target_ = nullptr;
   uint32_t* buffer_ = nullptr;
@@ -841,7 +912,7 @@ struct Item {
   // The own shapes: their list and the shapes in it.
   const void* shapes = nullptr;
   uint64_t shapesHash = 0;
-  // A bitmap: its data and the frame its pixels were last taken as they are.
+  // A bitmap: its data and the version of its pixels.
   const void* data = nullptr;
   uint64_t version = 0;
   // A text field: its box, size, colour and alignment; its text is texts[text].
@@ -861,24 +932,19 @@ struct Item {
   }
 };
 
-// The pixels of the bitmaps drawn lately, as they were when last drawn: a bitmap's version changes when its
-// pixels (or size) do.
-class KeptPixels {
+// The versions of the bitmaps drawn lately, told apart from those of bitmaps that died and left their
+// address to another: one that changes when a bitmap's pixels (or size) do.
+class BitmapVersions {
  public:
-  uint64_t version(const flash::display::BitmapData& data, uint64_t frame) {
-    Kept& kept = kept_[&data];
+  uint64_t of(const std::shared_ptr<const flash::display::BitmapData>& data, uint64_t frame) {
+    Kept& kept = kept_[data.get()];
     kept.seen = frame;
-    const std::vector<uint32_t>& pixels = data.pixels();
-    if (kept.version != 0 && kept.width == data.width() && kept.transparent == data.transparent() &&
-        kept.pixels.size() == pixels.size() &&
-        std::memcmp(kept.pixels.data(), pixels.data(), pixels.size() * sizeof(uint32_t)) == 0) {
-      return kept.version;
+    if (kept.owner.expired() || kept.version != data->version()) {
+      kept.owner = data;
+      kept.version = data->version();
+      kept.id = ++ids_;
     }
-    kept.pixels = pixels;
-    kept.width = data.width();
-    kept.transparent = data.transparent();
-    kept.version = ++versions_;
-    return kept.version;
+    return kept.id;
   }
   // Forgets the bitmaps not drawn this frame.
   void endFrame(uint64_t frame) {
@@ -887,13 +953,11 @@ class KeptPixels {
 
  private:
   struct Kept {
-    std::vector<uint32_t> pixels;
-    int32_t width = 0;
-    bool transparent = false;
-    uint64_t version = 0, seen = 0;
+    std::weak_ptr<const flash::display::BitmapData> owner;
+    uint64_t version = 0, id = 0, seen = 0;
   };
   std::unordered_map<const flash::display::BitmapData*, Kept> kept_;
-  uint64_t versions_ = 0;
+  uint64_t ids_ = 0;
 };
 
 namespace {
@@ -902,7 +966,7 @@ namespace {
 // Painter::drawChildren would draw them into the whole buffer.
 class Collector {
  public:
-  Collector(std::vector<Item>& items, std::vector<std::string>& texts, Roles& roles, KeptPixels& kept,
+  Collector(std::vector<Item>& items, std::vector<std::string>& texts, Roles& roles, BitmapVersions& kept,
             const Clip& buffer, const DisplayObject* cover, uint64_t frame)
       : items_(items), texts_(texts), roles_(roles), kept_(kept), buffer_(buffer), cover_(cover), frame_(frame) {}
 
@@ -962,13 +1026,14 @@ class Collector {
       }
       case Role::Kind::Bitmap: {
         const auto& bitmap = static_cast<const flash::display::Bitmap&>(object);
-        const auto data = bitmap.bitmapData().shared();
+        // Read only: asking a bitmap for its pixels to change would count as a change.
+        const std::shared_ptr<const flash::display::BitmapData> data = bitmap.bitmapData().shared();
         if (!data) break;
         movie::Box area = kNoBox;
         extendUnder({0, 0, double(data->width()), double(data->height())}, m, area);
         add(area);
         item.data = data.get();
-        if (!pixels.empty()) item.version = kept_.version(*data, frame_);
+        if (!pixels.empty()) item.version = kept_.of(data, frame_);
         item.smoothing = bitmap.smoothing();
         break;
       }
@@ -997,7 +1062,7 @@ class Collector {
   std::vector<Item>& items_;
   std::vector<std::string>& texts_;
   Roles& roles_;
-  KeptPixels& kept_;
+  BitmapVersions& kept_;
   Clip buffer_;
   const DisplayObject* cover_;
   uint64_t frame_;
@@ -1071,7 +1136,7 @@ struct Frames {
   std::vector<Item> items, next;
   std::vector<std::string> texts, nextTexts;
   Roles roles;
-  KeptPixels kept;
+  BitmapVersions kept;
   Region region;
   std::vector<uint8_t> matched;  // for each item of the last frame, whether the next frame has it unchanged
   std::unordered_map<const DisplayObject*, uint32_t> where;  // the last frame's items by object, made when needed
@@ -1115,7 +1180,12 @@ struct Frames {
 };
 
 Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
-    : run_(run), width_(0), height_(0), cache_(std::make_unique<ShapeCache>()), frames_(std::make_unique<Frames>()) {
+    : run_(run),
+      width_(0),
+      height_(0),
+      cache_(std::make_unique<ShapeCache>()),
+      bitmaps_(std::make_unique<BitmapCache>()),
+      frames_(std::make_unique<Frames>()) {
   resize(width, height);
   if (run_.extension<RunRenderers>().live++ == 0) flash::display::BitmapData::setDrawFunction(run_, drawIntoBitmap);
 }
@@ -1167,7 +1237,7 @@ void Renderer::render(const flash::display::Stage& stage) {
 
   // Each rectangle that changed: cleared to the stage's colour (or to the background) and everything over it
   // drawn, within it.
-  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover);
+  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover, bitmaps_.get());
   for (const Clip& rect : frames.region.rects()) {
     painter.finish();
     cairo_reset_clip(cr_);
@@ -1189,6 +1259,10 @@ void Renderer::render(const flash::display::Stage& stage) {
   painter.finish();
   cairo_reset_clip(cr_);
   cache_->endFrame();
+  for (const Item& item : frames.next) {
+    if (item.data) bitmaps_->keep(item.data);
+  }
+  bitmaps_->endFrame();
   std::swap(frames.items, frames.next);
   std::swap(frames.texts, frames.nextTexts);
   cairo_surface_flush(surface_);
@@ -1200,7 +1274,7 @@ Renderer::Area Renderer::takeChanged() {
   return area;
 }
 
-size_t Renderer::keptBytes() const { return cache_->bytes(); }
+size_t Renderer::keptBytes() const { return cache_->bytes() + bitmaps_->bytes(); }
 
 const uint8_t* Renderer::pixels() const { return cairo_image_surface_get_data(surface_); }
 

@@ -20,6 +20,7 @@ class Runtime;
 namespace player {
 
 class ShapeCache;
+class BitmapCache;
 struct Frames;
 
 class Renderer {
@@ -57,7 +58,9 @@ class Renderer {
   uint32_t pixel(int32_t x, int32_t y) const;
   // Writes the buffer as a PNG; throws std::runtime_error when it cannot.
   void writePng(const std::filesystem::path& path) const;
-  // The memory the kept pictures of shapes take, in bytes: bounded, and given back as they go unused.
+  // The memory the kept pictures of shapes and the kept pixels of bitmaps take, in bytes: the pictures
+  // are bounded and given back as they go unused, the pixels kept only for the bitmaps the last frame
+  // drew (a bitmap's pixels are converted for drawing once, and again only when they change).
   size_t keptBytes() const;
 
  private:
@@ -65,8 +68,9 @@ class Renderer {
   int32_t width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
-  std::vector<uint32_t> scratch_;  // a bitmap's pixels as cairo takes them, kept between frames
+  std::vector<uint32_t> scratch_;  // for the painters of the kept pictures of shapes
   std::unique_ptr<ShapeCache> cache_;
+  std::unique_ptr<BitmapCache> bitmaps_;
   std::unique_ptr<Frames> frames_;  // what the last frame drew, to tell what changed
   Area changed_;  // since takeChanged
 };

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{{}, ""}, GoodCase{{"--assets", "some/dir"}, "assets='some/dir'"},
         GoodCase{{"--assets=some/dir"}, "assets='some/dir'"}, GoodCase{{"--data-dir", "/tmp/d"}, "dataDir='/tmp/d'"},
         GoodCase{{"--screen", "800x600"}, "screen=800x600"}, GoodCase{{"--screen=1x16384"}, "screen=1x16384"},
+        GoodCase{{"--screen", "7680x4320"}, "screen=7680x4320"},
+        GoodCase{{"--screen", "16384x2025"}, "screen=16384x2025"},
         GoodCase{{"--seed", "0"}, "seed=0"}, GoodCase{{"--seed=18446744073709551615"}, "seed=18446744073709551615"},
         GoodCase{{"--trace", "t.txt"}, "trace='t.txt'"},
         // Only the first '=' splits; a lone '-' is a value, not an option.
@@ -72,7 +74,8 @@ TEST_P(CommandLineBad, Throws) {
   } catch (const UsageError& error) { EXPECT_EQ(error.what(), c.message); }
 }
 
-const std::string kBadScreen = "': expected WxH, each from 1 to 16384 (e.g. 1024x768)";
+const std::string kBadScreen =
+    "': expected WxH, each from 1 to 16384, at most 33177600 pixels (7680x4320) in all (e.g. 1024x768)";
 
 INSTANTIATE_TEST_SUITE_P(Unknown, CommandLineBad,
                          testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"},
@@ -102,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--screen", "-800x600"}, "bad --screen '-800x600" + kBadScreen},
                     BadCase{{"--screen", "16385x600"}, "bad --screen '16385x600" + kBadScreen},
                     BadCase{{"--screen", "800x99999999999"}, "bad --screen '800x99999999999" + kBadScreen},
+                    // More pixels than an 8K screen's: a frame of 16384 x 16384 would take 1 GB.
+                    BadCase{{"--screen", "16384x16384"}, "bad --screen '16384x16384" + kBadScreen},
+                    BadCase{{"--screen", "7681x4320"}, "bad --screen '7681x4320" + kBadScreen},
+                    BadCase{{"--screen", "16384x2026"}, "bad --screen '16384x2026" + kBadScreen},
                     BadCase{{"--screen", "8.5x6"}, "bad --screen '8.5x6" + kBadScreen},
                     BadCase{{"--screen", " 800x600"}, "bad --screen ' 800x600" + kBadScreen},
                     BadCase{{"--seed", "-1"}, "bad --seed '-1': expected a whole number from 0 to 2^64-1"},
@@ -129,6 +136,15 @@ TEST(CommandLineUsage, ListsEveryOptionOnItsOwnLine) {
   for (std::string option : {"--assets DIR", "--data-dir DIR", "--screen WxH", "--seed N", "--trace FILE",
                              "--fullscreen", "--headless", "--frames N", "--input FILE", "--screenshot FILE", "--help"})
     EXPECT_NE(usage.find("\n  " + option + " "), std::string::npos) << option << " in\n" << usage;
+}
+
+TEST(CommandLineUsage, SaysTheLimitsOfTheScreen) {
+  const std::string usage = usageText();
+  const size_t screen = usage.find("\n  --screen WxH ");
+  ASSERT_NE(screen, std::string::npos);
+  const std::string text = usage.substr(screen, usage.find("\n  --seed") - screen);
+  EXPECT_NE(text.find("16384"), std::string::npos) << text;
+  EXPECT_NE(text.find("33177600 pixels"), std::string::npos) << text;
 }
 
 TEST(CommandLineUsage, ListsEveryScriptCommand) {

@@ -4,8 +4,12 @@
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#if !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,13 +17,31 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <string_view>
 #include <vector>
 
+#include "Script.h"
 #include "flash/Trace.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's own count (its header does not come with GCC).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The bytes the program holds on the heap now.
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -75,6 +97,29 @@ TEST_F(HeadlessTest, StartsTheGameAndDeliversScriptEventsOnTheirFrames) {
   EXPECT_NE(at("-------------"), trace_.end());
   EXPECT_TRUE(fs::exists(folder_ / "data" / "backend.jsonl"));
   EXPECT_TRUE(fs::exists(folder_ / "data" / "shared"));
+}
+
+TEST_F(HeadlessTest, AScriptIsKeptOnceWhileItPlays) {
+  // The heap in use when the game first traces, with a script of one line and with 100,000 lines more:
+  // the first line ends the run (its PATH names nothing) before the others' frame comes.
+  auto heapAtStart = [&](int lines) {
+    std::string script = "3 tap Nothing.there\n";
+    for (int i = 0; i < lines; ++i) script += "4 tap 1 2\n";
+    vantor::Options options;
+    options.input = write("script.txt", script);
+    std::optional<size_t> heap;
+    flash::setTraceSink([&](std::string_view) {
+      if (!heap) heap = heapInUse();
+    });
+    EXPECT_EQ(run(options), 2);
+    EXPECT_TRUE(heap) << "the game traced";
+    return heap.value_or(0);
+  };
+  heapAtStart(0);  // what the first run of the process makes once
+  const size_t base = heapAtStart(0);
+  const size_t loaded = heapAtStart(100'000);
+  ASSERT_GT(loaded, base);
+  EXPECT_LT((loaded - base) / 100'000, 2 * sizeof(vantor::ScriptLine)) << "bytes a line";
 }
 
 TEST_F(HeadlessTest, DumpWritesTheDisplayListAsJson) {
@@ -142,11 +187,15 @@ TEST_F(HeadlessTest, ScreenshotsWriteTheFrameAtTheStageSize) {
 TEST_F(HeadlessTest, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
   vantor::Options options;
   options.frames = 3;
-  for (const fs::path& shot : {fs::path("/nonexistent-folder/last.png"), folder_}) {
+  const std::pair<fs::path, std::string> cases[] = {
+      {"/nonexistent-folder/last.png", "no folder /nonexistent-folder"},
+      {folder_, "it is a folder"},
+  };
+  for (const auto& [shot, why] : cases) {
     err_.str("");
     options.screenshot = shot;
     EXPECT_EQ(run(options), 2);
-    EXPECT_EQ(err_.str(), "vantor: cannot write " + shot.string() + "\n");
+    EXPECT_EQ(err_.str(), "vantor: cannot write " + shot.string() + ": " + why + "\n");
     EXPECT_TRUE(trace_.empty()) << "the game never started";
   }
 }
@@ -166,6 +215,15 @@ TEST_F(HeadlessTest, TheRunLastsUntilTheScriptsLastLineUnlessFramesSaysAndThenNo
        "vantor: " + (folder_ / "script.txt").string() + ":1: frame 150 is past the last frame, 100 (--frames)\n", 0},
       {100, "5 tap 1 1\n90 drag 1 1 5 5 20\n", 2,
        "vantor: " + (folder_ / "script.txt").string() + ":2: frame 110 is past the last frame, 100 (--frames)\n", 0},
+      // A release past the last frame there can be, with or without --frames: refused, not wrapped round.
+      {std::nullopt, "2147483647 drag 0 0 1 1 5\n", 2,
+       "vantor: " + (folder_ / "script.txt").string() +
+           ":1: drag: its release at frame 2147483652 is past the last frame, 2147483647\n",
+       0},
+      {100, "2147483647 drag 0 0 1 1 5\n", 2,
+       "vantor: " + (folder_ / "script.txt").string() +
+           ":1: drag: its release at frame 2147483652 is past the last frame, 2147483647\n",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -187,8 +245,13 @@ TEST_F(HeadlessTest, RefusesWhatItCannotDo) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"5 screenshot /nonexistent-folder/shot.png\n", 2, "script.txt:1: cannot write /nonexistent-folder/shot.png"},
+      {"5 screenshot /nonexistent-folder/shot.png\n", 2,
+       "script.txt:1: cannot write /nonexistent-folder/shot.png: no folder /nonexistent-folder"},
+      {"5 screenshot " + folder_.string() + "\n", 2, "script.txt:1: cannot write " + folder_.string() + ": it is a folder"},
+      {"5 dump " + folder_.string() + "\n", 2, "script.txt:1: cannot write " + folder_.string() + ": it is a folder"},
       {"5 tap Main.nothingHere\n", 2, "script.txt:1: nothing on the stage at Main.nothingHere"},
+      {"5 resize 16384 16384\n", 2,
+       "script.txt:1: resize: bad size '16384 16384': expected W H, each from 1 to 16384, at most 33177600 pixels"},
       {"5 jump 1 2\n", 2, "script.txt:1"},
   };
   for (const Case& c : cases) {
@@ -224,6 +287,19 @@ TEST_F(HeadlessTest, ADataFolderThatCannotBeUsedGetsOneWarningAndTheRunGoesOn) {
   EXPECT_TRUE(said.starts_with("vantor: warning: cannot keep data in " + (folder_ / "not-a-folder").string())) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(std::find(trace_.begin(), trace_.end(), "initNavigator"), trace_.end()) << "the game went on";
+}
+
+TEST_F(HeadlessTest, TheTemporaryFilesOfSavesCutOffByAKillAreGoneAfterTheNextStart) {
+  const fs::path shared = folder_ / "data" / "shared";
+  fs::create_directories(shared / "games");
+  std::ofstream(shared / "AutoVersion.json.tmp") << "{\"version\":";
+  std::ofstream(shared / "games" / "owl.json.tmp") << "{";
+  vantor::Options options;
+  options.frames = 2;
+  ASSERT_EQ(run(options), 0) << err_.str();
+  EXPECT_TRUE(fs::exists(shared / "AutoVersion.json")) << "the game saved at its start";
+  EXPECT_FALSE(fs::exists(shared / "AutoVersion.json.tmp"));
+  EXPECT_FALSE(fs::exists(shared / "games" / "owl.json.tmp"));
 }
 
 TEST_F(HeadlessTest, AMissingMovieFolderIsAFailureWithItsName) {

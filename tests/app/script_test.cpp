@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace vantor {
 namespace {
@@ -59,10 +62,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, ScriptGood,
                                          ScriptCase{"4 tap 512 384", {"1@4 tap 512,384"}},
                                          ScriptCase{"5 drag 1 2 3 4 10", {"1@5 drag 1,2 3,4 10"}},
                                          ScriptCase{"6 resize 800 600", {"1@6 resize 800x600"}},
+                                         ScriptCase{"6 resize 4320 7680", {"1@6 resize 4320x7680"}},
                                          ScriptCase{"7 deactivate", {"1@7 deactivate"}},
                                          ScriptCase{"8 activate", {"1@8 activate"}},
                                          ScriptCase{"9 screenshot out/a.png", {"1@9 screenshot out/a.png"}},
                                          ScriptCase{"10 dump list.json", {"1@10 dump list.json"}}));
+
+// The last frame a line may reach, a drag's release included.
+INSTANTIATE_TEST_SUITE_P(LastFrame, ScriptGood,
+                         testing::Values(ScriptCase{"2147483647 tap 1 2", {"1@2147483647 tap 1,2"}},
+                                         ScriptCase{"2147483642 drag 0 0 1 1 5", {"1@2147483642 drag 0,0 1,1 5"}}));
 
 INSTANTIATE_TEST_SUITE_P(Paths, ScriptGood,
                          testing::Values(ScriptCase{"1 tap Main.Navigator.Home.playBut",
@@ -82,6 +91,36 @@ INSTANTIATE_TEST_SUITE_P(
         // Sorted by frame; lines of one frame keep the file's order.
         ScriptCase{"5 tap 1 1\n2 tap 2 2\n5 tap 3 3\n2 tap 4 4\n1 activate",
                    {"5@1 activate", "2@2 tap 2,2", "4@2 tap 4,4", "1@5 tap 1,1", "3@5 tap 3,3"}}));
+
+TEST(ScriptQueueTest, EachFrameGivesItsScriptLinesThenTheAddedOnesUntilNoneIsLeft) {
+  ScriptQueue queue(parseScript("5 deactivate\n1 tap 1 1\n3 tap 3 3\n3 activate\n", "in.txt"));
+  auto added = [&](int frame, double x) {
+    ScriptLine move;
+    move.frame = frame;
+    move.op = Op::Move;
+    move.from = ScriptPoint{std::nullopt, x, x};
+    queue.add(move);
+  };
+  auto take = [&](int frame) {
+    std::vector<std::string> lines;
+    for (const ScriptLine& line : queue.take(frame)) lines.push_back(show(line));
+    return lines;
+  };
+  added(3, 30);
+  EXPECT_EQ(take(1), std::vector<std::string>{"2@1 tap 1,1"});
+  EXPECT_EQ(take(2), std::vector<std::string>{});
+  added(4, 40);
+  added(3, 31);
+  EXPECT_EQ(take(3), (std::vector<std::string>{"3@3 tap 3,3", "4@3 activate", "0@3 move 30,30", "0@3 move 31,31"}));
+  EXPECT_EQ(take(4), std::vector<std::string>{"0@4 move 40,40"});
+  EXPECT_FALSE(queue.empty());
+  EXPECT_EQ(take(5), std::vector<std::string>{"1@5 deactivate"});
+  EXPECT_TRUE(queue.empty()) << "the window closes once the script is done";
+  added(7, 70);
+  EXPECT_FALSE(queue.empty());
+  EXPECT_EQ(take(7), std::vector<std::string>{"0@7 move 70,70"});
+  EXPECT_TRUE(queue.empty());
+}
 
 struct BadScriptCase {
   std::string text;
@@ -103,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, ScriptBad,
                                          BadScriptCase{"x tap 1 2", "1: bad frame 'x': expected a positive whole number"},
                                          BadScriptCase{"1.5 tap 1 2", "1: bad frame '1.5': expected a positive whole number"},
                                          BadScriptCase{"99999999999 tap 1 2",
-                                                 "1: bad frame '99999999999': expected a positive whole number"},
+                                                       "1: frame 99999999999 is past the last frame, 2147483647"},
                                          BadScriptCase{"tap 1 2", "1: bad frame 'tap': expected a positive whole number"},
                                          BadScriptCase{"3", "1: missing command after the frame"},
                                          BadScriptCase{"3 # tap 1 2", "1: missing command after the frame"}));
@@ -126,10 +165,19 @@ INSTANTIATE_TEST_SUITE_P(Points, ScriptBad,
                                          BadScriptCase{"1 tap 3 abc", "1: tap: bad number 'abc' for Y of the point"},
                                          BadScriptCase{"1 tap 3x 4", "1: tap: bad number '3x' for X of the point"},
                                          BadScriptCase{"1 tap +3 4", "1: tap: bad number '+3' for X of the point"},
-                                         BadScriptCase{"1 tap -inf 4", "1: tap: bad number '-inf' for X of the point"},
+                                         BadScriptCase{"1 tap -inf 4",
+                                                       "1: tap: bad number '-inf' for X of the point: expected a finite number"},
+                                         BadScriptCase{"1 tap nan 2",
+                                                       "1: tap: bad number 'nan' for X of the point: expected a finite number"},
+                                         BadScriptCase{"1 move 2 Infinity",
+                                                       "1: move: bad number 'Infinity' for Y of the point: expected a finite number"},
                                          BadScriptCase{"1 tap 1 1e999", "1: tap: bad number '1e999' for Y of the point"},
                                          BadScriptCase{"1 tap Main..a", "1: tap: bad PATH 'Main..a': a step is empty"},
                                          BadScriptCase{"1 tap Main.", "1: tap: bad PATH 'Main.': a step is empty"}));
+
+// What a resize of a bad size is told, after the size.
+const std::string kBadSize =
+    "': expected W H, each from 1 to 16384, at most 33177600 pixels (7680x4320) in all (e.g. 1024 768)";
 
 INSTANTIATE_TEST_SUITE_P(
     DragAndResize, ScriptBad,
@@ -145,13 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadScriptCase{"1 drag 1 2 3 4 -2", "1: drag: steps must be from 1 to 10000, got -2"},
         BadScriptCase{"1 drag 0 0 1 1 5000000", "1: drag: steps must be from 1 to 10000, got 5000000"},
         BadScriptCase{"1 drag 1 2 3 4 2.5", "1: drag: bad number '2.5' for N (steps): expected a whole number"},
+        BadScriptCase{"1 drag 1 2 3 4 99999999999", "1: drag: number 99999999999 for N (steps) is too large"},
+        // The release of a drag near the last frame would come after it.
+        BadScriptCase{"2147483647 drag 0 0 1 1 5",
+                      "1: drag: its release at frame 2147483652 is past the last frame, 2147483647"},
+        BadScriptCase{"2147483643 drag 0 0 1 1 5",
+                      "1: drag: its release at frame 2147483648 is past the last frame, 2147483647"},
         BadScriptCase{"1 resize 800", "1: resize: missing H"}, BadScriptCase{"1 resize 800 600 1", "1: resize: extra argument '1'"},
-        BadScriptCase{"1 resize 0 600", "1: resize: bad size '0 600': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadScriptCase{"1 resize 800 -1", "1: resize: bad size '800 -1': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadScriptCase{"1 resize 40000 10",
-                "1: resize: bad size '40000 10': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
-        BadScriptCase{"1 resize 10 16385",
-                "1: resize: bad size '10 16385': expected W H, each from 1 to 16384 (e.g. 1024 768)"},
+        BadScriptCase{"1 resize 0 600", "1: resize: bad size '0 600" + kBadSize},
+        BadScriptCase{"1 resize 800 -1", "1: resize: bad size '800 -1" + kBadSize},
+        BadScriptCase{"1 resize 40000 10", "1: resize: bad size '40000 10" + kBadSize},
+        BadScriptCase{"1 resize 10 16385", "1: resize: bad size '10 16385" + kBadSize},
+        // More pixels than an 8K screen's.
+        BadScriptCase{"1 resize 16384 16384", "1: resize: bad size '16384 16384" + kBadSize},
+        BadScriptCase{"1 resize 4320 7681", "1: resize: bad size '4320 7681" + kBadSize},
         BadScriptCase{"1 resize w 600", "1: resize: bad number 'w' for W: expected a whole number"}));
 
 }  // namespace

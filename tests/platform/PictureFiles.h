@@ -219,4 +219,11 @@ inline const std::string kGifHugeScreen =
     "GIF89a\x20\x4e\x20\x4e\x80\x00\x00\xff\xff\xff\x00\x00\x00"
     ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"s;
 
+// A GIF of `count` good 1 x 1 frames, 15 bytes each.
+inline std::string gifOfTinyFrames(int count) {
+  std::string file = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"s;
+  for (int i = 0; i < count; ++i) file += ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00"s;
+  return file + ";";
+}
+
 }  // namespace vantor_test

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Fixture.h"
 #include "flash/display/Sprite.h"
@@ -67,6 +70,22 @@ TEST(BitmapDataTest, CopyPixelsOffTheEdgeCopiesWhatFits) {
 TEST(BitmapDataTest, SizesOutsideTheRuntimesRangeAreRefused) {
   EXPECT_THROW(BitmapData(0, 5), flash::errors::ArgumentError);
   EXPECT_THROW(BitmapData(5, 8192), flash::errors::ArgumentError);
+  EXPECT_THROW(BitmapData(8192, 1, std::vector<uint32_t>(8192)), flash::errors::ArgumentError);
+}
+
+TEST(BitmapDataTest, ABitmapMadeFromPixelsTakesThemOverAsTheyAre) {
+  // A decoded picture's pixels become the bitmap's without a copy: a large one would cost a frame.
+  std::vector<uint32_t> pixels{0xffff0000, 0x8000ff00, 0x000000ff, 0xffffffff, 0x00000000, 0x12345678};
+  const std::vector<uint32_t> expected = pixels;
+  const uint32_t* storage = pixels.data();
+  const auto taken = flash::create<BitmapData>(3, 2, std::move(pixels));
+  EXPECT_EQ(std::as_const(*taken).pixels(), expected);
+  EXPECT_EQ(std::as_const(*taken).pixels().data(), storage);
+  EXPECT_EQ(taken->getPixel32(2, 1), 0x12345678u);
+
+  EXPECT_EQ(BitmapData(2, 1, {0x00000000, 0x80ff0000}, false).pixels(), (std::vector<uint32_t>{0xff000000, 0xffff0000}))
+      << "an opaque bitmap's pixels have no alpha";
+  EXPECT_THROW(BitmapData(3, 2, std::vector<uint32_t>(5)), flash::errors::ArgumentError) << "too few for the size";
 }
 
 class BitmapDrawTest : public vantor_test::PlayerTest {};

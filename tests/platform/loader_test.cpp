@@ -6,7 +6,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Fixture.h"
@@ -59,6 +61,17 @@ std::string hugeDeclaredPng() {
   return png;
 }
 
+// A PNG of 4095 x 4096 pixels, as large as a bitmap's pixels may be, in a few kilobytes: black on its
+// top row, white below.
+const std::string& largePng() {
+  static const std::string png = [] {
+    std::vector<std::vector<uint8_t>> rows(4096, std::vector<uint8_t>(512, 0xff));
+    rows[0].assign(512, 0);
+    return vantor_test::pngFile({4095, 4096, PNG_COLOR_TYPE_GRAY, 1}, rows);
+  }();
+  return png;
+}
+
 class LoaderTest : public vantor_test::PlayerTest {
  protected:
   LoaderTest() {
@@ -71,11 +84,15 @@ class LoaderTest : public vantor_test::PlayerTest {
     serve("/huge.jpg", vantor_test::withJpegSize(orangeJpeg(), 20000, 20000));
     serve("/frames.gif", vantor_test::kGifEmptyThenHugeFrame);
     serve("/screen.gif", vantor_test::kGifHugeScreen);
+    serve("/many-frames.gif", vantor_test::gifOfTinyFrames(10'001));
     const std::string png = vantor_test::pngOf(2, 2, kPixels);
     serve("/cut.png", png.substr(0, png.size() / 2));
     serve("/heavy.png", vantor_test::pngOf(2, 2, kPixels) + std::string(Network::kPictureCap, '\0'));
     web.server.Get("/missing.png", [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
     web.hang("/never.png");
+    web.server.Get("/large.png", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(largePng(), "image/png");
+    });
     assets.write("art/local.png", vantor_test::pngOf(2, 2, kPixels));
     assets.write("art/frames.gif", vantor_test::kGifEmptyThenHugeFrame);
     runtime().assetsDir = assets.path();
@@ -144,6 +161,19 @@ TEST_F(LoaderTest, EachPictureFormatDecodesToStraightAlphaPixels) {
   EXPECT_NEAR(double(pixel & 0xff), 0x00, 3);
 }
 
+TEST_F(LoaderTest, APictureOfTheMostPixelsABitmapHoldsArrivesWhole) {
+  ASSERT_LT(largePng().size(), 64u * 1024);
+  loadAndWait(web.url("/large.png"));
+  ASSERT_EQ(log, (vantor_test::Log{"init", "complete"}));
+  const auto& picture = *bitmap()->bitmapData();
+  EXPECT_EQ(picture.width(), 4095);
+  EXPECT_EQ(picture.height(), 4096);
+  EXPECT_EQ(picture.pixels().size(), size_t(4095) * 4096);
+  for (const auto& [x, y, argb] : {std::tuple{0, 0, 0xff000000u}, {4094, 0, 0xff000000u}, {0, 1, 0xffffffffu},
+                                   {4094, 4095, 0xffffffffu}})
+    EXPECT_EQ(picture.getPixel32(x, y), argb) << x << "," << y;
+}
+
 TEST_F(LoaderTest, APictureBesideTheAssetsLoadsOnALaterTick) {
   loader->load(create<URLRequest>("art/local.png"));
   EXPECT_TRUE(log.empty());
@@ -165,6 +195,7 @@ TEST_F(LoaderTest, EveryFailureIsAnIOErrorAndShowsNothing) {
       {web.url("/page.html"), unknownType},  {web.url("/fake.png"), unknownType}, {web.url("/huge.png"), unknownType},
       {web.url("/frames.gif"), unknownType}, {"art/frames.gif", unknownType},     {web.url("/screen.gif"), unknownType},
       {web.url("/huge.jpg"), unknownType},   {web.url("/cut.png"), unknownType},
+      {web.url("/many-frames.gif"), unknownType},
   };
   for (const auto& [url, expected] : cases) {
     SCOPED_TRACE(url);

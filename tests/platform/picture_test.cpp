@@ -16,6 +16,7 @@
 namespace {
 
 using flash::display::decodePicture;
+using flash::display::kMaxGifFrames;
 using flash::display::kMaxPicturePixels;
 using flash::display::kMaxPictureSide;
 using flash::display::Picture;
@@ -223,6 +224,15 @@ TEST(PictureTest, AFileDeclaringAnImageLargerThanABitmapIsRefused) {
     SCOPED_TRACE(name);
     EXPECT_EQ(decodePicture(file).has_value(), decodes);
   }
+}
+
+// giflib keeps a record of every frame it reads: a small file of hundreds of thousands of tiny frames
+// would take seconds and megabytes.
+TEST(PictureTest, AGifOfMoreFramesThanAnyAnimationIsRefused) {
+  const auto atLimit = decodePicture(vantor_test::gifOfTinyFrames(int(kMaxGifFrames)));
+  ASSERT_TRUE(atLimit);
+  EXPECT_EQ(atLimit->pixels, std::vector<uint32_t>{0xffffffff}) << "the first frame, of the first colour";
+  EXPECT_FALSE(decodePicture(vantor_test::gifOfTinyFrames(int(kMaxGifFrames) + 1)));
 }
 
 // Each scan of a progressive JPEG goes over the whole picture: a small file of thousands of scans would

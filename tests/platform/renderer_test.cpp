@@ -317,6 +317,57 @@ TEST_F(RendererTest, ABitmapShowsItsPixelsUnderItsTransform) {
   EXPECT_TRUE(near(at(15, 15), kRed));
 }
 
+TEST_F(RendererTest, EveryChangeOfABitmapsPixelsShowsInTheNextFrame) {
+  // Its pixels as drawn are kept from frame to frame: each way of changing them must show.
+  auto data = flash::create<BitmapData>(4, 4, true, 0xff0000ff);
+  auto bitmap = flash::create<Bitmap>(data);
+  bitmap->setScaleX(10);
+  bitmap->setScaleY(10);
+  stage().addChild(bitmap);
+  EXPECT_TRUE(near(at(5, 5), kBlue));
+  const auto square = make("t.Square");  // red, 10 x 10
+  const auto yellow = flash::create<BitmapData>(1, 1, true, 0xffffff00);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    uint32_t seen;  // at the top left pixel
+  } changes[] = {
+      {"setPixel32", [&] { data->setPixel32(0, 0, kRed); }, kRed},
+      {"fillRect", [&] { data->fillRect({0, 0, 1, 1}, 0xff00ff00); }, 0xff00ff00},
+      {"copyPixels", [&] { data->copyPixels(*yellow, yellow->rect(), {0, 0}); }, 0xffffff00},
+      {"a write to pixels()", [&] { data->pixels()[0] = 0xff000000; }, 0xff000000},
+      {"draw", [&] { data->draw(*square); }, kRed},
+      {"a tint", [&] { bitmap->setColorTransform({0, 0, 0, 1, 0, 0, 255, 0}); }, kBlue},
+      {"the tint gone", [&] { bitmap->setColorTransform({}); }, kRed},
+      {"dispose", [&] { data->dispose(); }, kWhite},
+  };
+  for (const auto& [what, change, seen] : changes) {
+    change();
+    EXPECT_TRUE(near(at(5, 5), seen)) << what;
+    EXPECT_TRUE(near(at(5, 5), seen)) << what << ", the frame after";
+  }
+
+  // New bitmaps of the same size and history, each in the place of the last.
+  for (const uint32_t colour : {0xff00ff00u, kRed, kBlue, 0xffffff00u}) {
+    bitmap->setBitmapData(nullptr);
+    bitmap->setBitmapData(flash::create<BitmapData>(4, 4, true, colour));
+    EXPECT_TRUE(near(at(5, 5), colour)) << std::hex << colour;
+  }
+}
+
+TEST_F(RendererTest, ABitmapsPixelsAreKeptWhileItIsDrawnAndGivenBackWhenNot) {
+  auto bitmap = flash::create<Bitmap>(flash::create<BitmapData>(100, 100, true, 0x800000ff));
+  stage().addChild(bitmap);
+  renderer->render(stage());
+  const size_t kept = renderer->keptBytes();
+  EXPECT_GE(kept, 100u * 100 * 4);
+  renderer->render(stage());
+  EXPECT_EQ(renderer->keptBytes(), kept) << "the same, not a second copy";
+  bitmap->setVisible(false);
+  renderer->render(stage());
+  EXPECT_EQ(renderer->keptBytes(), 0u);
+}
+
 TEST_F(RendererTest, BitmapDataDrawUsesTheMatrixAndClipsToTheRectangle) {
   auto source = place("t.Square", 70, 70);  // its own placement plays no part
   source->setAlpha(0.5);

@@ -186,6 +186,27 @@ TEST_F(SharedObjectTest, FlushReplacesTheWholeFileAndLeavesNoTemporary) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "shared"), fs::directory_iterator()), 1);
 }
 
+TEST_F(SharedObjectTest, WhatASaveCutOffByAKillLeftIsRemovedAtTheNextStart) {
+  // A kill between writing the temporary file and renaming it leaves both; one cut off before the
+  // first save of a record leaves the temporary file alone. Other files and folders stay.
+  dir.write("shared/vantor.json", R"({"version": "1.2"})");
+  dir.write("shared/vantor.json.tmp", R"({"version": "1.)");
+  dir.write("shared/games/owl/mole.json.tmp", "{");
+  dir.write("shared/notes.tmp", "not a save");
+  dir.write("shared/owl.json.corrupt", "{");
+  fs::create_directories(dir.path() / "shared" / "odd.json.tmp");
+  dir.write("elsewhere.json.tmp", "outside the shared folder");
+
+  newRun();
+  EXPECT_EQ(SharedObject::getLocal("vantor")->data->getProperty("version").string(), "1.2");
+  EXPECT_FALSE(fs::exists(dir.path() / "shared" / "vantor.json.tmp"));
+  EXPECT_FALSE(fs::exists(dir.path() / "shared" / "games" / "owl" / "mole.json.tmp")) << "under another path";
+  for (const char* kept : {"shared/notes.tmp", "shared/owl.json.corrupt", "shared/odd.json.tmp", "elsewhere.json.tmp"})
+    EXPECT_TRUE(fs::exists(dir.path() / kept)) << kept;
+  EXPECT_TRUE(traced.empty()) << traced.front();
+  EXPECT_TRUE(SharedObject::getLocal("mole", "/games/owl")->data->propertyNames().empty());
+}
+
 TEST_F(SharedObjectTest, AFailedFlushThrowsAndKeepsTheOldFile) {
   // The target is a folder: the rename over it fails.
   auto blocked = SharedObject::getLocal("blocked");

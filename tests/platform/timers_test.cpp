@@ -418,4 +418,51 @@ TEST_F(TimersTest, EachCallbackRunsAtItsOwnDueTimeInDueOrderAndChainsKeepTheirRh
   EXPECT_EQ(calls, (std::vector<int32_t>{10, 20, 30}));
 }
 
+TEST_F(TimersTest, AfterAStallAnIntervalRunsOnceForTheMissedTimeThenKeepsItsPeriodFromThen) {
+  // Ticks at the clock the host reads, as the window's real clock does: one a frame, then a stall of
+  // five seconds, then one a frame again.
+  const double frameMs = 1000.0 / 30;
+  auto tickAt = [&](double ms) {
+    runtime().setNow(ms);
+    runtime().tick(nullptr, nullptr);
+  };
+  std::vector<int32_t> every1, every100, timerCalls;
+  setInterval([&] { every1.push_back(getTimer()); }, 1);
+  setInterval([&] { every100.push_back(getTimer()); }, 100);
+  auto timer = create<flash::utils::Timer>(40);
+  timer->addEventListener(TimerEvent::TIMER, [&](Event&) { timerCalls.push_back(getTimer()); });
+  timer->start();
+  std::vector<int32_t> timeouts;
+  setTimeout([&] { timeouts.push_back(getTimer()); }, 2500);
+
+  const double start = runtime().now();
+  tickAt(start + frameMs);
+  EXPECT_EQ(every1.size(), 33u) << "an ordinary tick: each call at its own time";
+  const double stalled = start + frameMs + 5000;
+  tickAt(stalled);
+  EXPECT_EQ(every1.size(), 34u) << "one call for the 5,000 missed";
+  EXPECT_EQ(every100.size(), 1u);
+  EXPECT_EQ(timerCalls.size(), 1u);
+  EXPECT_EQ(timer->currentCount(), 1);
+  EXPECT_EQ(timeouts, (std::vector<int32_t>{2500})) << "a timeout runs at its own time";
+
+  every1.clear();
+  every100.clear();
+  timerCalls.clear();
+  for (double at = stalled + frameMs; at <= stalled + 250; at += frameMs) tickAt(at);
+  ASSERT_FALSE(every1.empty());
+  const auto from = int32_t(stalled);
+  EXPECT_EQ(every1.front(), from + 1) << "one period after the stalled tick";
+  EXPECT_EQ(every1.size(), size_t(every1.back() - every1.front() + 1)) << "then every period";
+  EXPECT_EQ(every100, (std::vector<int32_t>{from + 100, from + 200}));
+  EXPECT_EQ(timerCalls, (std::vector<int32_t>{from + 40, from + 80, from + 120, from + 160, from + 200}));
+  EXPECT_EQ(timer->currentCount(), 6);
+
+  // A tick late by less than a frame is no stall: every call that fell due runs, each at its own time.
+  every1.clear();
+  tickAt(runtime().now() + 1.9 * frameMs);
+  EXPECT_EQ(every1.size(), 63u);
+  EXPECT_EQ(every1.size(), size_t(every1.back() - every1.front() + 1));
+}
+
 }  // namespace

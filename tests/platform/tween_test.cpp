@@ -325,6 +325,17 @@ TEST_F(TweenTest, KillTweensOfStopsOnlyThatTargetsGreensockTweens) {
   EXPECT_EQ(other->x(), 100);
 }
 
+// A target that is not there (a key never picked up, say) has no tweens: killing them does nothing.
+TEST_F(TweenTest, KillTweensOfNullDoesNothing) {
+  int done = 0;
+  TweenLite::to(sprite, 0.5, {.to = {{"x", 100}}, .onComplete = counts(done)});
+  TweenLite::killTweensOf(nullptr);
+  TweenMax::killTweensOf(nullptr);
+  TweenLite::killTweensOf(nullptr, true);
+  runUntil(1);
+  EXPECT_EQ(done, 1);
+}
+
 TEST_F(TweenTest, KillTweensOfWithCompleteEndsThemAtOnce) {
   sprite->setX(0);
   sprite->level = 8;

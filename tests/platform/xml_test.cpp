@@ -89,11 +89,26 @@ TEST(XMLTest, MalformedMarkupThrows1090) {
     EXPECT_EQ(parseError(markup), 1090) << markup;
 }
 
-TEST(XMLTest, AnElementWithTensOfThousandsOfAttributesIsCheckedForRepeatsWhole) {
-  std::string markup = "<a";
-  for (int i = 0; i < 28'000; ++i) markup += " n" + std::to_string(i) + "=\"\"";
-  EXPECT_EQ(parseError(markup + "/>"), 0);
-  EXPECT_EQ(parseError(markup + " n27999=\"again\"/>"), 1090);
+TEST(XMLTest, AnElementOfAsManyAttributesAsMayBeIsCheckedForRepeatsWholeAndOneMoreIsRefused) {
+  // `count` attributes n0, n1, ... on the root and on a child; `repeat` gives the child's last one the
+  // name of its first.
+  auto withAttributes = [](size_t count, bool repeat) {
+    std::string root, child;
+    for (size_t i = 0; i < count; ++i) {
+      root += " n" + std::to_string(i) + "=\"\"";
+      child += " n" + std::to_string(repeat && i + 1 == count ? 0 : i) + "=\"\"";
+    }
+    return "<a" + root + "><b" + child + "/></a>";
+  };
+  EXPECT_EQ(parseError(withAttributes(flash::kMaxXmlAttributes, false)), 0);
+  EXPECT_EQ(parseError(withAttributes(flash::kMaxXmlAttributes, true)), 1090);
+  EXPECT_EQ(parseError(withAttributes(flash::kMaxXmlAttributes + 1, false)), 1090);
+  try {
+    XML::parse(withAttributes(28'000, false));
+    ADD_FAILURE() << "a storm of attributes is refused";
+  } catch (const flash::errors::TypeError& error) {
+    EXPECT_EQ(error.message, "Error #1090: XML parser failure: element 'a' has more than 256 attributes.");
+  }
 }
 
 TEST(XMLTest, AnythingButOneRootElementIsMalformed) {

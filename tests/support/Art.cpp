@@ -135,7 +135,9 @@ std::vector<const movie::Symbol*> symbolsFrom(const movie::Library& library, std
 
 ::testing::AssertionResult namedChildrenAreClips(const movie::Symbol& s) {
   for (const movie::TimelineChild& c : s.children) {
-    if (c.name.empty() || c.symbol->base == movie::Base::MovieClip || c.symbol->base == movie::Base::Sprite) continue;
+    if (c.name.empty() || c.symbol->base == movie::Base::MovieClip || c.symbol->base == movie::Base::Sprite ||
+        c.symbol->base == movie::Base::SimpleButton)
+      continue;
     return ::testing::AssertionFailure() << s.className << "." << c.name << " is not a clip";
   }
   return ::testing::AssertionSuccess();

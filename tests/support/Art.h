@@ -96,7 +96,8 @@ std::vector<const movie::Symbol*> symbolsFrom(const movie::Library& library, std
 
 // No words: neither a text field nor a text shape (the art shows a child nothing to read).
 ::testing::AssertionResult drawsNoWords(const movie::Symbol& s);
-// Every named child is a clip or a sprite, as the fields the code binds to it take it for.
+// Every named child is a clip or a sprite, as the fields the code binds to it take it for, or a button
+// (a tap area the code binds as a button: the maze's little mole has one).
 ::testing::AssertionResult namedChildrenAreClips(const movie::Symbol& s);
 // The symbol draws every point of a grid of 25 x 17 over the area, on the frame.
 ::testing::AssertionResult covers(const movie::Symbol& s, int frame, const Area& area);

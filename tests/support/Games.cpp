@@ -29,6 +29,14 @@ const std::vector<GameRow>& games() {
        .scene = "com.brimwick.vantor.view.minigame.owl.player.NightVision",
        .sceneX = 0,
        .sceneY = 0},
+      // The play's scene is the labyrinth of the play, Labyrinth1 first.
+      {.page = 6,
+       .gameClass = MiniGame::MAZE_GAME,
+       .start = "moleBigMc.over",
+       .movies = {"maze_minigame.json"},
+       .scene = "Labyrinth1",
+       .sceneX = 0,
+       .sceneY = 0},
   };
   return rows;
 }

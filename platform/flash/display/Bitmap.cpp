@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "flash/Runtime.h"
 #include "flash/errors/Error.h"
@@ -15,6 +17,16 @@ BitmapData::BitmapData(int32_t width, int32_t height, bool transparent, uint32_t
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fillColor);
 }
 
+BitmapData::BitmapData(int32_t width, int32_t height, std::vector<uint32_t> pixels, bool transparent)
+    : width_(width), height_(height), transparent_(transparent), pixels_(std::move(pixels)) {
+  if (width < 1 || height < 1 || width > 8191 || height > 8191 ||
+      pixels_.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    throw errors::invalidArgument("width/height");
+  if (!transparent) {
+    for (uint32_t& pixel : pixels_) pixel |= 0xff000000;
+  }
+}
+
 uint32_t BitmapData::getPixel32(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
@@ -24,6 +36,7 @@ void BitmapData::setPixel32(int32_t x, int32_t y, uint32_t argb) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   if (!transparent_) argb |= 0xff000000;
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = argb;
+  ++version_;
 }
 
 namespace {
@@ -58,6 +71,7 @@ uint32_t over(uint32_t src, uint32_t dst) {
 void BitmapData::fillRect(const geom::Rectangle& r, uint32_t argb) {
   if (!transparent_) argb |= 0xff000000;
   const Span s = clip(r, width_, height_);
+  ++version_;
   for (int32_t y = s.y0; y < s.y1; ++y) {
     std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + s.x0, std::max(0, s.x1 - s.x0), argb);
   }
@@ -68,6 +82,7 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
   const Span s = clip(sourceRect, source.width_, source.height_);
   const int32_t dx = static_cast<int32_t>(std::floor(destPoint.x)) - s.x0;
   const int32_t dy = static_cast<int32_t>(std::floor(destPoint.y)) - s.y0;
+  ++version_;
   for (int32_t y = s.y0; y < s.y1; ++y) {
     const int32_t ty = y + dy;
     if (ty < 0 || ty >= height_) continue;
@@ -106,6 +121,7 @@ void BitmapData::draw(const DisplayObject& source, const geom::Matrix* matrix,
 void BitmapData::dispose() {
   pixels_.clear();
   width_ = height_ = 0;
+  ++version_;
 }
 
 bool Bitmap::ownShapesContain(double lx, double ly) const {

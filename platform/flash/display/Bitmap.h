@@ -15,13 +15,16 @@ class Runtime;
 
 namespace flash::display {
 
-// A buffer of 0xAARRGGBB pixels (straight alpha).
+// A buffer of 0xAARRGGBB pixels (straight alpha), with a version that every change of them moves on.
 class BitmapData : public Object {
   FLASH_CLASS("flash.display.BitmapData")
 
  public:
   // An opaque bitmap ignores the fill's alpha. Sizes must be 1..8191.
   BitmapData(int32_t width, int32_t height, bool transparent = true, uint32_t fillColor = 0xffffffff);
+  // A bitmap that takes over the pixels, width × height of them row by row (a decoded picture's), as
+  // they are: they are neither copied nor filled first.
+  BitmapData(int32_t width, int32_t height, std::vector<uint32_t> pixels, bool transparent = true);
 
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
@@ -50,13 +53,22 @@ class BitmapData : public Object {
   // function takes it away.
   static void setDrawFunction(Runtime& run, DrawFunction draw);
 
-  std::vector<uint32_t>& pixels() { return pixels_; }
+  // The pixels to change: asking for them counts as a change. Write them before the next frame is
+  // drawn, not through a reference kept for later.
+  std::vector<uint32_t>& pixels() {
+    ++version_;
+    return pixels_;
+  }
   const std::vector<uint32_t>& pixels() const { return pixels_; }
+  // Moves on with every change of the pixels (each method that writes them, and pixels()), so that
+  // what is made from them (the renderer's copy) can be kept until they change.
+  uint64_t version() const { return version_; }
 
  private:
   int32_t width_, height_;
   bool transparent_;
   std::vector<uint32_t> pixels_;
+  uint64_t version_ = 0;
 };
 
 class Bitmap : public DisplayObject {

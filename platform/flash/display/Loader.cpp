@@ -60,10 +60,9 @@ void Loader::deliver(uint64_t load, std::optional<Arrival> arrival) {
   if (!arrival) return fail("Error #2035: URL Not Found. URL: " + info_->url_, 2035);
   if (!arrival->picture) return fail("Error #2124: Loaded file is an unknown type. URL: " + info_->url_, 2124);
 
+  // The decoded pixels become the bitmap's as they are: a large picture is not filled first nor copied.
   Picture& picture = *arrival->picture;
-  auto data = create<BitmapData>(picture.width, picture.height, true, 0);
-  data->pixels() = std::move(picture.pixels);
-  auto bitmap = create<Bitmap>(data);
+  auto bitmap = create<Bitmap>(create<BitmapData>(picture.width, picture.height, std::move(picture.pixels)));
   info_->content_ = bitmap;
   info_->setBytes(arrival->bytes, arrival->bytes);
   addChild(bitmap);

@@ -6,7 +6,7 @@
 // "ioError" for any failure: an address that may not be read, a missing file, a network failure or
 // timeout, an HTTP status of 400 or more, more than 8 MB, or a body that is not a whole PNG, JPEG or GIF
 // picture of at most 8191 pixels a side and 16,777,215 pixels in all (decodePicture: every frame of a
-// GIF counts, and its logical screen).
+// GIF counts, and its logical screen; a GIF has at most 10,000 frames).
 //
 // Addresses are read as by URLLoader: a relative address names a file in the assets folder, http:
 // and https: go to the web client. A loader waiting for its answer is kept alive by it. A picture from

@@ -190,6 +190,7 @@ std::optional<Picture> decodeGif(std::string_view bytes) {
 
   std::optional<Picture> first;
   int transparent = NO_TRANSPARENT_COLOR;  // of the first frame
+  uint32_t frames = 0;
   for (;;) {
     // A file that ends between records lacks only its trailer: no frame goes unchecked.
     if (source.at == bytes.size()) return first;
@@ -197,6 +198,9 @@ std::optional<Picture> decodeGif(std::string_view bytes) {
     if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return std::nullopt;
     switch (record) {
       case IMAGE_DESC_RECORD_TYPE: {
+        // giflib keeps every frame's description it reads: a file of tiny frames would cost time and
+        // memory without end.
+        if (++frames > kMaxGifFrames) return std::nullopt;
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return std::nullopt;
         if (!fitsABitmap(uint64_t(std::max(gif->Image.Width, 0)), uint64_t(std::max(gif->Image.Height, 0))))
           return std::nullopt;

@@ -14,6 +14,8 @@ namespace flash::display {
 // The largest picture a bitmap holds.
 inline constexpr uint32_t kMaxPictureSide = 8191;
 inline constexpr uint32_t kMaxPicturePixels = 16'777'215;
+// The most frames a GIF may have: far more than any animation, far fewer than a hostile file's.
+inline constexpr uint32_t kMaxGifFrames = 10'000;
 
 // A decoded picture: width × height straight-alpha 0xAARRGGBB pixels, row by row (BitmapData's layout).
 struct Picture {
@@ -26,7 +28,8 @@ struct Picture {
 // in all. A picture without alpha comes out opaque; a GIF's transparent colour has alpha 0.
 //
 // A GIF shows its first frame (at the frame's own size), but every frame's size counts, and so does
-// the logical screen's. A JPEG in print colours (CMYK) is refused. Safe to call on any thread.
+// the logical screen's; one of more than kMaxGifFrames frames is refused. A JPEG in print colours
+// (CMYK) is refused. Safe to call on any thread.
 std::optional<Picture> decodePicture(std::string_view bytes);
 
 }  // namespace flash::display

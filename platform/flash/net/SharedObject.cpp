@@ -24,7 +24,21 @@ namespace fs = std::filesystem;
 // The shared objects of this run, by file.
 struct SharedObjects {
   std::map<fs::path, std::shared_ptr<SharedObject>> byFile;
+  bool leftoversRemoved = false;  // what saves cut off in earlier runs left
 };
+
+// Removes the temporary files ("NAME.json.tmp") that saves cut off by a kill left anywhere under the
+// folder: the record beside each is the last whole one. Only plain files go; links are not followed.
+void removeCutOffSaves(const fs::path& folder) {
+  std::error_code error;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+  for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (it->path().filename().string().ends_with(".json.tmp") && it->is_regular_file(ignored) &&
+        !it->is_symlink(ignored))
+      fs::remove(it->path(), ignored);
+  }
+}
 
 bool validName(std::string_view name) {
   if (name.empty()) return false;
@@ -113,7 +127,9 @@ SharedObject::SharedObject(fs::path file) : file_(std::move(file)) {}
 std::shared_ptr<SharedObject> SharedObject::getLocal(std::string_view name, std::string_view localPath, bool) {
   const std::optional<fs::path> file = fileOf(name, localPath);
   if (!file) throw errors::sharedObjectNotCreated();
-  std::shared_ptr<SharedObject>& object = Runtime::current().extension<SharedObjects>().byFile[*file];
+  SharedObjects& objects = Runtime::current().extension<SharedObjects>();
+  if (!std::exchange(objects.leftoversRemoved, true)) removeCutOffSaves(Runtime::current().dataDir / "shared");
+  std::shared_ptr<SharedObject>& object = objects.byFile[*file];
   if (!object) {
     object = create<SharedObject>(*file);
     object->read();

@@ -10,6 +10,10 @@
 // with an empty record, and its first save writes a fresh file. A file that cannot be moved aside
 // stays where it is, and that run neither saves over it nor deletes it. A missing file is simply an
 // empty record, and nothing is said.
+//
+// A save writes "NAME.json.tmp" and renames it over "NAME.json"; a kill in between leaves the temporary
+// file, which the next run removes (every one under its shared folder) when it first opens a shared
+// object: the game does at its start.
 
 #include <cstdint>
 #include <filesystem>

@@ -15,6 +15,7 @@
 
 #include "TempDir.h"
 #include "com/brimwick/vantor/Constants.h"
+#include "flash/XML.h"
 #include "flash/display/Loader.h"
 #include "flash/errors/Error.h"
 #include "flash/net/NavigateToURL.h"
@@ -46,6 +47,7 @@ class MoreTest : public grownup_test::ScreenTest {
     serve("/spaced-picture.xml", promo("http://127.0.0.1/a picture.png", kStore));
     serve("/malformed.xml", "<promo><image>" + web.url("/picture.png") + "</image><itunes_url>");
     serve("/attribute-storm.xml", attributeStorm());
+    serve("/many-attributes.xml", withRootAttributes(flash::kMaxXmlAttributes + 1));
     serve("/big-picture.xml", promo(web.url("/big.png"), kStore));
     serve("/huge-frame-gif.xml", promo(web.url("/huge-frame.gif"), kStore));
     web.hang("/never.xml");
@@ -80,6 +82,12 @@ class MoreTest : public grownup_test::ScreenTest {
     std::string body = root + promo(web.url("/picture.png"), kStore).substr(std::string("<promo>").size());
     EXPECT_LT(body.size(), flash::net::Network::kDocumentCap);
     return body;
+  }
+  // A good promotion whose root carries that many attributes of distinct names.
+  std::string withRootAttributes(size_t count) const {
+    std::string root = "<promo";
+    for (size_t i = 0; i < count; ++i) root += " a" + std::to_string(i) + "=\"\"";
+    return root + ">" + promo(web.url("/picture.png"), kStore).substr(std::string("<promo>").size());
   }
   void serve(const std::string& path, const std::string& body) {
     web.server.Get(
@@ -195,10 +203,11 @@ TEST_F(MoreTest, DocumentsThatFailOrNameOtherThanWebAddressesShowNoPictureAndOpe
   EXPECT_TRUE(uncaught.empty());
 }
 
-// A document the parser refuses: cut off, or with an attribute storm on its root (refused quickly).
+// A document the parser refuses: cut off, or with more attributes on its root than an element may
+// carry (a storm of them, refused after counting them, or just one too many).
 TEST_F(MoreTest, ABadDocumentIsReportedAndTheScreenStaysUsable) {
   Constants::BRIMSPLASH_FULL = "https://store.example.com/other";
-  for (const char* path : {"/malformed.xml", "/attribute-storm.xml"}) {
+  for (const char* path : {"/malformed.xml", "/attribute-storm.xml", "/many-attributes.xml"}) {
     SCOPED_TRACE(path);
     traces.clear();
     uncaught.clear();
@@ -218,7 +227,7 @@ TEST_F(MoreTest, ABadDocumentIsReportedAndTheScreenStaysUsable) {
     document->removeChild(screen);
   }
   player.run(5);
-  EXPECT_EQ(flash::net::openedLinks().size(), 2u);
+  EXPECT_EQ(flash::net::openedLinks().size(), 3u);
   EXPECT_EQ(pictureRequests, 0);
 }
 
