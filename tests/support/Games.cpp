@@ -29,6 +29,14 @@ const std::vector<GameRow>& games() {
        .scene = "com.brimwick.vantor.view.minigame.owl.player.NightVision",
        .sceneX = 0,
        .sceneY = 0},
+      // The second squirrel waits alone and takes the start tap.
+      {.page = 4,
+       .gameClass = MiniGame::SQUIRREL_GAME,
+       .start = "voveres.vovere2",
+       .movies = {"squirrel_minigame.json"},
+       .scene = "com.brimwick.vantor.view.minigame.squirrel.player.Voveres",
+       .sceneX = 606,
+       .sceneY = 420},
       // The play's scene is the labyrinth of the play, Labyrinth1 first.
       {.page = 6,
        .gameClass = MiniGame::MAZE_GAME,
