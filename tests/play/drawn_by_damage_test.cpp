@@ -20,8 +20,9 @@ using flash::geom::Point;
 using vantor_test::LiveRun;
 
 // A picture kept from earlier frames may put an edge up to 1/16 pixel off across and down: an
-// anti-aliased pixel may differ by up to 1/8 of a channel's range, nothing else by more than rounding.
-constexpr int kEdgeTolerance = 32;
+// anti-aliased pixel (a corner's, of both) may differ by up to 1/8 of a channel's range, with a step of
+// rounding each way; nothing else by more than rounding.
+constexpr int kEdgeTolerance = 34;
 
 struct Screen {
   int32_t width, height;
