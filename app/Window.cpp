@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -250,16 +252,23 @@ class Screen {
  public:
   explicit Screen(SDL_Renderer* sdl) : sdl_(sdl) {}
 
-  // False when SDL cannot make the texture.
-  bool show(const player::Renderer& renderer) {
+  // Takes into the texture only what the renderer changed since the last frame shown (all of it into a new
+  // texture). False when SDL cannot make the texture.
+  bool show(player::Renderer& renderer) {
+    player::Renderer::Area changed = renderer.takeChanged();
     if (!texture_ || width_ != renderer.width() || height_ != renderer.height()) {
       width_ = renderer.width();
       height_ = renderer.height();
       texture_.reset(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_));
       if (!texture_) return false;
       SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+      changed = {0, 0, width_, height_};
     }
-    SDL_UpdateTexture(texture_.get(), nullptr, renderer.pixels(), renderer.stride());
+    if (changed.right > changed.left && changed.bottom > changed.top) {
+      const SDL_Rect rect{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+      const uint8_t* first = renderer.pixels() + ptrdiff_t(changed.top) * renderer.stride() + changed.left * 4;
+      SDL_UpdateTexture(texture_.get(), &rect, first, renderer.stride());
+    }
     SDL_RenderCopy(sdl_, texture_.get(), nullptr, nullptr);
     SDL_RenderPresent(sdl_);
     return true;

@@ -302,6 +302,49 @@ void BM_RemoveDeepChainFromStage(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveDeepChainFromStage)->Unit(benchmark::kMillisecond);
 
+// A sprite on the stage with many children (made before the timing): taking them all out one by one from the
+// front, or from the back, and putting them all in one by one at the front. Nothing listens.
+enum class End { Front, Back };
+
+std::vector<std::shared_ptr<Sprite>> sprites(int count) {
+  std::vector<std::shared_ptr<Sprite>> made;
+  made.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) made.push_back(flash::create<Sprite>());
+  return made;
+}
+
+void BM_EmptyContainer(benchmark::State& state, End end) {
+  player::Player player = makePlayer();
+  const auto count = int32_t(state.range(0));
+  const auto children = sprites(count);
+  const auto parent = flash::create<Sprite>();
+  player.stage().addChild(parent);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& child : children) parent->addChild(child);
+    state.ResumeTiming();
+    for (int32_t left = count; left > 0; --left) parent->removeChildAt(end == End::Front ? 0 : left - 1);
+  }
+  if (parent->numChildren() != 0) state.SkipWithError("children are left");
+}
+BENCHMARK_CAPTURE(BM_EmptyContainer, FromTheFront, End::Front)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EmptyContainer, FromTheBack, End::Back)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+void BM_AddChildrenAtTheFront(benchmark::State& state) {
+  player::Player player = makePlayer();
+  const auto count = int32_t(state.range(0));
+  const auto children = sprites(count);
+  const auto parent = flash::create<Sprite>();
+  player.stage().addChild(parent);
+  for (auto _ : state) {
+    for (const auto& child : children) parent->addChildAt(child, 0);
+    state.PauseTiming();
+    while (parent->numChildren() > 0) parent->removeChildAt(parent->numChildren() - 1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AddChildrenAtTheFront)->Arg(40'000)->Unit(benchmark::kMillisecond);
+
 // An owner of one method listener.
 class Hearer : public flash::Object {
  public:

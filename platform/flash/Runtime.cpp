@@ -443,7 +443,7 @@ class TreeKeys {
 
   // The children of one parent by address, in a table of open addressing (twice their number, a power of 2).
   struct Table {
-    explicit Table(const std::vector<std::shared_ptr<display::DisplayObject>>& children)
+    explicit Table(const display::ChildList& children)
         : mask(std::bit_ceil(2 * children.size()) - 1), slots(mask + 1) {
       for (size_t i = 0; i < children.size(); ++i) {
         size_t at = hash(children[i].get());

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
@@ -120,12 +122,46 @@ cairo_font_face_t* fontFace(bool bold) {
   return bold ? heavy : regular;
 }
 
+}  // namespace
+
 // What the painter does with an object besides its drawn shapes, by its class.
 struct Role {
   enum class Kind : uint8_t { Art, Field, Bitmap, Container };
   Kind kind = Kind::Art;
   bool bold = false;  // a button: its text is bold
 };
+
+// The roles of the classes met so far, and the last one asked for (most siblings share a class).
+class Roles {
+ public:
+  Role of(const DisplayObject& object) {
+    const std::type_info* type = &typeid(object);
+    if (type == lastType_) return lastRole_;
+    auto known = std::find_if(roles_.begin(), roles_.end(), [type](const auto& r) { return r.first == type; });
+    if (known == roles_.end()) {
+      Role role;
+      role.bold = dynamic_cast<const flash::display::SimpleButton*>(&object) != nullptr;
+      if (dynamic_cast<const flash::text::TextField*>(&object)) {
+        role.kind = Role::Kind::Field;
+      } else if (dynamic_cast<const flash::display::Bitmap*>(&object)) {
+        role.kind = Role::Kind::Bitmap;
+      } else if (dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
+        role.kind = Role::Kind::Container;
+      }
+      known = roles_.insert(roles_.end(), {type, role});
+    }
+    lastType_ = type;
+    lastRole_ = known->second;
+    return lastRole_;
+  }
+
+ private:
+  std::vector<std::pair<const std::type_info*, Role>> roles_;
+  const std::type_info* lastType_ = nullptr;
+  Role lastRole_;
+};
+
+namespace {
 
 constexpr movie::Box kNoBox{INFINITY, INFINITY, -INFINITY, -INFINITY};
 
@@ -139,20 +175,70 @@ void extendUnder(const movie::Box& rect, const cairo_matrix_t& m, movie::Box& bo
          std::max(box.bottom, y + ey)};
 }
 
-// The box of the shapes' bounds under the matrix, its translation left out. False when a shape is
-// text, whose glyphs may reach beyond its box.
-bool boundsUnder(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m, movie::Box& box) {
-  box = kNoBox;
-  for (const movie::Shape* shape : shapes) {
-    if (shape->kind == movie::Shape::Kind::Text) return false;
-    extendUnder(shape->bounds, m, box);
-  }
-  return true;
+// Where text written in the box (x, y, w, h) at the size can put ink, with room to spare: each line is
+// squeezed into the box's width and the lines are centred in its height, or overflow it downwards, each
+// under twice the size high; a glyph may reach out of its line by up to the size. Everything when the box
+// has no width (a line is then as long as it is).
+movie::Box textBounds(std::string_view text, double x, double y, double w, double h, double size) {
+  if (!(w > 0) || !std::isfinite(size)) return {-INFINITY, -INFINITY, INFINITY, INFINITY};
+  const double lines = double(std::count(text.begin(), text.end(), '\n') + 1);
+  const double margin = std::abs(size);
+  return {x - margin, y - margin, x + w + margin, y + std::max(h, lines * 2 * margin) + margin};
 }
 
-// Whether the box, moved by the matrix's translation, misses the width × height area from the origin.
-bool missesArea(const movie::Box& box, const cairo_matrix_t& m, int32_t width, int32_t height) {
-  return !(box.right + m.x0 > 0 && box.left + m.x0 < width && box.bottom + m.y0 > 0 && box.top + m.y0 < height);
+// The box of the shapes' bounds under the matrix, its translation left out; text counts by where its ink
+// can go. False when a shape is text, whose drawing is not kept as a picture.
+bool boundsUnder(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m, movie::Box& box) {
+  box = kNoBox;
+  bool plain = true;
+  for (const movie::Shape* shape : shapes) {
+    if (shape->kind == movie::Shape::Kind::Text) {
+      const std::vector<double>& p = shape->points;
+      extendUnder(textBounds(shape->text, p[0], p[1], p[2], p[3], shape->textSize), m, box);
+      plain = false;
+    } else {
+      extendUnder(shape->bounds, m, box);
+    }
+  }
+  return plain;
+}
+
+}  // namespace
+
+// A rectangle of whole pixels of the buffer, right and bottom edges excluded.
+struct Clip {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return right <= left || bottom <= top; }
+  int64_t area() const { return empty() ? 0 : int64_t(right - left) * (bottom - top); }
+  Clip joined(const Clip& o) const {
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+  }
+  bool overlaps(const Clip& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+  bool operator==(const Clip&) const = default;
+};
+
+namespace {
+
+// Whether the box, moved by the matrix's translation, misses the clip.
+bool missesClip(const movie::Box& box, const cairo_matrix_t& m, const Clip& clip) {
+  return !(box.right + m.x0 > clip.left && box.left + m.x0 < clip.right && box.bottom + m.y0 > clip.top &&
+           box.top + m.y0 < clip.bottom);
+}
+
+// The pixels of the clip that the box, moved by the matrix's translation, touches, with a pixel more on each
+// side for what anti-aliases or smooths its edges.
+Clip touched(const movie::Box& box, const cairo_matrix_t& m, const Clip& clip) {
+  auto within = [](double v, int32_t low, int32_t high) {
+    return int32_t(std::clamp(v, double(low), double(high)));  // (NaN never reaches here: the box is checked)
+  };
+  if (std::isnan(box.left + m.x0) || std::isnan(box.top + m.y0) || std::isnan(box.right + m.x0) ||
+      std::isnan(box.bottom + m.y0)) {
+    return clip;
+  }
+  return {within(std::floor(box.left + m.x0) - 1, clip.left, clip.right),
+          within(std::floor(box.top + m.y0) - 1, clip.top, clip.bottom),
+          within(std::ceil(box.right + m.x0) + 1, clip.left, clip.right),
+          within(std::ceil(box.bottom + m.y0) + 1, clip.top, clip.bottom)};
 }
 
 std::array<double, 8> wordsOf(const Tint& t) { return {t.rm, t.gm, t.bm, t.am, t.ro, t.go, t.bo, t.ao}; }
@@ -191,6 +277,13 @@ class BitmapCache {
     return entry.pixels;
   }
 
+  // Keeps what is kept of the bitmap through this frame though it is not drawn (it is still on the buffer).
+  void keep(const void* data) {
+    if (const auto it = entries_.find(static_cast<const flash::display::BitmapData*>(data)); it != entries_.end()) {
+      it->second.lastUsed = frame_;
+    }
+  }
+
   // After each frame.
   void endFrame() {
     std::erase_if(entries_, [this](const auto& entry) { return entry.second.lastUsed != frame_; });
@@ -217,6 +310,7 @@ class BitmapCache {
 
 class ShapeCache;
 struct Picture;
+struct Frames;
 
 namespace {
 
@@ -229,8 +323,7 @@ class Painter {
   Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
           ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr, BitmapCache* bitmaps = nullptr)
       : cr_(cr),
-        width_(width),
-        height_(height),
+        clip_{0, 0, width, height},
         scratch_(scratch),
         smoothing_(smoothing),
         cache_(cache),
@@ -246,8 +339,8 @@ class Painter {
   // Hands the buffer back to cairo once drawing is over.
   void finish() { toCairo(); }
 
-  // The box of the buffer that anything was drawn on.
-  const movie::Box& painted() const { return painted_; }
+  // Draws only what touches the clip, and puts pictures down only within it (cairo is given its own clip).
+  void setClip(const Clip& clip) { clip_ = clip; }
 
   // Draws the object (ignoring its own visibility) and its descendants under the matrix and tint,
   // which already include the object's own.
@@ -255,8 +348,8 @@ class Painter {
     if (tint.hides() || !drawable(matrix)) return;
     const auto& shapes = object.drawnShapes();
     movie::Box box;
-    const bool bounded = boundsUnder(shapes, matrix, box);
-    drawContent(object, roleOf(object), shapes, bounded ? &box : nullptr, matrix, tint);
+    const bool plain = boundsUnder(shapes, matrix, box);
+    drawContent(object, roles_.of(object), shapes, box, plain, matrix, tint);
   }
 
   void drawChildren(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
@@ -265,15 +358,15 @@ class Painter {
       if (!child->visible()) continue;
       const cairo_matrix_t m = product(child->matrix(), matrix);
       if (!drawable(m)) continue;
-      const Role role = roleOf(*child);
+      const Role role = roles_.of(*child);
       const auto& shapes = child->drawnShapes();
       movie::Box box;
-      const bool bounded = boundsUnder(shapes, m, box);
+      const bool plain = boundsUnder(shapes, m, box);
       // Art with nothing of it inside (or nothing at all) is done with before its tint is worked out.
-      if (role.kind == Role::Kind::Art && bounded && missesArea(box, m, width_, height_)) continue;
+      if (role.kind == Role::Kind::Art && missesClip(box, m, clip_)) continue;
       const Tint t = Tint::of(*child).then(tint);
       if (t.hides()) continue;
-      drawContent(*child, role, shapes, bounded ? &box : nullptr, m, t);
+      drawContent(*child, role, shapes, box, plain, m, t);
     }
   }
 
@@ -287,19 +380,22 @@ class Painter {
 
  private:
   // The object's own shapes, then its text, bitmap or children. The box is the shapes' under the matrix
-  // without its translation, null when they include text.
+  // without its translation; they are plain when they include no text (and may come from a picture).
   void drawContent(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
-                   const movie::Box* box, const cairo_matrix_t& matrix, const Tint& tint) {
-    if (!shapes.empty() && !(box && missesArea(*box, matrix, width_, height_))) {
-      drawOwnShapes(shapes, &object == cover_ ? nullptr : box, matrix, tint, role.bold);
-      paints(box, matrix);
+                   const movie::Box& box, bool plain, const cairo_matrix_t& matrix, const Tint& tint) {
+    if (!shapes.empty() && !missesClip(box, matrix, clip_)) {
+      drawOwnShapes(shapes, &object == cover_ || !plain ? nullptr : &box, matrix, tint, role.bold);
     }
     switch (role.kind) {
       case Role::Kind::Art: break;
       case Role::Kind::Field: {
         const auto& field = static_cast<const flash::text::TextField&>(object);
+        movie::Box area = kNoBox;
+        extendUnder(textBounds(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(),
+                               field.textSize()),
+                    matrix, area);
+        if (missesClip(area, matrix, clip_)) break;
         cairo_set_matrix(cr_, &matrix);
-        paints(nullptr, matrix);
         drawText(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(), field.textSize(),
                  alignOf(field.align()), tint.apply(0xff000000 | field.textColor()), false);
         break;
@@ -311,9 +407,8 @@ class Painter {
         if (!data) break;
         movie::Box area = kNoBox;
         extendUnder({0, 0, double(data->width()), double(data->height())}, matrix, area);
-        if (missesArea(area, matrix, width_, height_)) break;
+        if (missesClip(area, matrix, clip_)) break;
         cairo_set_matrix(cr_, &matrix);
-        paints(&area, matrix);
         drawBitmap(data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
         break;
       }
@@ -321,16 +416,6 @@ class Painter {
         drawChildren(static_cast<const flash::display::DisplayObjectContainer&>(object), matrix, tint);
         break;
     }
-  }
-
-  // Notes what is drawn in the box under the matrix's translation; all of the buffer without a box.
-  void paints(const movie::Box* box, const cairo_matrix_t& m) {
-    if (!box) {
-      painted_ = {0, 0, double(width_), double(height_)};
-      return;
-    }
-    painted_ = {std::min(painted_.left, box->left + m.x0), std::min(painted_.top, box->top + m.y0),
-                std::max(painted_.right, box->right + m.x0), std::max(painted_.bottom, box->bottom + m.y0)};
   }
 
   // The object's own shapes (some inside), from a picture or drawn; drawn when there is no box.
@@ -351,27 +436,6 @@ class Painter {
     if (!direct_) return;
     cairo_surface_mark_dirty(target_);
     direct_ = false;
-  }
-
-  Role roleOf(const DisplayObject& object) {
-    const std::type_info* type = &typeid(object);
-    if (type == lastType_) return lastRole_;
-    auto known = std::find_if(roles_.begin(), roles_.end(), [type](const auto& r) { return r.first == type; });
-    if (known == roles_.end()) {
-      Role role;
-      role.bold = dynamic_cast<const flash::display::SimpleButton*>(&object) != nullptr;
-      if (dynamic_cast<const flash::text::TextField*>(&object)) {
-        role.kind = Role::Kind::Field;
-      } else if (dynamic_cast<const flash::display::Bitmap*>(&object)) {
-        role.kind = Role::Kind::Bitmap;
-      } else if (dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
-        role.kind = Role::Kind::Container;
-      }
-      known = roles_.insert(roles_.end(), {type, role});
-    }
-    lastType_ = type;
-    lastRole_ = known->second;
-    return lastRole_;
   }
 
   void drawShape(const movie::Shape& shape, const Tint& tint, bool bold) {
@@ -483,22 +547,18 @@ class Painter {
   }
 
   cairo_t* cr_;
-  int32_t width_, height_;
+  Clip clip_;
   std::vector<uint32_t>& scratch_;  // a bitmap's pixels as cairo takes them
   bool smoothing_;
   ShapeCache* cache_;
   const DisplayObject* cover_;
   BitmapCache* bitmaps_;
-  movie::Box painted_ = kNoBox;
   // With a cache: the buffer's pixels, and whether they are being written directly.
   cairo_surface_t* target_ = nullptr;
   uint32_t* buffer_ = nullptr;
   int32_t stride_ = 0;  // in pixels
   bool direct_ = false;
-  // The roles of the classes met so far, and the last one asked for (most siblings share a class).
-  std::vector<std::pair<const std::type_info*, Role>> roles_;
-  const std::type_info* lastType_ = nullptr;
-  Role lastRole_;
+  Roles roles_;
 };
 
 // BitmapData.draw: the source in its own space under the matrix, its own placement ignored.
@@ -758,6 +818,7 @@ class ShapeCache {
   uint64_t frame_ = 1;
 };
 
+
 namespace {
 
 void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box,
@@ -787,8 +848,8 @@ void Painter::putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alp
   toPixels();
   for (const Picture::Run& run : picture.runs) {
     const int32_t row = y + run.y;
-    if (row < 0 || row >= height_) continue;
-    const int32_t from = std::max(x + run.x, 0), to = std::min(x + run.x + run.length, width_);
+    if (row < clip_.top || row >= clip_.bottom) continue;
+    const int32_t from = std::max(x + run.x, clip_.left), to = std::min(x + run.x + run.length, clip_.right);
     if (from >= to) continue;
     const uint32_t* source = picture.pixels.data() + ptrdiff_t(run.y) * picture.width + (from - x);
     uint32_t* target = buffer_ + ptrdiff_t(row) * stride_ + from;
@@ -838,6 +899,231 @@ const DisplayObject* coveringBackground(const flash::display::Stage& stage, int3
   return nullptr;
 }
 
+
+}  // namespace
+
+// What one object puts in the buffer in a frame, as far as telling whether it changed goes: the object,
+// everything its drawing depends on, and the pixels it touches. Objects that draw nothing have none.
+struct Item {
+  const DisplayObject* object = nullptr;
+  uint64_t serial = 0;
+  double matrix[6] = {};
+  Tint tint;
+  // The own shapes: their list and the shapes in it.
+  const void* shapes = nullptr;
+  uint64_t shapesHash = 0;
+  // A bitmap: its data and the version of its pixels.
+  const void* data = nullptr;
+  uint64_t version = 0;
+  // A text field: its box, size, colour and alignment; its text is texts[text].
+  double field[5] = {};
+  uint32_t colour = 0;
+  uint32_t text = 0;
+  movie::Align align = movie::Align::Center;
+  bool cover = false, smoothing = false, bold = false;
+  Clip pixels;
+
+  bool sameAs(const Item& o, const std::vector<std::string>& texts, const std::vector<std::string>& otherTexts) const {
+    return object == o.object && serial == o.serial && std::memcmp(matrix, o.matrix, sizeof matrix) == 0 &&
+           std::memcmp(&tint, &o.tint, sizeof tint) == 0 && shapes == o.shapes && shapesHash == o.shapesHash &&
+           data == o.data && version == o.version && std::memcmp(field, o.field, sizeof field) == 0 &&
+           colour == o.colour && align == o.align && cover == o.cover && smoothing == o.smoothing &&
+           bold == o.bold && pixels == o.pixels && (field[4] == 0 || texts[text] == otherTexts[o.text]);
+  }
+};
+
+// The versions of the bitmaps drawn lately, told apart from those of bitmaps that died and left their
+// address to another: one that changes when a bitmap's pixels (or size) do.
+class BitmapVersions {
+ public:
+  uint64_t of(const std::shared_ptr<const flash::display::BitmapData>& data, uint64_t frame) {
+    Kept& kept = kept_[data.get()];
+    kept.seen = frame;
+    if (kept.owner.expired() || kept.version != data->version()) {
+      kept.owner = data;
+      kept.version = data->version();
+      kept.id = ++ids_;
+    }
+    return kept.id;
+  }
+  // Forgets the bitmaps not drawn this frame.
+  void endFrame(uint64_t frame) {
+    std::erase_if(kept_, [frame](const auto& entry) { return entry.second.seen != frame; });
+  }
+
+ private:
+  struct Kept {
+    std::weak_ptr<const flash::display::BitmapData> owner;
+    uint64_t version = 0, id = 0, seen = 0;
+  };
+  std::unordered_map<const flash::display::BitmapData*, Kept> kept_;
+  uint64_t ids_ = 0;
+};
+
+namespace {
+
+// Lists, in drawing order, the items of a container's descendants under the matrix and tint, as
+// Painter::drawChildren would draw them into the whole buffer.
+class Collector {
+ public:
+  Collector(std::vector<Item>& items, std::vector<std::string>& texts, Roles& roles, BitmapVersions& kept,
+            const Clip& buffer, const DisplayObject* cover, uint64_t frame)
+      : items_(items), texts_(texts), roles_(roles), kept_(kept), buffer_(buffer), cover_(cover), frame_(frame) {}
+
+  void children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
+                const Tint& tint) {
+    for (const auto& child : container.children()) {
+      if (!child->visible()) continue;
+      const cairo_matrix_t m = product(child->matrix(), matrix);
+      if (!drawable(m)) continue;
+      const Role role = roles_.of(*child);
+      const auto& shapes = child->drawnShapes();
+      movie::Box box;
+      boundsUnder(shapes, m, box);
+      if (role.kind == Role::Kind::Art && missesClip(box, m, buffer_)) continue;
+      const Tint t = Tint::of(*child).then(tint);
+      if (t.hides()) continue;
+      content(*child, role, shapes, box, m, t);
+    }
+  }
+
+ private:
+  void content(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
+               const movie::Box& box, const cairo_matrix_t& m, const Tint& tint) {
+    Item item;
+    Clip pixels;
+    auto add = [&](const movie::Box& area) {
+      if (missesClip(area, m, buffer_)) return;
+      const Clip c = touched(area, m, buffer_);
+      pixels = pixels.empty() ? c : pixels.joined(c);
+    };
+    if (!shapes.empty()) {
+      add(box);
+      item.shapes = &shapes;
+      uint64_t h = shapes.size();
+      for (const movie::Shape* shape : shapes) h = (h ^ std::bit_cast<uintptr_t>(shape)) * 0x9e3779b97f4a7c15u;
+      item.shapesHash = h;
+    }
+    switch (role.kind) {
+      case Role::Kind::Art: break;
+      case Role::Kind::Field: {
+        const auto& field = static_cast<const flash::text::TextField&>(object);
+        movie::Box area = kNoBox;
+        extendUnder(textBounds(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(),
+                               field.textSize()),
+                    m, area);
+        add(area);
+        item.field[0] = field.boxX();
+        item.field[1] = field.boxY();
+        item.field[2] = field.boxWidth();
+        item.field[3] = field.boxHeight();
+        item.field[4] = field.textSize() != 0 ? field.textSize() : -0.0;  // (0 tells there is no text to compare)
+        item.colour = field.textColor();
+        item.align = alignOf(field.align());
+        item.text = uint32_t(texts_.size());
+        texts_.push_back(field.text());
+        break;
+      }
+      case Role::Kind::Bitmap: {
+        const auto& bitmap = static_cast<const flash::display::Bitmap&>(object);
+        // Read only: asking a bitmap for its pixels to change would count as a change.
+        const std::shared_ptr<const flash::display::BitmapData> data = bitmap.bitmapData().shared();
+        if (!data) break;
+        movie::Box area = kNoBox;
+        extendUnder({0, 0, double(data->width()), double(data->height())}, m, area);
+        add(area);
+        item.data = data.get();
+        if (!pixels.empty()) item.version = kept_.of(data, frame_);
+        item.smoothing = bitmap.smoothing();
+        break;
+      }
+      case Role::Kind::Container: break;
+    }
+    if (!pixels.empty()) {
+      item.object = &object;
+      item.serial = object.serial();
+      item.matrix[0] = m.xx;
+      item.matrix[1] = m.yx;
+      item.matrix[2] = m.xy;
+      item.matrix[3] = m.yy;
+      item.matrix[4] = m.x0;
+      item.matrix[5] = m.y0;
+      item.tint = tint;
+      item.cover = &object == cover_;
+      item.bold = role.bold;
+      item.pixels = pixels;
+      items_.push_back(item);
+    }
+    if (role.kind == Role::Kind::Container) {
+      children(static_cast<const flash::display::DisplayObjectContainer&>(object), m, tint);
+    }
+  }
+
+  std::vector<Item>& items_;
+  std::vector<std::string>& texts_;
+  Roles& roles_;
+  BitmapVersions& kept_;
+  Clip buffer_;
+  const DisplayObject* cover_;
+  uint64_t frame_;
+};
+
+}  // namespace
+
+// The rectangles to draw anew: few, and never overlapping (a pixel in two would be drawn over twice).
+class Region {
+ public:
+  static constexpr size_t kMost = 8;
+
+  void add(const Clip& clip) {
+    if (clip.empty()) return;
+    Clip c = clip;
+    // Joined with every rectangle it overlaps, or that it would join at little cost, until it meets none.
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (size_t i = 0; i < rects_.size(); ++i) {
+        const Clip& r = rects_[i];
+        if (r.overlaps(c) || r.joined(c).area() <= (r.area() + c.area()) * 5 / 4 + 4096) {
+          c = c.joined(r);
+          rects_[i] = rects_.back();
+          rects_.pop_back();
+          joined = true;
+          break;
+        }
+      }
+    }
+    rects_.push_back(c);
+    if (rects_.size() <= kMost) return;
+    // Too many: the two whose join adds least become one (and that one is placed again).
+    size_t a = 0, b = 1;
+    int64_t least = INT64_MAX;
+    for (size_t i = 0; i < rects_.size(); ++i) {
+      for (size_t j = i + 1; j < rects_.size(); ++j) {
+        const int64_t cost = rects_[i].joined(rects_[j]).area() - rects_[i].area() - rects_[j].area();
+        if (cost < least) least = cost, a = i, b = j;
+      }
+    }
+    const Clip both = rects_[a].joined(rects_[b]);
+    rects_.erase(rects_.begin() + ptrdiff_t(b));
+    rects_.erase(rects_.begin() + ptrdiff_t(a));
+    add(both);
+  }
+
+  int64_t area() const {
+    int64_t total = 0;
+    for (const Clip& r : rects_) total += r.area();
+    return total;
+  }
+  const std::vector<Clip>& rects() const { return rects_; }
+  void clear() { rects_.clear(); }
+  void set(const Clip& whole) { rects_.assign(1, whole); }
+
+ private:
+  std::vector<Clip> rects_;
+};
+namespace {
+
+
 // The renderers of one run alive: the run draws into bitmaps while it has one.
 struct RunRenderers {
   int live = 0;
@@ -845,17 +1131,67 @@ struct RunRenderers {
 
 }  // namespace
 
+// What the last frame drew, item by item, and what the next frame draws anew.
+struct Frames {
+  std::vector<Item> items, next;
+  std::vector<std::string> texts, nextTexts;
+  Roles roles;
+  BitmapVersions kept;
+  Region region;
+  std::vector<uint8_t> matched;  // for each item of the last frame, whether the next frame has it unchanged
+  std::unordered_map<const DisplayObject*, uint32_t> where;  // the last frame's items by object, made when needed
+  bool whole = true;  // the next frame is drawn whole (the buffer is new)
+  uint64_t frame = 0;
+
+  // Notes in the region what differs between the last frame's items and the next's: the pixels of every item
+  // that came, went or changed, before and after. Items found in both in the same order and unchanged are
+  // drawn as they were; any other order counts as a change of those moved.
+  void compare(const Clip& buffer) {
+    region.clear();
+    matched.assign(items.size(), 0);
+    where.clear();
+    size_t cursor = 0;
+    for (const Item& item : next) {
+      size_t found = items.size();
+      if (cursor < items.size() && items[cursor].object == item.object) {
+        found = cursor;
+      } else {
+        if (where.empty()) {
+          for (size_t i = 0; i < items.size(); ++i) where.emplace(items[i].object, uint32_t(i));
+        }
+        const auto it = where.find(item.object);
+        // Found a little further on: those passed over count as moved.
+        if (it != where.end() && it->second >= cursor && it->second - cursor <= 16) found = it->second;
+      }
+      if (found < items.size() && items[found].sameAs(item, texts, nextTexts)) {
+        matched[found] = 1;
+        cursor = found + 1;
+        continue;
+      }
+      region.add(item.pixels);
+      if (found < items.size()) cursor = found + 1;
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!matched[i]) region.add(items[i].pixels);
+    }
+    // Most of the buffer: drawn whole.
+    if (region.area() * 5 > buffer.area() * 3) region.set(buffer);
+  }
+};
+
 Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
     : run_(run),
       width_(0),
       height_(0),
       cache_(std::make_unique<ShapeCache>()),
-      bitmaps_(std::make_unique<BitmapCache>()) {
+      bitmaps_(std::make_unique<BitmapCache>()),
+      frames_(std::make_unique<Frames>()) {
   resize(width, height);
   if (run_.extension<RunRenderers>().live++ == 0) flash::display::BitmapData::setDrawFunction(run_, drawIntoBitmap);
 }
 
 Renderer::~Renderer() {
+  frames_.reset();
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
   if (--run_.extension<RunRenderers>().live == 0) flash::display::BitmapData::setDrawFunction(run_, nullptr);
@@ -877,32 +1213,65 @@ void Renderer::resize(int32_t width, int32_t height) {
   cr_ = cairo_create(surface_);
   width_ = width;
   height_ = height;
-  dirty_ = {0, 0, width, height};  // a new buffer holds nothing yet
+  frames_->whole = true;  // a new buffer holds nothing yet
 }
 
 void Renderer::render(const flash::display::Stage& stage) {
-  // An opaque background over every pixel leaves nothing of the last frame to clear; otherwise what the
-  // last frames drew on is cleared, the rest still being the stage's colour.
+  Frames& frames = *frames_;
+  const Clip buffer{0, 0, width_, height_};
+  // An opaque background over every pixel stands for the clear to the stage's colour.
   const DisplayObject* cover = coveringBackground(stage, width_, height_);
-  if (!cover && dirty_.right > dirty_.left && dirty_.bottom > dirty_.top) {
-    cairo_identity_matrix(cr_);
-    cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
-    cairo_rectangle(cr_, dirty_.left, dirty_.top, dirty_.right - dirty_.left, dirty_.bottom - dirty_.top);
-    cairo_fill(cr_);
-  }
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
+  frames.next.clear();
+  frames.nextTexts.clear();
+  Collector(frames.next, frames.nextTexts, frames.roles, frames.kept, buffer, cover, ++frames.frame)
+      .children(stage, identity, Tint{});
+  frames.kept.endFrame(frames.frame);
+  if (frames.whole) {
+    frames.region.set(buffer);
+  } else {
+    frames.compare(buffer);
+  }
+  frames.whole = false;
+
+  // Each rectangle that changed: cleared to the stage's colour (or to the background) and everything over it
+  // drawn, within it.
   Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover, bitmaps_.get());
-  painter.drawChildren(stage, identity, Tint{});
+  for (const Clip& rect : frames.region.rects()) {
+    painter.finish();
+    cairo_reset_clip(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (cover) {
+      cairo_clip(cr_);
+    } else {
+      cairo_clip_preserve(cr_);
+      cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
+      cairo_fill(cr_);
+    }
+    painter.setClip(rect);
+    painter.drawChildren(stage, identity, Tint{});
+    const Clip before{changed_.left, changed_.top, changed_.right, changed_.bottom};
+    const Clip after = before.empty() ? rect : before.joined(rect);
+    changed_ = {after.left, after.top, after.right, after.bottom};
+  }
   painter.finish();
+  cairo_reset_clip(cr_);
   cache_->endFrame();
+  for (const Item& item : frames.next) {
+    if (item.data) bitmaps_->keep(item.data);
+  }
   bitmaps_->endFrame();
-  // Anti-aliasing stays within the shapes' bounds; a pixel more is kept for what smooths a bitmap.
-  const movie::Box& p = cover ? movie::Box{0, 0, double(width_), double(height_)} : painter.painted();
-  dirty_ = {int32_t(std::max(std::floor(p.left) - 1, 0.0)), int32_t(std::max(std::floor(p.top) - 1, 0.0)),
-            int32_t(std::min(std::ceil(p.right) + 1, double(width_))),
-            int32_t(std::min(std::ceil(p.bottom) + 1, double(height_)))};
+  std::swap(frames.items, frames.next);
+  std::swap(frames.texts, frames.nextTexts);
   cairo_surface_flush(surface_);
+}
+
+Renderer::Area Renderer::takeChanged() {
+  const Area area = changed_;
+  changed_ = {};
+  return area;
 }
 
 size_t Renderer::keptBytes() const { return cache_->bytes() + bitmaps_->bytes(); }

@@ -21,6 +21,7 @@ namespace player {
 
 class ShapeCache;
 class BitmapCache;
+struct Frames;
 
 class Renderer {
  public:
@@ -33,10 +34,20 @@ class Renderer {
 
   // Resizes the buffer (its content is undefined until the next render). Sizes below 1 count as 1.
   void resize(int32_t width, int32_t height);
-  // Clears to the stage's colour and draws the stage's display list. What lies outside the buffer is
-  // skipped; the drawn shapes of a frame under the same scale and rotation are kept as pictures and
-  // reused while they stay the same.
+  // Draws the stage's display list over the stage's colour. Only what changed since the last frame is
+  // drawn anew: the pixels of every object that came, went, moved, turned, was re-tinted or shows other
+  // shapes, text or pixels, before and after, with everything over them; the rest of the buffer keeps the
+  // last frame's. What lies outside the buffer is skipped; the drawn shapes of a frame under the same scale
+  // and rotation are kept as pictures and reused while they stay the same.
   void render(const flash::display::Stage& stage);
+
+  // A rectangle of the buffer's pixels, right and bottom edges excluded; empty when right <= left.
+  struct Area {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+  // The smallest rectangle that holds every pixel the renders since the last call changed (or may have
+  // changed), and starts again from none: what a screen showing the buffer has to take anew.
+  Area takeChanged();
 
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
@@ -60,10 +71,8 @@ class Renderer {
   std::vector<uint32_t> scratch_;  // for the painters of the kept pictures of shapes
   std::unique_ptr<ShapeCache> cache_;
   std::unique_ptr<BitmapCache> bitmaps_;
-  // The part of the buffer drawn on since it was last cleared; the rest holds the stage's colour.
-  struct Area {
-    int32_t left, top, right, bottom;
-  } dirty_{};
+  std::unique_ptr<Frames> frames_;  // what the last frame drew, to tell what changed
+  Area changed_;  // since takeChanged
 };
 
 }  // namespace player

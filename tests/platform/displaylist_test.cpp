@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,6 +294,75 @@ TEST_F(DisplayListTest, ContainsIsTrueForItselfAndItsDescendantsOnly) {
   EXPECT_FALSE(parent->contains(sibling));
   EXPECT_FALSE(parent->contains(nullptr));
   EXPECT_TRUE(stage().contains(grandchild));
+}
+
+// Children go in and out at the front, the back and in between, are moved and swapped, in long and short
+// lists; every index and every child at an index reads as in a plain list of them kept beside.
+TEST_F(DisplayListTest, IndexesStayExactWhateverGoesInOrOutWhere) {
+  struct Case {
+    const char* what;
+    int start;  // children to begin with
+    std::function<int32_t(int32_t count, uint32_t random)> where;  // where the next change happens
+  };
+  const std::vector<Case> cases = {
+      {"at the front", 0, [](int32_t, uint32_t) { return 0; }},
+      {"at the back", 0, [](int32_t count, uint32_t) { return count; }},
+      {"anywhere", 0, [](int32_t count, uint32_t random) { return int32_t(random % uint32_t(count + 1)); }},
+      {"near either end of a long list", 300,
+       [](int32_t count, uint32_t random) { return random % 2 ? int32_t(random % 5) : count - int32_t(random % 5); }},
+  };
+  for (const Case& c : cases) {
+    auto parent = sprite("parent");
+    std::vector<std::shared_ptr<DisplayObject>> model;
+    uint32_t seed = 7;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return seed >> 8;
+    };
+    for (int i = 0; i < c.start; ++i) model.push_back(parent->addChild(sprite("s")).shared());
+    for (int step = 0; step < 2000; ++step) {
+      const auto count = int32_t(model.size());
+      const uint32_t random = next();
+      const int32_t at = std::clamp(c.where(count, random), 0, count);
+      switch (random % 8) {
+        case 0: case 1: case 2: case 3: {  // a new child in
+          auto child = sprite("s");
+          parent->addChildAt(child, at);
+          model.insert(model.begin() + at, child);
+          break;
+        }
+        case 4: case 5:  // one out
+          if (count == 0) break;
+          parent->removeChildAt(std::min(at, count - 1));
+          model.erase(model.begin() + std::min(at, count - 1));
+          break;
+        case 6: {  // one moved
+          if (count == 0) break;
+          const int32_t to = int32_t(next() % uint32_t(count));
+          auto moving = model[size_t(std::min(at, count - 1))];
+          parent->setChildIndex(moving, to);
+          model.erase(std::find(model.begin(), model.end(), moving));
+          model.insert(model.begin() + to, moving);
+          break;
+        }
+        case 7:  // two swapped
+          if (count < 2) break;
+          const int32_t other = int32_t(next() % uint32_t(count));
+          parent->swapChildren(model[size_t(std::min(at, count - 1))], model[size_t(other)]);
+          std::swap(model[size_t(std::min(at, count - 1))], model[size_t(other)]);
+          break;
+      }
+      ASSERT_EQ(parent->numChildren(), int32_t(model.size())) << c.what << ", step " << step;
+      if (step % 50 != 0 && model.size() > 40) continue;  // long lists: every index now and then
+      for (size_t i = 0; i < model.size(); ++i) {
+        ASSERT_EQ(parent->getChildAt(int32_t(i)).get(), model[i].get()) << c.what << ", step " << step;
+        ASSERT_EQ(parent->getChildIndex(model[i]), int32_t(i)) << c.what << ", step " << step;
+      }
+    }
+    // Emptied from the front: nothing is left, and what went has no parent.
+    while (parent->numChildren() > 0) parent->removeChildAt(0);
+    for (const auto& child : model) EXPECT_EQ(child->parent(), nullptr) << c.what;
+  }
 }
 
 }  // namespace

@@ -624,7 +624,10 @@ TEST_F(RendererTest, KeptPicturesAreBounded) {
   }
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 160; ++i) discs[i]->setVisible(i / 60 == round);
-    for (int twice = 0; twice < 2; ++twice) renderer->render(stage());
+    for (int twice = 0; twice < 2; ++twice) {
+      for (const auto& disc : discs) disc->setX(disc->x() + 1);  // a whole pixel on: drawn again, as it looks
+      renderer->render(stage());
+    }
     EXPECT_GT(renderer->keptBytes(), size_t(10) << 20) << "round " << round;
     EXPECT_LE(renderer->keptBytes(), size_t(32) << 20) << "round " << round;
   }
@@ -703,6 +706,56 @@ TEST_F(RendererTest, AnOpaqueBackgroundLeavesNothingOfTheLastFrame) {
     for (auto& square : squares) stage().removeChild(square);
     check("kept");
     stage().removeChild(layer);
+  }
+}
+
+// Only what changed is drawn anew: the pixels it covered and covers, the rest of the buffer kept; whatever
+// changes, the frame looks as drawn whole.
+TEST_F(RendererTest, OnlyWhatChangedIsDrawnAnew) {
+  using Area = player::Renderer::Area;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Area within;  // what the change may touch (none: nothing drawn anew)
+  };
+  std::shared_ptr<DisplayObject> square, disc, words;
+  std::shared_ptr<BitmapData> data;
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, {}},
+      {"moved", [&] { square->setX(30); }, {9, 9, 41, 21}},
+      {"tinted", [&] { square->setColorTransform({0, 0, 1, 1, 0, 0, 0, 0}); }, {29, 9, 41, 21}},
+      {"hidden", [&] { disc->setVisible(false); }, {49, 49, 91, 91}},
+      {"shown", [&] { disc->setVisible(true); }, {49, 49, 91, 91}},
+      {"put under the disc, overlapping it", [&] { stage().addChildAt(square, stage().getChildIndex(disc)); },
+       {0, 0, 100, 100}},
+      {"a bitmap's pixels written where they are", [&] { data->setPixel32(1, 1, 0xff00ff00); }, {69, 9, 76, 16}},
+      {"new text", [&] { static_cast<flash::text::TextField&>(*words).setText("Wo"); }, {0, 0, 100, 100}},
+      {"taken away", [&] { stage().removeChild(square); }, {29, 9, 41, 21}},
+  };
+  square = place("t.Square", 10, 10);
+  disc = place("t.Disc", 50, 50);
+  data = flash::create<BitmapData>(5, 5, false, 0xff0000ff);
+  auto bitmap = flash::create<Bitmap>(data);
+  bitmap->setX(70);
+  bitmap->setY(10);
+  stage().addChild(bitmap);
+  words = place("t.Field", 0, 60);
+  words->setScaleX(0.3);
+  renderer->render(stage());
+  for (const Case& c : cases) {
+    renderer->takeChanged();
+    c.change();
+    renderer->render(stage());
+    const Area changed = renderer->takeChanged();
+    if (c.within.right == 0) {
+      EXPECT_TRUE(changed.right <= changed.left || changed.bottom <= changed.top) << c.what;
+    } else {
+      EXPECT_TRUE(changed.left >= c.within.left && changed.top >= c.within.top && changed.right <= c.within.right &&
+                  changed.bottom <= c.within.bottom)
+          << c.what << ": " << changed.left << "," << changed.top << " to " << changed.right << "," << changed.bottom;
+    }
+    const Difference d = differenceFromFresh();
+    EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", at " << d.x << "," << d.y;
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,51 @@ class DisplayObjectContainer;
 class LoaderInfo;
 class Sprite;
 class Stage;
+
+// The children of a container in order, bottom first. The slots keep room before the first child as well
+// as after the last, so that a child goes in or out at either end without the others moving, and each
+// child knows its slot, so that its index is found without a search. Reads like a vector of them.
+class ChildList {
+ public:
+  using value_type = std::shared_ptr<DisplayObject>;
+  using const_iterator = const value_type*;
+  using iterator = const_iterator;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  ChildList() = default;
+  ChildList(const ChildList&) = delete;
+  ChildList& operator=(const ChildList&) = delete;
+
+  const_iterator begin() const { return slots_.get() + first_; }
+  const_iterator end() const { return slots_.get() + end_; }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  size_t size() const { return end_ - first_; }
+  bool empty() const { return end_ == first_; }
+  const value_type& operator[](size_t i) const { return slots_[first_ + i]; }
+  const value_type& front() const { return slots_[first_]; }
+  const value_type& back() const { return slots_[end_ - 1]; }
+  const value_type* data() const { return begin(); }
+
+ private:
+  friend class DisplayObjectContainer;
+  // The child's index; size() when it is not in the list.
+  size_t indexOf(const DisplayObject* child) const;
+  // Puts the child in at the index (at most size()).
+  void insert(size_t index, value_type child);
+  // Takes out the child at the index.
+  value_type erase(size_t index);
+  void swap(size_t i, size_t j);
+  // Takes every child out, in order.
+  std::vector<value_type> takeAll();
+  // Moves the children into new slots with `before` empty ones before them and `after` after them.
+  void regrow(size_t before, size_t after);
+  // Tells the children of slots [from, to) where they are.
+  void renumber(size_t from, size_t to);
+
+  std::unique_ptr<value_type[]> slots_;  // [0, first_) and [end_, capacity_) empty, the children between
+  uint32_t first_ = 0, end_ = 0, capacity_ = 0;
+};
 
 // The runtime's `transform` of a display object: its matrices and colour transform.
 class Transform {
@@ -149,11 +196,12 @@ class DisplayObject : public events::EventDispatcher {
   // the object is hit elsewhere (a button's hit area).
   virtual void addOwnHitBounds(const geom::Matrix& m, movie::Box& box) const { addOwnBounds(m, box); }
   // The children, for a container.
-  virtual const std::vector<std::shared_ptr<DisplayObject>>* childList() const { return nullptr; }
+  virtual const ChildList* childList() const { return nullptr; }
   // Extends the box by the object's press bounds (in its parent's space) under the matrix.
   void addPressBounds(const geom::Matrix& m, movie::Box& box) const;
 
  private:
+  friend class ChildList;
   friend class DisplayObjectContainer;
   friend class Transform;
   friend void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* type);
@@ -235,6 +283,9 @@ class DisplayObject : public events::EventDispatcher {
   mutable bool matrixValid_ : 1 = true;
   bool placedByTimeline_ : 1 = false;
   mutable bool pressBoundsValid_ : 1 = false;
+  // Its slot in the parent's ChildList while it has a parent, in the bits left beside the flags (a slot
+  // past them is found by a search).
+  uint32_t childSlot_ : 24 = 0;
   // What a timeline's move usually writes first (see movePlacement).
   double x_ = 0, y_ = 0, rotation_ = 0, alpha_ = 1, scaleX_ = 1, scaleY_ = 1, skew_ = 0;
   mutable double a_ = 1, b_ = 0, c_ = 0, d_ = 1;  // the matrix but for its translation (x_, y_), while valid

@@ -1,28 +1,126 @@
 #include "flash/display/DisplayObjectContainer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "flash/errors/Error.h"
 
 namespace flash::display {
 
+// --- ChildList ----------------------------------------------------------------------------------
+
+namespace {
+// A slot as a child keeps it: one too far for its bits reads as another slot, whose child is not this one.
+uint32_t slotBits(size_t slot) { return static_cast<uint32_t>(slot & 0xffffff); }
+}  // namespace
+
+size_t ChildList::indexOf(const DisplayObject* child) const {
+  const size_t slot = child->childSlot_;
+  if (slot >= first_ && slot < end_ && slots_[slot].get() == child) return slot - first_;
+  const auto it = std::find_if(begin(), end(), [child](const value_type& c) { return c.get() == child; });
+  return static_cast<size_t>(it - begin());
+}
+
+void ChildList::renumber(size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) slots_[i]->childSlot_ = slotBits(i);
+}
+
+void ChildList::regrow(size_t before, size_t after) {
+  const size_t count = size();
+  auto grown = std::make_unique<value_type[]>(before + count + after);
+  std::move(slots_.get() + first_, slots_.get() + end_, grown.get() + before);
+  slots_ = std::move(grown);
+  first_ = static_cast<uint32_t>(before);
+  end_ = static_cast<uint32_t>(before + count);
+  capacity_ = static_cast<uint32_t>(before + count + after);
+  renumber(first_, end_);
+}
+
+void ChildList::insert(size_t index, value_type child) {
+  const size_t count = size();
+  index = std::min(index, count);
+  if (index >= count / 2 || count < 2) {
+    // In the back half: the ones after it move up a slot, into room made after the last when there is none
+    // (as much as there are children, so that making it is paid for by the children put in).
+    if (end_ == capacity_) regrow(first_, std::max<size_t>(count, 1));
+    const size_t at = first_ + index;
+    std::move_backward(slots_.get() + at, slots_.get() + end_, slots_.get() + end_ + 1);
+    ++end_;
+    slots_[at] = std::move(child);
+    renumber(at, end_);
+    return;
+  }
+  // In the front half: the ones before it move down a slot, into room made before the first the same way.
+  if (first_ == 0) regrow(count, capacity_ - end_);
+  --first_;
+  for (size_t i = first_; i < first_ + index; ++i) {
+    slots_[i] = std::move(slots_[i + 1]);
+    slots_[i]->childSlot_ = slotBits(i);
+  }
+  slots_[first_ + index] = std::move(child);
+  slots_[first_ + index]->childSlot_ = slotBits(first_ + index);
+}
+
+ChildList::value_type ChildList::erase(size_t index) {
+  const size_t at = first_ + index;
+  value_type gone = std::move(slots_[at]);
+  if (index < size() / 2) {
+    // In the front half: the ones before it move up a slot, and the room before the first grows.
+    for (size_t i = at; i > first_; --i) {
+      slots_[i] = std::move(slots_[i - 1]);
+      slots_[i]->childSlot_ = slotBits(i);
+    }
+    ++first_;
+  } else {
+    std::move(slots_.get() + at + 1, slots_.get() + end_, slots_.get() + at);
+    --end_;
+    renumber(at, end_);
+  }
+  const size_t count = size();
+  if (count == 0) {
+    slots_.reset();
+    first_ = end_ = capacity_ = 0;
+  } else if (capacity_ > 64 && capacity_ > 4 * count) {
+    // Room the children left behind: given back, but for as much as there are children at either end.
+    regrow(std::min<size_t>(first_, count), std::min<size_t>(capacity_ - end_, count));
+  }
+  return gone;
+}
+
+void ChildList::swap(size_t i, size_t j) {
+  std::swap(slots_[first_ + i], slots_[first_ + j]);
+  slots_[first_ + i]->childSlot_ = slotBits(first_ + i);
+  slots_[first_ + j]->childSlot_ = slotBits(first_ + j);
+}
+
+std::vector<ChildList::value_type> ChildList::takeAll() {
+  std::vector<value_type> all(std::make_move_iterator(slots_.get() + first_), std::make_move_iterator(slots_.get() + end_));
+  slots_.reset();
+  first_ = end_ = capacity_ = 0;
+  return all;
+}
+
+// --- DisplayObjectContainer ---------------------------------------------------------------------
+
 DisplayObjectContainer::~DisplayObjectContainer() {
   // The children only this container keeps go with it. Each hands its own children over first, so a
   // chain thousands deep goes in this loop rather than one destructor inside another.
-  std::vector<std::shared_ptr<DisplayObject>> going = std::move(children_);
+  std::vector<std::shared_ptr<DisplayObject>> going = children_.takeAll();
   for (auto& child : going) child->parent_ = nullptr;
   while (!going.empty()) {
     std::shared_ptr<DisplayObject> child = std::move(going.back());
     going.pop_back();
     auto* container = child.use_count() == 1 ? dynamic_cast<DisplayObjectContainer*>(child.get()) : nullptr;
     if (!container) continue;
-    for (auto& grandchild : container->children_) {
+    for (auto& grandchild : container->children_.takeAll()) {
       grandchild->parent_ = nullptr;
       going.push_back(std::move(grandchild));
     }
-    container->children_.clear();
   }
 }
 
@@ -81,7 +179,7 @@ void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* ty
 }
 
 void DisplayObjectContainer::insertChild(const std::shared_ptr<DisplayObject>& child, size_t index) {
-  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
+  children_.insert(index, child);
   child->parent_ = this;
   child->arrivedInPressBounds();
 }
@@ -116,9 +214,9 @@ void DisplayObjectContainer::placeAndConstruct(const std::shared_ptr<DisplayObje
 }
 
 void DisplayObjectContainer::detach(const std::shared_ptr<DisplayObject>& child) {
-  auto it = std::find(children_.begin(), children_.end(), child);
-  if (it == children_.end()) return;
-  children_.erase(it);
+  const size_t index = children_.indexOf(child.get());
+  if (index == children_.size()) return;
+  children_.erase(index);
   child->parent_ = nullptr;  // the kept bounds may stay larger than what is left
   childLeft(*child);
 }
@@ -182,23 +280,22 @@ Ref<DisplayObject> DisplayObjectContainer::getChildByName(std::string_view name)
 
 int32_t DisplayObjectContainer::getChildIndex(const Ref<DisplayObject>& child) const {
   if (!child) throw errors::nullChild();
-  auto it = std::find(children_.begin(), children_.end(), child.shared());
-  if (it == children_.end()) throw errors::childNotFound();
-  return static_cast<int32_t>(it - children_.begin());
+  const size_t index = child->parent_ == this ? children_.indexOf(child.get()) : children_.size();
+  if (index == children_.size()) throw errors::childNotFound();
+  return static_cast<int32_t>(index);
 }
 
 void DisplayObjectContainer::setChildIndex(const Ref<DisplayObject>& child, int32_t index) {
   const int32_t from = getChildIndex(child);
   if (index < 0 || index >= numChildren()) throw errors::indexOutOfBounds();
-  std::shared_ptr<DisplayObject> keep = child.shared();
-  children_.erase(children_.begin() + from);
-  children_.insert(children_.begin() + index, keep);
+  if (index == from) return;
+  children_.insert(static_cast<size_t>(index), children_.erase(static_cast<size_t>(from)));
 }
 
 void DisplayObjectContainer::swapChildren(const Ref<DisplayObject>& a, const Ref<DisplayObject>& b) {
   const int32_t i = getChildIndex(a);
   const int32_t j = getChildIndex(b);
-  std::swap(children_[static_cast<size_t>(i)], children_[static_cast<size_t>(j)]);
+  children_.swap(static_cast<size_t>(i), static_cast<size_t>(j));
 }
 
 bool DisplayObjectContainer::contains(const Ref<DisplayObject>& object) const {

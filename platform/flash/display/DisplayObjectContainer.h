@@ -30,7 +30,7 @@ class DisplayObjectContainer : public InteractiveObject {
   // Whether the object is this container or one of its descendants.
   bool contains(const Ref<DisplayObject>& object) const;
   int32_t numChildren() const { return static_cast<int32_t>(children_.size()); }
-  const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
 
   // Puts a child in place the way the timeline does (and the player the document): `child` is made
   // but not yet constructed. It goes in at `index` (clamped) first, so its construction body sees its
@@ -49,7 +49,7 @@ class DisplayObjectContainer : public InteractiveObject {
  protected:
   void addBounds(const geom::Matrix& m, movie::Box& box) const override;
   bool shapesContain(double lx, double ly) const override;
-  const std::vector<std::shared_ptr<DisplayObject>>* childList() const override { return &children_; }
+  const ChildList* childList() const override { return &children_; }
   // The timeline's hook: a child left this container (by code or by the timeline).
   virtual void childLeft(DisplayObject&) {}
   // Inserts without checks or events (the timeline's placement of a child it builds).
@@ -60,7 +60,7 @@ class DisplayObjectContainer : public InteractiveObject {
   void detach(const std::shared_ptr<DisplayObject>& child);
 
   bool mouseChildren_ = true;
-  std::vector<std::shared_ptr<DisplayObject>> children_;
+  ChildList children_;
 };
 
 // Dispatches the event to the object and each of its descendants (addedToStage, removedFromStage).
