@@ -55,6 +55,16 @@ class TapsTest : public ::testing::Test, public vantor_test::GameFolders {
     run.tick(10);
   }
 
+  // From the start screen to the owl's night: the hub at rest, the start tap and the jump.
+  void startOwlNight(std::shared_ptr<minigame::owl::OwlGame>& owl) {
+    openHubAtRest();
+    owl = std::dynamic_pointer_cast<minigame::owl::OwlGame>(run.find("Main.Navigator.Tree.TreePart2.OwlGame"));
+    ASSERT_TRUE(owl);
+    ASSERT_TRUE(run.tickUntil([&] { return owl->activated; }, 200));
+    run.tap(*owl->bigOwl.get());
+    ASSERT_TRUE(run.tickUntil([&] { return owl->night != nullptr; }, 400));
+  }
+
   vantor_test::LiveRun run;
 };
 
@@ -63,12 +73,8 @@ const std::vector<Point> kFinger = {{0, 0},     {20, 0},  {-20, 0},  {0, 20},  {
                                     {14, 14},   {14, -14}, {-14, 14}, {-14, -14}};
 
 TEST_F(TapsTest, EveryAnimalOfTheNightTakesAFingerAnywhereAboutItsMiddleAsItWalks) {
-  openHubAtRest();
-  const auto owl = std::dynamic_pointer_cast<minigame::owl::OwlGame>(run.find("Main.Navigator.Tree.TreePart2.OwlGame"));
-  ASSERT_TRUE(owl);
-  ASSERT_TRUE(run.tickUntil([&] { return owl->activated; }, 200));
-  run.tap(*owl->bigOwl.get());
-  ASSERT_TRUE(run.tickUntil([&] { return owl->night != nullptr; }, 400));
+  std::shared_ptr<minigame::owl::OwlGame> owl;
+  ASSERT_NO_FATAL_FAILURE(startOwlNight(owl));
   const auto night = owl->night.shared();
   const std::vector<std::pair<std::string, std::shared_ptr<flash::display::MovieClip>>> parade = {
       {"lizard", night->driezas.shared()},   {"butterfly", night->drugelis.shared()},
@@ -142,12 +148,8 @@ TEST_F(TapsTest, TheButterflysLightBurstAndPhotoLetPressesThrough) {
 }
 
 TEST_F(TapsTest, TheOwlsPhotoLetsPressesThrough) {
-  openHubAtRest();
-  const auto owl = std::dynamic_pointer_cast<minigame::owl::OwlGame>(run.find("Main.Navigator.Tree.TreePart2.OwlGame"));
-  ASSERT_TRUE(owl);
-  ASSERT_TRUE(run.tickUntil([&] { return owl->activated; }, 200));
-  run.tap(*owl->bigOwl.get());
-  ASSERT_TRUE(run.tickUntil([&] { return owl->night != nullptr; }, 400));
+  std::shared_ptr<minigame::owl::OwlGame> owl;
+  ASSERT_NO_FATAL_FAILURE(startOwlNight(owl));
   run.tick(10);
   {
     const flash::Runtime::Activation active(run.player().runtime());
