@@ -152,6 +152,16 @@ TEST_F(SquirrelPlayTest, APlayFromTheWaitingSquirrelToThePhotoThenASecondPlay) {
   for (const auto& s : all) EXPECT_TRUE(s->visible());
   EXPECT_FALSE(scene->hasEventListener(MouseEvent::MOUSE_DOWN)) << "the start tap is spent";
 
+  // One finger on a squirrel, slid off it: the voice stops as the finger leaves.
+  hold(*all[2], 1);
+  EXPECT_EQ(voices(), std::vector<std::string>{"Aaaaaa4"});
+  const Point above = run.onStage(*all[2], {0, -300});
+  run.player().pointerMove(above.x, above.y, 1);
+  run.tick();
+  EXPECT_TRUE(voices().empty());
+  EXPECT_FALSE(all[2]->touched);
+  run.player().pointerUp(above.x, above.y, 1);
+  run.tick();
   // Two fingers on two squirrels: each voice loops until its own finger lifts.
   hold(*all[0], 1);
   hold(*all[3], 2);
@@ -280,6 +290,11 @@ TEST_F(SquirrelPlayTest, AHeldSquirrelStillEatsAndAResetForgetsTheFinger) {
     return std::any_of(all.begin(), all.end(), [](const auto& s) { return s->bussy; });
   };
   ASSERT_TRUE(feedUntil(*scene, eaten)) << "no item was eaten";
+  // The catch stopped the eater's voice under its finger; the other three sing on.
+  for (const auto& s : all) {
+    const auto sounding = voices();
+    EXPECT_EQ(std::count(sounding.begin(), sounding.end(), s->sound), s->bussy ? 0 : 1) << s->id;
+  }
   run.leave(Leave::Deactivation);
   for (const auto& s : all) EXPECT_FALSE(s->touched) << s->id;
   EXPECT_TRUE(voices().empty());
