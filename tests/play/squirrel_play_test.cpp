@@ -174,7 +174,18 @@ TEST_F(SquirrelPlayTest, APlayFromTheWaitingSquirrelToThePhotoThenASecondPlay) {
   lift(*all[3], 2);
   EXPECT_TRUE(voices().empty());
 
-  ASSERT_TRUE(feedUntil(*scene, [&] { return scene->finalShot->visible(); })) << "the squirrels never all slept";
+  // Each squirrel sleeps from its third good item on, before it has chewed it, and the little squirrel
+  // no longer comes to it.
+  std::set<int32_t> asleep;
+  ASSERT_TRUE(feedUntil(*scene, [&] {
+    for (const auto& s : all) {
+      if (!s->sleeping || !asleep.insert(s->id).second) continue;
+      EXPECT_TRUE(s->bussy) << s->id;
+      EXPECT_EQ(s->nutsEated, 3) << s->id;
+      EXPECT_TRUE(std::none_of(scene->poss.begin(), scene->poss.end(), [&](const auto& p) { return p.id == s->id; }));
+    }
+    return scene->finalShot->visible();
+  })) << "the squirrels never all slept";
   EXPECT_TRUE(allAsleep(*scene));
   EXPECT_TRUE(scene->poss.empty());
   // The photo from its frame 2: the camera clicks at frame 27 and silences the music; at 142 it is done.
