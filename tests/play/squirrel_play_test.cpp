@@ -230,14 +230,14 @@ TEST_F(SquirrelPlayTest, APuffballAToadstoolAnItemNotThrownAndADoubleTap) {
   ASSERT_TRUE(waitForKind(*scene, {5})) << "no puffball came";
   double from = run.now();
   tapLittle(*scene);
-  const auto* puff = run.started("BezdukasSND", from);
-  ASSERT_NE(puff, nullptr);
+  ASSERT_NE(run.started("BezdukasSND", from), nullptr);
+  const double puffed = run.started("BezdukasSND", from)->time;
   EXPECT_EQ(scene->lukstai->currentLabel(), "pump");
   EXPECT_TRUE(scene->lukstai->visible());
   EXPECT_TRUE(scene->dropItems.empty());
   EXPECT_FALSE(scene->nutt);
-  ASSERT_TRUE(run.tickUntil([&] { return run.started("Padla_Islenda", puff->time) != nullptr; }, 100));
-  const double again = run.started("Padla_Islenda", puff->time)->time - puff->time;
+  ASSERT_TRUE(run.tickUntil([&] { return run.started("Padla_Islenda", puffed) != nullptr; }, 100));
+  const double again = run.started("Padla_Islenda", puffed)->time - puffed;
   EXPECT_GE(again, 700);
   EXPECT_LT(again, 700 + vantor_test::kFrameMs);
 
