@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "flash/Runtime.h"
 #include "flash/errors/Error.h"
@@ -45,11 +46,24 @@ struct Span {
   int32_t x0, y0, x1, y1;  // x1, y1 exclusive
 };
 
+// The whole pixel that holds the coordinate, kept far beyond any bitmap's size (NaN counts as 0).
+int64_t wholePixel(double v) { return std::isnan(v) ? 0 : static_cast<int64_t>(std::clamp(std::floor(v), -1e9, 1e9)); }
+
 Span clip(const geom::Rectangle& r, int32_t width, int32_t height) {
-  auto to = [](double v) { return static_cast<int32_t>(std::floor(v)); };
-  return {std::clamp(to(r.x), 0, width), std::clamp(to(r.y), 0, height), std::clamp(to(r.x + r.width), 0, width),
-          std::clamp(to(r.y + r.height), 0, height)};
+  auto to = [](double v, int32_t high) { return static_cast<int32_t>(std::clamp<int64_t>(wholePixel(v), 0, high)); };
+  return {to(r.x, width), to(r.y, height), to(r.x + r.width, width), to(r.y + r.height, height)};
 }
+
+// x / d for x below 2^17 and d in 1..255, by a multiplication: exact over that range.
+struct Reciprocals {
+  uint64_t of[256] = {};
+  constexpr Reciprocals() {
+    for (uint64_t d = 1; d < 256; ++d) of[d] = ((uint64_t(1) << 32) + d - 1) / d;
+  }
+};
+constexpr Reciprocals kReciprocals;
+
+uint32_t divide(uint32_t x, uint32_t d) { return uint32_t((uint64_t(x) * kReciprocals.of[d]) >> 32); }
 
 // Source-over of straight-alpha colours.
 uint32_t over(uint32_t src, uint32_t dst) {
@@ -61,7 +75,8 @@ uint32_t over(uint32_t src, uint32_t dst) {
   if (outA == 0) return 0;
   auto channel = [&](int shift) {
     const uint32_t s = (src >> shift) & 255, d = (dst >> shift) & 255;
-    return ((s * sa + d * da * (255 - sa) / 255) / outA) & 255;
+    // (The alpha is rounded down, so a channel can come out above 255: it is the brightest there is.)
+    return std::min(divide(s * sa + d * da * (255 - sa) / 255, outA), 255u);
   };
   return outA << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
 }
@@ -80,22 +95,44 @@ void BitmapData::fillRect(const geom::Rectangle& r, uint32_t argb) {
 void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
                             bool mergeAlpha) {
   const Span s = clip(sourceRect, source.width_, source.height_);
-  const int32_t dx = static_cast<int32_t>(std::floor(destPoint.x)) - s.x0;
-  const int32_t dy = static_cast<int32_t>(std::floor(destPoint.y)) - s.y0;
+  // The rectangle's corner lands on the point, also when part of the rectangle lies outside the source.
+  const int64_t dx = wholePixel(destPoint.x) - wholePixel(sourceRect.x);
+  const int64_t dy = wholePixel(destPoint.y) - wholePixel(sourceRect.y);
   ++version_;
-  for (int32_t y = s.y0; y < s.y1; ++y) {
-    const int32_t ty = y + dy;
-    if (ty < 0 || ty >= height_) continue;
-    for (int32_t x = s.x0; x < s.x1; ++x) {
-      const int32_t tx = x + dx;
-      if (tx < 0 || tx >= width_) continue;
-      uint32_t src =
-          source.pixels_[static_cast<size_t>(y) * static_cast<size_t>(source.width_) + static_cast<size_t>(x)];
-      uint32_t& dst = pixels_[static_cast<size_t>(ty) * static_cast<size_t>(width_) + static_cast<size_t>(tx)];
-      if (!source.transparent_) src |= 0xff000000;
-      dst = mergeAlpha ? over(src, dst) : src;
-      if (!transparent_) dst |= 0xff000000;
+  // The source's rectangle, cut to what lands on this bitmap.
+  const auto x0 = int32_t(std::max<int64_t>(s.x0, -dx)), x1 = int32_t(std::min<int64_t>(s.x1, width_ - dx));
+  const auto y0 = int32_t(std::max<int64_t>(s.y0, -dy)), y1 = int32_t(std::min<int64_t>(s.y1, height_ - dy));
+  if (x0 >= x1 || y0 >= y1) return;
+  const size_t count = static_cast<size_t>(x1 - x0);
+  const uint32_t* from = source.pixels_.data();
+  size_t fromStride = static_cast<size_t>(source.width_);
+  size_t fromX = static_cast<size_t>(x0);
+  int32_t fromY = y0;
+  // A copy within one bitmap reads the pixels as they were before it.
+  std::vector<uint32_t> before;
+  if (&source == this) {
+    before.resize(count * static_cast<size_t>(y1 - y0));
+    for (int32_t y = y0; y < y1; ++y) {
+      std::copy_n(pixels_.data() + static_cast<size_t>(y) * fromStride + fromX, count,
+                  before.data() + static_cast<size_t>(y - y0) * count);
     }
+    from = before.data();
+    fromStride = count;
+    fromX = 0;
+    fromY = 0;
+  }
+  const uint32_t sourceAlpha = source.transparent_ ? 0 : 0xff000000;
+  const uint32_t targetAlpha = transparent_ ? 0 : 0xff000000;
+  for (int32_t y = y0; y < y1; ++y) {
+    const uint32_t* src = from + static_cast<size_t>(y - y0 + fromY) * fromStride + fromX;
+    uint32_t* dst = pixels_.data() + static_cast<size_t>(y + dy) * static_cast<size_t>(width_) +
+                    static_cast<size_t>(x0 + dx);
+    if (!mergeAlpha) {
+      const uint32_t alpha = sourceAlpha | targetAlpha;
+      for (size_t i = 0; i < count; ++i) dst[i] = src[i] | alpha;
+      continue;
+    }
+    for (size_t i = 0; i < count; ++i) dst[i] = over(src[i] | sourceAlpha, dst[i]) | targetAlpha;
   }
 }
 
