@@ -20,6 +20,7 @@ class Runtime;
 namespace player {
 
 class ShapeCache;
+class TileCache;
 class BitmapCache;
 struct Frames;
 
@@ -70,6 +71,7 @@ class Renderer {
   cairo_t* cr_ = nullptr;
   std::vector<uint32_t> scratch_;  // for the painters of the kept pictures of shapes
   std::unique_ptr<ShapeCache> cache_;
+  std::unique_ptr<TileCache> tiles_;
   std::unique_ptr<BitmapCache> bitmaps_;
   std::unique_ptr<Frames> frames_;  // what the last frame drew, to tell what changed
   Area changed_;  // since takeChanged
