@@ -179,19 +179,28 @@ TEST(BitmapDataTest, CopyPixelsToPlacesBeyondAnyBitmapCopiesNothing) {
 }
 
 TEST(BitmapDataTest, AlphaMergeRoundsEachChannelDown) {
-  // Every pair of alphas, with channels at the ends of their range and between.
+  // Every pair of alphas, with channels at the ends of their range and between, merged a row at a time as
+  // a copy merges them (and one pixel at a time, as the end of a row is).
   const uint32_t channels[] = {0x00, 0x01, 0x7f, 0x80, 0xfe, 0xff};
   for (uint32_t sa = 0; sa < 256; ++sa) {
+    BitmapData source(256 * 6, 1), target(256 * 6, 1);
     for (uint32_t da = 0; da < 256; ++da) {
-      for (const uint32_t s : channels) {
-        const uint32_t d = channels[(s + sa + da) % 6];
-        const uint32_t src = sa << 24 | s << 16 | d << 8 | (s ^ 0x55), dst = da << 24 | d << 16 | s << 8 | (d ^ 0xaa);
-        BitmapData source(1, 1), target(1, 1);
-        source.setPixel32(0, 0, src);
-        target.setPixel32(0, 0, dst);
-        target.copyPixels(source, source.rect(), Point(0, 0), true);
-        ASSERT_EQ(target.getPixel32(0, 0), overByHand(src, dst)) << std::hex << src << " over " << dst;
+      for (uint32_t c = 0; c < 6; ++c) {
+        const uint32_t s = channels[c], d = channels[(c + sa + da) % 6];
+        const int32_t x = int32_t(da * 6 + c);
+        source.setPixel32(x, 0, sa << 24 | s << 16 | d << 8 | (s ^ 0x55));
+        target.setPixel32(x, 0, da << 24 | d << 16 | s << 8 | (d ^ 0xaa));
       }
+    }
+    BitmapData alone(1, 1);
+    const std::vector<uint32_t> before = std::as_const(target).pixels();
+    target.copyPixels(source, source.rect(), Point(0, 0), true);
+    for (int32_t x = 0; x < target.width(); ++x) {
+      const uint32_t src = source.getPixel32(x, 0), dst = before[size_t(x)];
+      ASSERT_EQ(target.getPixel32(x, 0), overByHand(src, dst)) << std::hex << src << " over " << dst;
+      alone.setPixel32(0, 0, dst);
+      alone.copyPixels(source, Rectangle(x, 0, 1, 1), Point(0, 0), true);
+      ASSERT_EQ(alone.getPixel32(0, 0), overByHand(src, dst)) << std::hex << src << " over " << dst << ", alone";
     }
   }
 }
