@@ -1062,8 +1062,16 @@ void blendOver(const uint32_t* source, uint32_t* target, int32_t count) {
   int32_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi16(255);
+  const __m128i alphas = _mm_set1_epi32(int32_t(0xff000000));
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    // Four opaque pixels replace the target's, four transparent ones leave it.
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), alphas));
+    if (opaque == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), s);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), zero)) == 0xffff) continue;
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
     // Each pixel's alpha in the four 16-bit lanes of its channels.
     const __m128i alpha = _mm_srli_epi32(s, 24);
@@ -1087,7 +1095,7 @@ void Painter::putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alp
   toPixels();
   // The buffer's pixels under a run a few runs on (a row or so further down, a page away) are asked for
   // ahead: waiting for them is much of the time.
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 16;
   const std::vector<Picture::Run>& runs = picture.runs;
   for (size_t r = 0; r < runs.size(); ++r) {
     if (r + kAhead < runs.size()) {
