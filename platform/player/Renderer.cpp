@@ -893,12 +893,12 @@ class ShapeCache {
 // whole pixels, so it holds what drawing them would put there. Tiles are made only for shapes drawn in the
 // frame before under the same matrix and tint (what moves every frame, as in a scroll, is drawn anew), at
 // most kMakeAtOnce in a frame (a draw that still lacks some is drawn anew); those unused for kIdleFrames
-// frames are dropped, and the least recently used go first when the tiles would take more than kCapBytes.
+// frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than kCapBytes.
 class TileCache {
  public:
   static constexpr int32_t kTile = 128;
   static constexpr size_t kCapBytes = size_t(32) << 20;
-  static constexpr uint64_t kIdleFrames = 60;
+  static constexpr uint64_t kIdleFrames = 300;  // a finger sweeping to and fro comes back to them
   static constexpr int kMakeAtOnce = 16;
 
   using Placed = PlacedTile;
