@@ -5,12 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "TreeScene.h"
 #include "flash/display/Bitmap.h"
 #include "flash/display/Classes.h"
+#include "flash/display/Sprite.h"
+#include "flash/Runtime.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
 #include "player/Renderer.h"
@@ -45,11 +49,10 @@ const std::shared_ptr<movie::Library>& crowdLibrary() {
   return lib;
 }
 
-// 5,000 shapes, half boxes and half rings, spread over a 1024 x 768 stage at fractional positions (or, off
-// the stage, the same spread shifted wholly beyond its left, right, top or bottom edge), in a few scales and
-// rotations.
-void renderCrowd(benchmark::State& state, bool offStage) {
-  player::Player player(crowdLibrary(), {.width = 1024, .height = 768});
+// 5,000 shapes, half boxes and half rings, spread over a 1024 x 768 area at fractional positions (or, off
+// it, the same spread shifted wholly beyond its left, right, top or bottom edge), in a few scales and
+// rotations, added to the container.
+void addCrowd(flash::display::DisplayObjectContainer& container, bool offStage) {
   const movie::Symbol& box = *crowdLibrary()->symbol("crowd.Box");
   const movie::Symbol& ring = *crowdLibrary()->symbol("crowd.Ring");
   uint32_t seed = 12345;
@@ -68,8 +71,13 @@ void renderCrowd(benchmark::State& state, bool offStage) {
     object->setScaleX(kScales[i / 2 % 4]);
     object->setScaleY(kScales[i / 2 % 4]);
     object->setRotation(kRotations[i / 8 % 4]);
-    player.stage().addChild(object);
+    container.addChild(object);
   }
+}
+
+void renderCrowd(benchmark::State& state, bool offStage) {
+  player::Player player(crowdLibrary(), {.width = 1024, .height = 768});
+  addCrowd(player.stage(), offStage);
   player::Renderer renderer(player.runtime(), 1024, 768);
   for (auto _ : state) renderer.render(player.stage());
   state.counters["objects"] = 5000;
@@ -93,5 +101,85 @@ void BM_RenderUnchangedBitmap(benchmark::State& state) {
   for (auto _ : state) renderer.render(player.stage());
 }
 BENCHMARK(BM_RenderUnchangedBitmap)->Unit(benchmark::kMillisecond);
+
+// The crowd in one sprite, drawn whole every frame: the sprite moves a pixel to and fro, so every shape is
+// drawn anew (from its kept picture) into the whole buffer. What BitmapData.draw of the crowd compares with.
+void BM_RenderFiveThousandShapesWhole(benchmark::State& state) {
+  player::Player player(crowdLibrary(), {.width = 1024, .height = 768});
+  auto crowd = flash::create<flash::display::Sprite>();
+  addCrowd(*crowd, false);
+  player.stage().addChild(crowd);
+  player::Renderer renderer(player.runtime(), 1024, 768);
+  int frame = 0;
+  for (auto _ : state) {
+    crowd->setX(frame++ % 2);
+    renderer.render(player.stage());
+  }
+  state.counters["objects"] = 5000;
+}
+BENCHMARK(BM_RenderFiveThousandShapesWhole)->Unit(benchmark::kMillisecond);
+
+// BitmapData.draw of the same crowd, in its sprite, into a transparent 1024 x 768 bitmap cleared before each
+// draw (not timed), while a renderer of the run is alive.
+void BM_DrawFiveThousandShapesIntoBitmap(benchmark::State& state) {
+  player::Player player(crowdLibrary(), {.width = 1024, .height = 768});
+  const flash::Runtime::Activation active(player.runtime());
+  auto crowd = flash::create<flash::display::Sprite>();
+  addCrowd(*crowd, false);
+  player::Renderer renderer(player.runtime(), 1024, 768);
+  auto bitmap = flash::create<flash::display::BitmapData>(1024, 768, true, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    bitmap->fillRect(bitmap->rect(), 0);
+    state.ResumeTiming();
+    bitmap->draw(*crowd);
+  }
+  state.counters["objects"] = 5000;
+}
+BENCHMARK(BM_DrawFiveThousandShapesIntoBitmap)->Unit(benchmark::kMillisecond);
+
+// 5,000 Bitmaps of 32 x 32 (a disc on a transparent square, as a game's sprites are), with /5000 pixels of
+// their own or /50 sharing 50 bitmaps' pixels, at whole pixels over the stage; every frame each moves a
+// pixel to and fro, so all are drawn.
+void BM_RenderFiveThousandSmallBitmaps(benchmark::State& state) {
+  player::Player player(crowdLibrary(), {.width = 1024, .height = 768});
+  std::vector<std::shared_ptr<flash::display::Bitmap>> bitmaps;
+  std::vector<std::shared_ptr<flash::display::BitmapData>> datas;
+  for (int i = 0; i < 5000; ++i) {
+    if (i >= state.range(0)) {
+      auto bitmap = flash::create<flash::display::Bitmap>(datas[size_t(i % state.range(0))]);
+      bitmap->setX(i * 37 % 992);
+      bitmap->setY(i * 53 % 736);
+      player.stage().addChild(bitmap);
+      bitmaps.push_back(bitmap);
+      continue;
+    }
+    auto data = flash::create<flash::display::BitmapData>(32, 32, true, 0);
+    datas.push_back(data);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const double d = std::hypot(x - 15.5, y - 15.5);
+        const uint32_t alpha = d < 14 ? 255 : d < 16 ? uint32_t((16 - d) * 127) : 0;
+        data->setPixel32(x, y, alpha << 24 | uint32_t(i * 2654435761u) >> 8);
+      }
+    }
+    auto bitmap = flash::create<flash::display::Bitmap>(data);
+    bitmap->setX(i * 37 % 992);
+    bitmap->setY(i * 53 % 736);
+    player.stage().addChild(bitmap);
+    bitmaps.push_back(bitmap);
+  }
+  player::Renderer renderer(player.runtime(), 1024, 768);
+  int frame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double step = frame++ % 2 == 0 ? 1 : -1;
+    for (const auto& bitmap : bitmaps) bitmap->setX(bitmap->x() + step);
+    state.ResumeTiming();
+    renderer.render(player.stage());
+  }
+  state.counters["objects"] = 5000;
+}
+BENCHMARK(BM_RenderFiveThousandSmallBitmaps)->Arg(5000)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <cairo.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -241,6 +245,13 @@ Clip touched(const movie::Box& box, const cairo_matrix_t& m, const Clip& clip) {
           within(std::ceil(box.bottom + m.y0) + 1, clip.top, clip.bottom)};
 }
 
+// Joins to `into` the pixels of the clip that the box, moved by the matrix's translation, touches.
+void join(Clip& into, const movie::Box& box, const cairo_matrix_t& m, const Clip& clip) {
+  if (missesClip(box, m, clip)) return;
+  const Clip c = touched(box, m, clip);
+  into = into.empty() ? c : into.joined(c);
+}
+
 std::array<double, 8> wordsOf(const Tint& t) { return {t.rm, t.gm, t.bm, t.am, t.ro, t.go, t.bo, t.ao}; }
 
 // The bitmap's pixels as cairo takes them: premultiplied, under the tint.
@@ -257,24 +268,84 @@ void convertPixels(const flash::display::BitmapData& data, const Tint& tint, std
 
 }  // namespace
 
+// A picture of drawn shapes or of a bitmap: premultiplied pixels, and the runs of each row that are not
+// transparent, each marked when all of it is opaque.
+struct Picture {
+  struct Run {
+    uint16_t x, y, length;
+    bool opaque;
+  };
+  int32_t width = 0, height = 0;
+  int32_t left = 0, top = 0;  // where its corner is from the whole pixel of the shapes' position
+  std::vector<uint32_t> pixels;
+  std::vector<Run> runs;
+  uint64_t lastUsed = 0;  // the frame
+
+  size_t bytes() const { return sizeof(Picture) + pixels.size() * sizeof(uint32_t) + runs.size() * sizeof(Run); }
+};
+
+namespace {
+
+// Finds the picture's runs: the stretches of each row that are not transparent, split where an opaque
+// stretch long enough to be copied rather than blended begins or ends.
+void findRuns(Picture& picture) {
+  constexpr int32_t kLongOpaque = 64;
+  picture.runs.clear();
+  for (int32_t y = 0; y < picture.height; ++y) {
+    const uint32_t* row = picture.pixels.data() + size_t(y) * size_t(picture.width);
+    auto opaqueFrom = [&](int32_t x, int32_t end) {  // where the opaque stretch from x ends
+      while (x < end && row[x] >> 24 == 255) ++x;
+      return x;
+    };
+    for (int32_t x = 0; x < picture.width;) {
+      if (row[x] >> 24 == 0) {
+        ++x;
+        continue;
+      }
+      int32_t end = x;
+      while (end < picture.width && row[end] >> 24 != 0) ++end;
+      // [x, end) is seen; blended stretches absorb short opaque ones.
+      int32_t blendFrom = x;
+      for (int32_t i = x; i < end;) {
+        const int32_t opaqueEnd = opaqueFrom(i, end);
+        if (opaqueEnd - i >= kLongOpaque || (opaqueEnd == end && i == blendFrom && opaqueEnd > i)) {
+          if (i > blendFrom) picture.runs.push_back({uint16_t(blendFrom), uint16_t(y), uint16_t(i - blendFrom), false});
+          picture.runs.push_back({uint16_t(i), uint16_t(y), uint16_t(opaqueEnd - i), true});
+          blendFrom = i = opaqueEnd;
+        } else {
+          i = std::max(opaqueEnd, i + 1);
+        }
+      }
+      if (end > blendFrom) picture.runs.push_back({uint16_t(blendFrom), uint16_t(y), uint16_t(end - blendFrom), false});
+      x = end;
+    }
+  }
+}
+
+}  // namespace
+
 // The pixels of the bitmaps a frame drew, as cairo takes them, each kept while its bitmap is drawn again
 // unchanged and under the same tint: converting a large bitmap's pixels costs far more than putting them
 // down. What a frame did not draw is given back after it.
 class BitmapCache {
  public:
-  // The bitmap's pixels under the tint, converted now unless an earlier frame did.
-  std::vector<uint32_t>& pixelsOf(const std::shared_ptr<const flash::display::BitmapData>& data, const Tint& tint) {
+  // The bitmap's pixels under the tint, with their runs, converted now unless an earlier frame did.
+  const Picture& pictureOf(const std::shared_ptr<const flash::display::BitmapData>& data, const Tint& tint) {
     Entry& entry = entries_[data.get()];
     entry.lastUsed = frame_;
     const std::array<double, 8> words = wordsOf(tint);
     // An entry whose owner is gone is that of a bitmap that died, not of the one now at its address.
     if (entry.owner.expired() || entry.version != data->version() || entry.tint != words) {
-      convertPixels(*data, tint, entry.pixels);
+      Picture& picture = entry.picture;
+      convertPixels(*data, tint, picture.pixels);
+      picture.width = data->width();
+      picture.height = data->height();
+      findRuns(picture);
       entry.owner = data;
       entry.version = data->version();
       entry.tint = words;
     }
-    return entry.pixels;
+    return entry.picture;
   }
 
   // Keeps what is kept of the bitmap through this frame though it is not drawn (it is still on the buffer).
@@ -292,7 +363,7 @@ class BitmapCache {
 
   size_t bytes() const {
     size_t bytes = 0;
-    for (const auto& [data, entry] : entries_) bytes += sizeof(Entry) + entry.pixels.capacity() * sizeof(uint32_t);
+    for (const auto& [data, entry] : entries_) bytes += sizeof(Entry) + entry.picture.bytes();
     return bytes;
   }
 
@@ -301,7 +372,7 @@ class BitmapCache {
     std::weak_ptr<const flash::display::BitmapData> owner;
     uint64_t version = 0;
     std::array<double, 8> tint{};  // wordsOf() the tint
-    std::vector<uint32_t> pixels;
+    Picture picture;
     uint64_t lastUsed = 0;  // the frame
   };
   std::unordered_map<const flash::display::BitmapData*, Entry> entries_;
@@ -309,26 +380,80 @@ class BitmapCache {
 };
 
 class ShapeCache;
-struct Picture;
+class TileCache;
 struct Frames;
 
 namespace {
+
+// Each child of the container that may show, in drawing order, with its role, its drawn shapes, their box
+// under its matrix without the translation (and whether they are plain: no text), its matrix and its tint:
+// the children that are visible, can be drawn under their matrix, are not art wholly outside the clip and
+// are not hidden by their tint.
+template <class Visit>
+void eachShown(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
+               const Tint& tint, const Clip& clip, Roles& roles, Visit&& visit) {
+  for (const auto& child : container.children()) {
+    if (!child->visible()) continue;
+    const cairo_matrix_t m = product(child->matrix(), matrix);
+    if (!drawable(m)) continue;
+    const Role role = roles.of(*child);
+    const auto& shapes = child->drawnShapes();
+    movie::Box box;
+    const bool plain = boundsUnder(shapes, m, box);
+    // Art with nothing of it inside (or nothing at all) is done with before its tint is worked out.
+    if (role.kind == Role::Kind::Art && missesClip(box, m, clip)) continue;
+    const Tint t = Tint::of(*child).then(tint);
+    if (t.hides()) continue;
+    visit(*child, role, shapes, box, plain, m, t);
+  }
+}
+
+// Where a text field's ink can go, and a bitmap's pixels, under the matrix without its translation.
+movie::Box fieldArea(const flash::text::TextField& field, const cairo_matrix_t& m) {
+  movie::Box area = kNoBox;
+  extendUnder(textBounds(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(),
+                         field.textSize()),
+              m, area);
+  return area;
+}
+movie::Box bitmapArea(const flash::display::BitmapData& data, const cairo_matrix_t& m) {
+  movie::Box area = kNoBox;
+  extendUnder({0, 0, double(data.width()), double(data.height())}, m, area);
+  return area;
+}
+
+// A tile of large shapes and where its corner goes in the buffer.
+struct PlacedTile {
+  const Picture* tile;
+  int32_t x, y;
+};
+
+// Whether the matrix puts each pixel of its space exactly on one of the buffer's: no scale, turn or skew,
+// and a move by whole pixels.
+bool pixelExact(const cairo_matrix_t& m) {
+  return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) && m.y0 == std::floor(m.y0) &&
+         std::abs(m.x0) < (1 << 30) && std::abs(m.y0) < (1 << 30);
+}
 
 // Draws display objects on one cairo context of width × height pixels, skipping what lies outside it.
 class Painter {
  public:
   // With a cache, shapes come from its pictures where they can, but for the cover's: the background that
   // stands for the clear must be drawn exactly.
-  // With a bitmap cache, the pixels of bitmaps are converted for cairo only when they change.
+  // With a bitmap cache, the pixels of bitmaps are converted for cairo only when they change, and put down
+  // as they are where they fall on whole pixels unscaled. With a tile cache, large shapes that stay where
+  // they are come from its tiles.
   Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
-          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr, BitmapCache* bitmaps = nullptr)
+          ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr, BitmapCache* bitmaps = nullptr,
+          TileCache* tiles = nullptr)
       : cr_(cr),
         clip_{0, 0, width, height},
         scratch_(scratch),
         smoothing_(smoothing),
         cache_(cache),
         cover_(cover),
-        bitmaps_(bitmaps) {
+        bitmaps_(bitmaps),
+        tiles_(tiles) {
     if (cache_) {
       target_ = cairo_get_target(cr_);
       buffer_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target_));
@@ -354,20 +479,9 @@ class Painter {
 
   void drawChildren(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                     const Tint& tint) {
-    for (const auto& child : container.children()) {
-      if (!child->visible()) continue;
-      const cairo_matrix_t m = product(child->matrix(), matrix);
-      if (!drawable(m)) continue;
-      const Role role = roles_.of(*child);
-      const auto& shapes = child->drawnShapes();
-      movie::Box box;
-      const bool plain = boundsUnder(shapes, m, box);
-      // Art with nothing of it inside (or nothing at all) is done with before its tint is worked out.
-      if (role.kind == Role::Kind::Art && missesClip(box, m, clip_)) continue;
-      const Tint t = Tint::of(*child).then(tint);
-      if (t.hides()) continue;
-      drawContent(*child, role, shapes, box, plain, m, t);
-    }
+    eachShown(container, matrix, tint, clip_, roles_,
+              [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool plain,
+                     const cairo_matrix_t& m, const Tint& t) { drawContent(child, role, shapes, box, plain, m, t); });
   }
 
   // The shapes as they are, under the matrix and tint.
@@ -390,11 +504,7 @@ class Painter {
       case Role::Kind::Art: break;
       case Role::Kind::Field: {
         const auto& field = static_cast<const flash::text::TextField&>(object);
-        movie::Box area = kNoBox;
-        extendUnder(textBounds(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(),
-                               field.textSize()),
-                    matrix, area);
-        if (missesClip(area, matrix, clip_)) break;
+        if (missesClip(fieldArea(field, matrix), matrix, clip_)) break;
         cairo_set_matrix(cr_, &matrix);
         drawText(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(), field.textSize(),
                  alignOf(field.align()), tint.apply(0xff000000 | field.textColor()), false);
@@ -404,12 +514,8 @@ class Painter {
         // Read only: asking a bitmap for its pixels to change would count as a change.
         const std::shared_ptr<const flash::display::BitmapData> data =
             static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
-        if (!data) break;
-        movie::Box area = kNoBox;
-        extendUnder({0, 0, double(data->width()), double(data->height())}, matrix, area);
-        if (missesClip(area, matrix, clip_)) break;
-        cairo_set_matrix(cr_, &matrix);
-        drawBitmap(data, static_cast<const flash::display::Bitmap&>(object).smoothing(), tint);
+        if (!data || missesClip(bitmapArea(*data, matrix), matrix, clip_)) break;
+        drawBitmap(data, static_cast<const flash::display::Bitmap&>(object).smoothing(), matrix, tint);
         break;
       }
       case Role::Kind::Container:
@@ -525,19 +631,24 @@ class Painter {
     }
   }
 
-  void drawBitmap(const std::shared_ptr<const flash::display::BitmapData>& bitmap, bool smoothing, const Tint& tint) {
+  void drawBitmap(const std::shared_ptr<const flash::display::BitmapData>& bitmap, bool smoothing,
+                  const cairo_matrix_t& matrix, const Tint& tint) {
     const flash::display::BitmapData& data = *bitmap;
     if (data.pixels().empty()) return;  // disposed
-    toCairo();
-    std::vector<uint32_t>* converted = &scratch_;
+    const std::vector<uint32_t>* converted = &scratch_;
     if (bitmaps_) {
-      converted = &bitmaps_->pixelsOf(bitmap, tint);
+      const Picture& picture = bitmaps_->pictureOf(bitmap, tint);
+      // On whole pixels, unscaled, cairo puts each pixel down as it is, smoothed or not: so do we.
+      if (buffer_ && pixelExact(matrix)) return putDown(picture, int32_t(matrix.x0), int32_t(matrix.y0), 255);
+      converted = &picture.pixels;
     } else {
       convertPixels(data, tint, scratch_);
     }
-    cairo_surface_t* image =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(converted->data()), CAIRO_FORMAT_ARGB32,
-                                            data.width(), data.height(), data.width() * 4);
+    toCairo();
+    cairo_set_matrix(cr_, &matrix);
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(converted->data())), CAIRO_FORMAT_ARGB32, data.width(),
+        data.height(), data.width() * 4);
     cairo_set_source_surface(cr_, image, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr_), smoothing && smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_new_path(cr_);
@@ -553,6 +664,8 @@ class Painter {
   ShapeCache* cache_;
   const DisplayObject* cover_;
   BitmapCache* bitmaps_;
+  TileCache* tiles_;
+  std::vector<PlacedTile> placed_;  // the tiles of the shapes being drawn
   // With a cache: the buffer's pixels, and whether they are being written directly.
   cairo_surface_t* target_ = nullptr;
   uint32_t* buffer_ = nullptr;
@@ -561,54 +674,40 @@ class Painter {
   Roles roles_;
 };
 
-// BitmapData.draw: the source in its own space under the matrix, its own placement ignored.
-void drawIntoBitmap(flash::display::BitmapData& target, const DisplayObject& source, const flash::geom::Matrix& matrix,
-                    const flash::geom::ColorTransform* colorTransform, const flash::geom::Rectangle* clipRect,
-                    bool smoothing) {
-  std::vector<uint32_t>& pixels = target.pixels();
-  if (pixels.empty()) return;  // disposed
-  std::vector<uint32_t> buffer(pixels.size());
-  std::transform(pixels.begin(), pixels.end(), buffer.begin(), premultiply);
+// Draws the shapes under the matrix and tint into the picture's pixels (of its size, transparent before) and
+// finds its runs; false when cairo could not.
+bool paint(Picture& picture, const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+           const Tint& tint, std::vector<uint32_t>& scratch) {
+  picture.pixels.assign(size_t(picture.width) * size_t(picture.height), 0);
   cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.data()), CAIRO_FORMAT_ARGB32,
-                                          target.width(), target.height(), target.width() * 4);
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.pixels.data()), CAIRO_FORMAT_ARGB32,
+                                          picture.width, picture.height, picture.width * 4);
   cairo_t* cr = cairo_create(surface);
-  if (clipRect) {
-    cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
-    cairo_clip(cr);
-  }
-  Tint tint;
-  if (colorTransform) {
-    const auto& c = *colorTransform;
-    tint = {c.redMultiplier, c.greenMultiplier, c.blueMultiplier, c.alphaMultiplier,
-            c.redOffset,     c.greenOffset,     c.blueOffset,     c.alphaOffset};
-  }
-  std::vector<uint32_t> scratch;
-  Painter(cr, target.width(), target.height(), scratch, smoothing).draw(source, cairoMatrix(matrix), tint);
+  Painter(cr, picture.width, picture.height, scratch).drawShapes(shapes, matrix, tint, false);
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
-  cairo_surface_flush(surface);
+  cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
-  const uint32_t opaque = target.transparent() ? 0 : 0xff000000;
-  std::transform(buffer.begin(), buffer.end(), pixels.begin(),
-                 [opaque](uint32_t p) { return unpremultiply(p) | opaque; });
+  if (drawn) findRuns(picture);
+  return drawn;
+}
+
+// A copy of the shapes, to tell later whether shapes at the same address are still the same.
+std::vector<movie::Shape> copyOf(const std::vector<const movie::Shape*>& shapes) {
+  std::vector<movie::Shape> copy(shapes.size());
+  std::ranges::transform(shapes, copy.begin(), [](const movie::Shape* shape) { return *shape; });
+  return copy;
+}
+
+bool sameShapes(const std::vector<movie::Shape>& kept, const std::vector<const movie::Shape*>& shapes) {
+  return std::ranges::equal(kept, shapes, [](const movie::Shape& a, const movie::Shape* b) {
+    return a.kind == b->kind && a.points == b->points && a.fill == b->fill &&
+           a.stroke.has_value() == b->stroke.has_value() &&
+           (!a.stroke || (a.stroke->width == b->stroke->width && a.stroke->color == b->stroke->color));
+  });
 }
 
 }  // namespace
-
-// A picture of drawn shapes: premultiplied pixels, and the runs of each row that are not transparent.
-struct Picture {
-  struct Run {
-    uint16_t x, y, length;
-    bool opaque;
-  };
-  int32_t width = 0, height = 0;
-  int32_t left = 0, top = 0;  // where its corner is from the whole pixel of the shapes' position
-  std::vector<uint32_t> pixels;
-  std::vector<Run> runs;
-  uint64_t lastUsed = 0;  // the frame
-
-  size_t bytes() const { return sizeof(Picture) + pixels.size() * sizeof(uint32_t) + runs.size() * sizeof(Run); }
-};
 
 // Pictures of drawn shapes, each the shapes of one frame under one scale, rotation and skew (the linear part
 // of their matrix), one tint and one position within a pixel (in steps of 1/kSteps), so that placing the
@@ -618,7 +717,7 @@ struct Picture {
 class ShapeCache {
  public:
   static constexpr int kSteps = 8;
-  static constexpr double kMaxSide = 256;  // larger shapes are drawn anew: a picture would cost as much
+  static constexpr double kMaxSide = 256;  // larger shapes are not kept whole: a picture would cost as much
   static constexpr size_t kCapBytes = size_t(32) << 20;
   static constexpr uint64_t kIdleFrames = 60;
   static constexpr double kFar = 1 << 24;  // shapes placed farther are drawn anew: their pixel would not fit
@@ -648,8 +747,7 @@ class ShapeCache {
     if (added || !sameShapes(group.shapes, shapes)) {
       clear(group);
       bytes_ -= group.bytes;
-      group.shapes.assign(shapes.size(), {});
-      std::ranges::transform(shapes, group.shapes.begin(), [](const movie::Shape* shape) { return *shape; });
+      group.shapes = copyOf(shapes);
       group.bytes = sizeof(Key) + sizeof(Group) + 4 * sizeof(void*) + group.shapes.size() * sizeof(movie::Shape);
       bytes_ += group.bytes;
       if (bytes_ > kCapBytes) shrink();
@@ -727,14 +825,6 @@ class ShapeCache {
     return !(s.fill && s.kind != movie::Shape::Kind::Polyline && s.stroke);
   }
 
-  static bool sameShapes(const std::vector<movie::Shape>& kept, const std::vector<const movie::Shape*>& shapes) {
-    return std::ranges::equal(kept, shapes, [](const movie::Shape& a, const movie::Shape* b) {
-      return a.kind == b->kind && a.points == b->points && a.fill == b->fill &&
-             a.stroke.has_value() == b->stroke.has_value() &&
-             (!a.stroke || (a.stroke->width == b->stroke->width && a.stroke->color == b->stroke->color));
-    });
-  }
-
   // Draws the picture of the group's shapes at the position within a pixel; null when there is no room.
   std::unique_ptr<Picture> make(const std::vector<const movie::Shape*>& shapes, const Key& key, size_t phase,
                                 const movie::Box& box, std::vector<uint32_t>& scratch) {
@@ -748,31 +838,9 @@ class ShapeCache {
     const size_t size = size_t(picture->width) * size_t(picture->height) * sizeof(uint32_t);
     if (bytes_ + size > kCapBytes) shrink(size);
     if (bytes_ + size > kCapBytes) return nullptr;  // everything kept is in use this frame
-    picture->pixels.assign(size / sizeof(uint32_t), 0);
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture->pixels.data()),
-                                            CAIRO_FORMAT_ARGB32, picture->width, picture->height, picture->width * 4);
-    cairo_t* cr = cairo_create(surface);
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, key.linear[0], key.linear[1], key.linear[2], key.linear[3], phaseX - left, phaseY - top);
-    Painter(cr, picture->width, picture->height, scratch).drawShapes(shapes, matrix, key.tint, false);
-    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
-    if (!drawn) return nullptr;
-    for (int32_t y = 0; y < picture->height; ++y) {
-      const uint32_t* row = picture->pixels.data() + size_t(y) * size_t(picture->width);
-      for (int32_t x = 0; x < picture->width;) {
-        const uint32_t a = row[x] >> 24;
-        int32_t end = x + 1;
-        while (end < picture->width && (row[end] >> 24 == 0) == (a == 0) && (row[end] >> 24 == 255) == (a == 255)) {
-          ++end;
-        }
-        if (a != 0) picture->runs.push_back({uint16_t(x), uint16_t(y), uint16_t(end - x), a == 255});
-        x = end;
-      }
-    }
+    if (!paint(*picture, shapes, matrix, key.tint, scratch)) return nullptr;
     return picture;
   }
 
@@ -819,6 +887,146 @@ class ShapeCache {
 };
 
 
+// Large shapes that stay where they are (a background, a trunk), kept in tiles of kTile x kTile pixels of
+// the buffer: a small change over them puts down the tiles it touches rather than having cairo outline and
+// fill all of them again for a few pixels. Each tile is drawn with the shapes' own matrix and tint, moved by
+// whole pixels, so it holds what drawing them would put there. Tiles are made only for shapes drawn in the
+// frame before under the same matrix and tint (what moves every frame, as in a scroll, is drawn anew), at
+// most kMakeAtOnce in a frame (a draw that still lacks some is drawn anew); those unused for kIdleFrames
+// frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than kCapBytes.
+class TileCache {
+ public:
+  static constexpr int32_t kTile = 128;
+  static constexpr size_t kCapBytes = size_t(32) << 20;
+  static constexpr uint64_t kIdleFrames = 300;  // a finger sweeping to and fro comes back to them
+  static constexpr int kMakeAtOnce = 16;
+
+  using Placed = PlacedTile;
+
+  // The tiles that hold the shapes' pixels within the clip, made where missing, each with its corner in
+  // the buffer; false when the shapes are to be drawn anew instead. The box is the shapes' under the
+  // matrix, without its translation.
+  bool find(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+            const movie::Box& box, const Clip& clip, std::vector<uint32_t>& scratch, std::vector<Placed>& placed) {
+    placed.clear();
+    const Clip area = touched(box, matrix, clip);
+    if (area.empty()) return true;
+    const Key key{&shapes, {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0}, wordsOf(tint)};
+    Entry& entry = entries_[key];
+    // Tiles are made for shapes drawn in the frame before under the same matrix: they stayed where they were.
+    const bool still = (entry.met != 0 && entry.met + 1 == frame_) || entry.lastUsed != 0;
+    entry.met = frame_;
+    if (!still) return false;
+    entry.lastUsed = frame_;
+    if (entry.shapes.empty() || !sameShapes(entry.shapes, shapes)) {
+      forget(entry);
+      entry.shapes = copyOf(shapes);
+    }
+    for (int32_t ty = area.top / kTile; ty * kTile < area.bottom; ++ty) {
+      for (int32_t tx = area.left / kTile; tx * kTile < area.right; ++tx) {
+        std::unique_ptr<Picture>& tile = entry.tiles[uint32_t(ty) << 16 | uint32_t(tx)];
+        if (!tile) {
+          if (made_ >= kMakeAtOnce) return false;
+          if (bytes_ + kBytes > kCapBytes) shrink();
+          if (bytes_ + kBytes > kCapBytes) return false;  // everything kept is in use this frame
+          ++made_;
+          auto made = std::make_unique<Picture>();
+          made->width = made->height = kTile;
+          cairo_matrix_t moved = matrix;
+          moved.x0 -= tx * kTile;
+          moved.y0 -= ty * kTile;
+          if (!paint(*made, shapes, moved, tint, scratch)) return false;
+          made->pixels.shrink_to_fit();
+          tile = std::move(made);
+          bytes_ += tile->bytes();
+        }
+        tile->lastUsed = frame_;
+        placed.push_back({tile.get(), tx * kTile, ty * kTile});
+      }
+    }
+    return true;
+  }
+
+  // After each frame: drops what has not been used for a while.
+  void endFrame() {
+    ++frame_;
+    made_ = 0;
+    if (frame_ % 16 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      Entry& entry = it->second;
+      std::erase_if(entry.tiles, [this](auto& tile) {
+        if (!tile.second || tile.second->lastUsed + kIdleFrames >= frame_) return false;
+        bytes_ -= tile.second->bytes();
+        return true;
+      });
+      if (entry.met + kIdleFrames < frame_ && entry.lastUsed + kIdleFrames < frame_) {
+        forget(entry);
+        it = entries_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  size_t bytes() const { return bytes_; }
+
+ private:
+  static constexpr size_t kBytes = sizeof(Picture) + size_t(kTile) * kTile * sizeof(uint32_t);
+
+  struct Key {
+    const std::vector<const movie::Shape*>* shapes;
+    std::array<double, 6> matrix;
+    std::array<double, 8> tint;
+
+    // Bit for bit, as the hash sees them.
+    bool operator==(const Key& o) const {
+      auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+      return shapes == o.shapes && std::ranges::equal(matrix, o.matrix, same) && std::ranges::equal(tint, o.tint, same);
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = std::bit_cast<uintptr_t>(k.shapes);
+      for (const double w : k.matrix) h = (h ^ std::bit_cast<uint64_t>(w)) * 0x9e3779b97f4a7c15u;
+      for (const double w : k.tint) h = (h ^ std::bit_cast<uint64_t>(w)) * 0x9e3779b97f4a7c15u;
+      return size_t(h ^ h >> 29);
+    }
+  };
+  struct Entry {
+    std::vector<movie::Shape> shapes;  // what the tiles show, once they are made
+    std::unordered_map<uint32_t, std::unique_ptr<Picture>> tiles;  // by row << 16 | column
+    uint64_t met = 0, lastUsed = 0;  // the frames
+  };
+
+  void forget(Entry& entry) {
+    for (const auto& [where, tile] : entry.tiles) {
+      if (tile) bytes_ -= tile->bytes();
+    }
+    entry.tiles.clear();
+  }
+
+  // Drops the least recently used tiles not used this frame until a quarter of the cap is free.
+  void shrink() {
+    std::vector<std::pair<uint64_t, std::unique_ptr<Picture>*>> old;
+    for (auto& [key, entry] : entries_) {
+      for (auto& [where, tile] : entry.tiles) {
+        if (tile && tile->lastUsed < frame_) old.emplace_back(tile->lastUsed, &tile);
+      }
+    }
+    std::ranges::sort(old, {}, &std::pair<uint64_t, std::unique_ptr<Picture>*>::first);
+    for (const auto& [lastUsed, tile] : old) {
+      if (bytes_ <= kCapBytes / 4 * 3) return;
+      bytes_ -= (*tile)->bytes();
+      tile->reset();
+    }
+  }
+
+  std::unordered_map<Key, Entry, KeyHash> entries_;
+  size_t bytes_ = 0;
+  uint64_t frame_ = 1;
+  int made_ = 0;  // this frame
+};
+
 namespace {
 
 void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box,
@@ -828,6 +1036,11 @@ void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, cons
   if (cache_ && box) {
     if (const Picture* picture = cache_->find(shapes, matrix, tint, *box, scratch_, x, y, alpha)) {
       putDown(*picture, x, y, uint32_t(alpha * 255 + 0.5));
+      return;
+    }
+    const bool large = box->right - box->left > ShapeCache::kMaxSide || box->bottom - box->top > ShapeCache::kMaxSide;
+    if (large && tiles_ && tiles_->find(shapes, matrix, tint, *box, clip_, scratch_, placed_)) {
+      for (const PlacedTile& tile : placed_) putDown(*tile.tile, tile.x, tile.y, 255);
       return;
     }
   }
@@ -843,22 +1056,72 @@ uint32_t times(uint32_t pixel, uint32_t a) {
   return rb | ag;
 }
 
+// Puts the premultiplied source pixels over the target's: each channel the source's plus the target's times
+// 255 less the source's alpha, over 255, rounded as pixman rounds.
+void blendOver(const uint32_t* source, uint32_t* target, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi16(255);
+  const __m128i alphas = _mm_set1_epi32(int32_t(0xff000000));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    // Four opaque pixels replace the target's, four transparent ones leave it.
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), alphas));
+    if (opaque == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), s);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), zero)) == 0xffff) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+    // Each pixel's alpha in the four 16-bit lanes of its channels.
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    __m128i low = _mm_unpacklo_epi32(alpha, alpha), high = _mm_unpackhi_epi32(alpha, alpha);
+    low = _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0), 0);
+    high = _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0), 0);
+    auto scaled = [&](__m128i channels, __m128i a) {
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, _mm_sub_epi16(full, a)), half);
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i kept =
+        _mm_packus_epi16(scaled(_mm_unpacklo_epi8(d, zero), low), scaled(_mm_unpackhi_epi8(d, zero), high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_add_epi8(s, kept));
+  }
+#endif
+  for (; i < count; ++i) target[i] = source[i] + times(target[i], 255 - (source[i] >> 24));
+}
+
 void Painter::putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha) {
-  if (alpha == 0) return;
+  if (alpha == 0 || clip_.empty()) return;
   toPixels();
-  for (const Picture::Run& run : picture.runs) {
+  // The buffer's pixels under a run a few runs on (a row or so further down, a page away) are asked for
+  // ahead: waiting for them is much of the time.
+  constexpr size_t kAhead = 16;
+  const std::vector<Picture::Run>& runs = picture.runs;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    if (r + kAhead < runs.size()) {
+      const Picture::Run& next = runs[r + kAhead];
+      const int32_t row = std::clamp(y + next.y, clip_.top, clip_.bottom - 1);
+      const uint32_t* line = buffer_ + ptrdiff_t(row) * stride_;
+      __builtin_prefetch(line + std::clamp(x + next.x, clip_.left, clip_.right - 1), 1);
+      __builtin_prefetch(line + std::clamp(x + next.x + next.length - 1, clip_.left, clip_.right - 1), 1);
+    }
+    const Picture::Run& run = runs[r];
     const int32_t row = y + run.y;
     if (row < clip_.top || row >= clip_.bottom) continue;
     const int32_t from = std::max(x + run.x, clip_.left), to = std::min(x + run.x + run.length, clip_.right);
     if (from >= to) continue;
     const uint32_t* source = picture.pixels.data() + ptrdiff_t(run.y) * picture.width + (from - x);
     uint32_t* target = buffer_ + ptrdiff_t(row) * stride_ + from;
-    if (run.opaque && alpha == 255) {
-      std::copy(source, source + (to - from), target);
+    if (alpha == 255) {
+      if (run.opaque) {
+        std::copy(source, source + (to - from), target);
+      } else {
+        blendOver(source, target, to - from);
+      }
       continue;
     }
     for (int32_t i = 0; i < to - from; ++i) {
-      const uint32_t s = alpha == 255 ? source[i] : times(source[i], alpha);
+      const uint32_t s = times(source[i], alpha);
       target[i] = s + times(target[i], 255 - (s >> 24));
     }
   }
@@ -972,19 +1235,9 @@ class Collector {
 
   void children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                 const Tint& tint) {
-    for (const auto& child : container.children()) {
-      if (!child->visible()) continue;
-      const cairo_matrix_t m = product(child->matrix(), matrix);
-      if (!drawable(m)) continue;
-      const Role role = roles_.of(*child);
-      const auto& shapes = child->drawnShapes();
-      movie::Box box;
-      boundsUnder(shapes, m, box);
-      if (role.kind == Role::Kind::Art && missesClip(box, m, buffer_)) continue;
-      const Tint t = Tint::of(*child).then(tint);
-      if (t.hides()) continue;
-      content(*child, role, shapes, box, m, t);
-    }
+    eachShown(container, matrix, tint, buffer_, roles_,
+              [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool,
+                     const cairo_matrix_t& m, const Tint& t) { content(child, role, shapes, box, m, t); });
   }
 
  private:
@@ -992,11 +1245,7 @@ class Collector {
                const movie::Box& box, const cairo_matrix_t& m, const Tint& tint) {
     Item item;
     Clip pixels;
-    auto add = [&](const movie::Box& area) {
-      if (missesClip(area, m, buffer_)) return;
-      const Clip c = touched(area, m, buffer_);
-      pixels = pixels.empty() ? c : pixels.joined(c);
-    };
+    auto add = [&](const movie::Box& area) { join(pixels, area, m, buffer_); };
     if (!shapes.empty()) {
       add(box);
       item.shapes = &shapes;
@@ -1008,11 +1257,7 @@ class Collector {
       case Role::Kind::Art: break;
       case Role::Kind::Field: {
         const auto& field = static_cast<const flash::text::TextField&>(object);
-        movie::Box area = kNoBox;
-        extendUnder(textBounds(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(),
-                               field.textSize()),
-                    m, area);
-        add(area);
+        add(fieldArea(field, m));
         item.field[0] = field.boxX();
         item.field[1] = field.boxY();
         item.field[2] = field.boxWidth();
@@ -1029,9 +1274,7 @@ class Collector {
         // Read only: asking a bitmap for its pixels to change would count as a change.
         const std::shared_ptr<const flash::display::BitmapData> data = bitmap.bitmapData().shared();
         if (!data) break;
-        movie::Box area = kNoBox;
-        extendUnder({0, 0, double(data->width()), double(data->height())}, m, area);
-        add(area);
+        add(bitmapArea(*data, m));
         item.data = data.get();
         if (!pixels.empty()) item.version = kept_.of(data, frame_);
         item.smoothing = bitmap.smoothing();
@@ -1124,10 +1367,110 @@ class Region {
 namespace {
 
 
-// The renderers of one run alive: the run draws into bitmaps while it has one.
+// The renderers of one run alive (the run draws into bitmaps while it has one), and what its draws into
+// bitmaps keep from one to the next, as frames do: pictures of shapes and bitmaps' pixels as cairo takes
+// them.
 struct RunRenderers {
   int live = 0;
+  struct Drawing {
+    ShapeCache shapes;
+    BitmapCache bitmaps;
+    Roles roles;
+    std::vector<uint32_t> area, scratch;  // the pixels drawn on, premultiplied; for the painter
+  };
+  std::unique_ptr<Drawing> drawing;
 };
+
+// Joins to the clip `into` the pixels of the clip that drawing the object under the matrix and tint (its own
+// included) can touch: its shapes (their box given), its text or bitmap, and its descendants.
+void addTouched(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
+                const movie::Box& box, const cairo_matrix_t& m, const Tint& tint, const Clip& clip, Roles& roles,
+                Clip& into) {
+  if (!shapes.empty()) join(into, box, m, clip);
+  switch (role.kind) {
+    case Role::Kind::Art: break;
+    case Role::Kind::Field:
+      join(into, fieldArea(static_cast<const flash::text::TextField&>(object), m), m, clip);
+      break;
+    case Role::Kind::Bitmap:
+      if (const auto data = static_cast<const flash::display::Bitmap&>(object).bitmapData().shared()) {
+        join(into, bitmapArea(*data, m), m, clip);
+      }
+      break;
+    case Role::Kind::Container:
+      eachShown(static_cast<const flash::display::DisplayObjectContainer&>(object), m, tint, clip, roles,
+                [&](const DisplayObject& child, Role r, const auto& s, const movie::Box& b, bool, const cairo_matrix_t& cm,
+                    const Tint& ct) { addTouched(child, r, s, b, cm, ct, clip, roles, into); });
+      break;
+  }
+}
+
+// The whole pixels that hold the rectangle, within the bitmap's.
+Clip pixelsHolding(const flash::geom::Rectangle& r, int32_t width, int32_t height) {
+  auto within = [](double v, int32_t high) { return std::isnan(v) ? 0 : int32_t(std::clamp(v, 0.0, double(high))); };
+  return {within(std::floor(r.x), width), within(std::floor(r.y), height), within(std::ceil(r.x + r.width), width),
+          within(std::ceil(r.y + r.height), height)};
+}
+
+// BitmapData.draw: the source in its own space under the matrix, its own placement ignored. Only the
+// pixels it can touch are taken from the bitmap, premultiplied, drawn on and given back.
+void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& target, const DisplayObject& source,
+                    const flash::geom::Matrix& matrix, const flash::geom::ColorTransform* colorTransform,
+                    const flash::geom::Rectangle* clipRect, bool smoothing) {
+  std::vector<uint32_t>& pixels = target.pixels();
+  if (pixels.empty()) return;  // disposed
+  Tint tint;
+  if (colorTransform) {
+    const auto& c = *colorTransform;
+    tint = {c.redMultiplier, c.greenMultiplier, c.blueMultiplier, c.alphaMultiplier,
+            c.redOffset,     c.greenOffset,     c.blueOffset,     c.alphaOffset};
+  }
+  const cairo_matrix_t m = cairoMatrix(matrix);
+  if (tint.hides() || !drawable(m)) return;
+  const int32_t width = target.width(), height = target.height();
+  const Clip bounds = clipRect ? pixelsHolding(*clipRect, width, height) : Clip{0, 0, width, height};
+  Clip area;
+  const auto& shapes = source.drawnShapes();
+  movie::Box box;
+  boundsUnder(shapes, m, box);
+  addTouched(source, state.roles.of(source), shapes, box, m, tint, bounds, state.roles, area);
+  if (area.empty()) return;
+
+  const int32_t w = area.right - area.left, h = area.bottom - area.top;
+  state.area.resize(size_t(w) * size_t(h));
+  for (int32_t y = 0; y < h; ++y) {
+    const uint32_t* from = pixels.data() + size_t(y + area.top) * size_t(width) + size_t(area.left);
+    std::transform(from, from + w, state.area.data() + size_t(y) * size_t(w), premultiply);
+  }
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(state.area.data()),
+                                                                 CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_t* cr = cairo_create(surface);
+  // Pictures are put down by whole pixels: under a clip that cuts pixels, everything is drawn by cairo.
+  bool wholePixels = true;
+  if (clipRect) {
+    cairo_rectangle(cr, clipRect->x - area.left, clipRect->y - area.top, clipRect->width, clipRect->height);
+    cairo_clip(cr);
+    const double edges[] = {clipRect->x, clipRect->y, clipRect->x + clipRect->width, clipRect->y + clipRect->height};
+    wholePixels = std::ranges::all_of(edges, [](double v) { return v == std::floor(v); });
+  }
+  cairo_matrix_t moved = m;
+  moved.x0 -= area.left;
+  moved.y0 -= area.top;
+  Painter painter(cr, w, h, state.scratch, smoothing, wholePixels ? &state.shapes : nullptr, nullptr, &state.bitmaps);
+  painter.draw(source, moved, tint);
+  painter.finish();
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  const uint32_t opaque = target.transparent() ? 0 : 0xff000000;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint32_t* from = state.area.data() + size_t(y) * size_t(w);
+    std::transform(from, from + w, pixels.data() + size_t(y + area.top) * size_t(width) + size_t(area.left),
+                   [opaque](uint32_t p) { return unpremultiply(p) | opaque; });
+  }
+  state.shapes.endFrame();
+  state.bitmaps.endFrame();
+}
 
 }  // namespace
 
@@ -1184,17 +1527,31 @@ Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
       width_(0),
       height_(0),
       cache_(std::make_unique<ShapeCache>()),
+      tiles_(std::make_unique<TileCache>()),
       bitmaps_(std::make_unique<BitmapCache>()),
       frames_(std::make_unique<Frames>()) {
   resize(width, height);
-  if (run_.extension<RunRenderers>().live++ == 0) flash::display::BitmapData::setDrawFunction(run_, drawIntoBitmap);
+  RunRenderers& renderers = run_.extension<RunRenderers>();
+  if (renderers.live++ == 0) {
+    renderers.drawing = std::make_unique<RunRenderers::Drawing>();
+    flash::display::BitmapData::setDrawFunction(
+        run_, [&renderers](flash::display::BitmapData& target, const DisplayObject& source,
+                           const flash::geom::Matrix& matrix, const flash::geom::ColorTransform* colorTransform,
+                           const flash::geom::Rectangle* clipRect, bool smoothing) {
+          drawIntoBitmap(*renderers.drawing, target, source, matrix, colorTransform, clipRect, smoothing);
+        });
+  }
 }
 
 Renderer::~Renderer() {
   frames_.reset();
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
-  if (--run_.extension<RunRenderers>().live == 0) flash::display::BitmapData::setDrawFunction(run_, nullptr);
+  RunRenderers& renderers = run_.extension<RunRenderers>();
+  if (--renderers.live == 0) {
+    flash::display::BitmapData::setDrawFunction(run_, nullptr);
+    renderers.drawing.reset();
+  }
 }
 
 void Renderer::resize(int32_t width, int32_t height) {
@@ -1237,7 +1594,7 @@ void Renderer::render(const flash::display::Stage& stage) {
 
   // Each rectangle that changed: cleared to the stage's colour (or to the background) and everything over it
   // drawn, within it.
-  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover, bitmaps_.get());
+  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover, bitmaps_.get(), tiles_.get());
   for (const Clip& rect : frames.region.rects()) {
     painter.finish();
     cairo_reset_clip(cr_);
@@ -1259,6 +1616,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   painter.finish();
   cairo_reset_clip(cr_);
   cache_->endFrame();
+  tiles_->endFrame();
   for (const Item& item : frames.next) {
     if (item.data) bitmaps_->keep(item.data);
   }
@@ -1274,7 +1632,7 @@ Renderer::Area Renderer::takeChanged() {
   return area;
 }
 
-size_t Renderer::keptBytes() const { return cache_->bytes() + bitmaps_->bytes(); }
+size_t Renderer::keptBytes() const { return cache_->bytes() + tiles_->bytes() + bitmaps_->bytes(); }
 
 const uint8_t* Renderer::pixels() const { return cairo_image_surface_get_data(surface_); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The renderer of a run: draws the stage's display list with cairo into one ARGB32 buffer at the
-// stage's size, and draws display objects into BitmapData for the run's BitmapData.draw.
+// stage's size, and draws display objects into BitmapData for the run's BitmapData.draw (which keeps
+// pictures of what it draws, as frames do, while a renderer of the run lives).
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@ class Runtime;
 namespace player {
 
 class ShapeCache;
+class TileCache;
 class BitmapCache;
 struct Frames;
 
@@ -38,7 +40,8 @@ class Renderer {
   // drawn anew: the pixels of every object that came, went, moved, turned, was re-tinted or shows other
   // shapes, text or pixels, before and after, with everything over them; the rest of the buffer keeps the
   // last frame's. What lies outside the buffer is skipped; the drawn shapes of a frame under the same scale
-  // and rotation are kept as pictures and reused while they stay the same.
+  // and rotation are kept as pictures and reused while they stay the same, large shapes that stay where
+  // they are in tiles of the buffer.
   void render(const flash::display::Stage& stage);
 
   // A rectangle of the buffer's pixels, right and bottom edges excluded; empty when right <= left.
@@ -58,9 +61,9 @@ class Renderer {
   uint32_t pixel(int32_t x, int32_t y) const;
   // Writes the buffer as a PNG; throws std::runtime_error when it cannot.
   void writePng(const std::filesystem::path& path) const;
-  // The memory the kept pictures of shapes and the kept pixels of bitmaps take, in bytes: the pictures
-  // are bounded and given back as they go unused, the pixels kept only for the bitmaps the last frame
-  // drew (a bitmap's pixels are converted for drawing once, and again only when they change).
+  // The memory the kept pictures and tiles of shapes and the kept pixels of bitmaps take, in bytes: the
+  // pictures and tiles are bounded and given back as they go unused, the pixels kept only for the bitmaps
+  // the last frame drew (a bitmap's pixels are converted for drawing once, and again only when they change).
   size_t keptBytes() const;
 
  private:
@@ -70,6 +73,7 @@ class Renderer {
   cairo_t* cr_ = nullptr;
   std::vector<uint32_t> scratch_;  // for the painters of the kept pictures of shapes
   std::unique_ptr<ShapeCache> cache_;
+  std::unique_ptr<TileCache> tiles_;
   std::unique_ptr<BitmapCache> bitmaps_;
   std::unique_ptr<Frames> frames_;  // what the last frame drew, to tell what changed
   Area changed_;  // since takeChanged

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +51,7 @@ TEST(BitmapDataTest, CopyPixelsReplacesOrMergesByAlpha) {
       {0xffff0000, 0xff0000ff, true, 0xffff0000},   // opaque source wins
       {0x00ff0000, 0xff0000ff, true, 0xff0000ff},   // transparent source leaves it
       {0x80ff0000, 0x00000000, true, 0x80ff0000},   // over nothing
+      {0x017ffe2a, 0x02fe7f54, true, 0x02fffd68},   // the alpha rounds down: channels stay within 255
   };
   for (const Case& c : cases) {
     BitmapData source(3, 3, true, c.source);
@@ -65,6 +69,162 @@ TEST(BitmapDataTest, CopyPixelsOffTheEdgeCopiesWhatFits) {
   EXPECT_EQ(target.getPixel32(2, 0), 0xff00ff00u);
   EXPECT_EQ(target.getPixel32(1, 0), 0u);
   EXPECT_EQ(target.getPixel32(2, 1), 0u);
+}
+
+// Each pixel as copyPixels defines it: the target pixel at (x, y) takes the source pixel at
+// (x, y) - destination + the rectangle's corner, where that lies in both the rectangle and the source.
+std::vector<uint32_t> copiedByHand(const BitmapData& source, const Rectangle& rect, const Point& at,
+                                   const BitmapData& target, bool merge,
+                                   const std::function<uint32_t(uint32_t, uint32_t)>& over) {
+  std::vector<uint32_t> expected = target.pixels();
+  for (int32_t y = 0; y < target.height(); ++y) {
+    for (int32_t x = 0; x < target.width(); ++x) {
+      const auto down = [](double v) { return int32_t(std::floor(v)); };
+      const int32_t sx = x - down(at.x) + down(rect.x), sy = y - down(at.y) + down(rect.y);
+      if (sx < down(rect.x) || sy < down(rect.y) || sx >= down(rect.x + rect.width) || sy >= down(rect.y + rect.height)) {
+        continue;
+      }
+      if (sx < 0 || sy < 0 || sx >= source.width() || sy >= source.height()) continue;
+      uint32_t& pixel = expected[size_t(y) * size_t(target.width()) + size_t(x)];
+      const uint32_t from = source.getPixel32(sx, sy);
+      pixel = merge ? over(from, pixel) : from;
+    }
+  }
+  return expected;
+}
+
+// Straight-alpha source-over, each division rounded down; a wholly transparent source leaves the target.
+uint32_t overByHand(uint32_t src, uint32_t dst) {
+  const uint32_t sa = src >> 24, da = dst >> 24;
+  if (sa == 0) return dst;
+  const uint32_t alpha = sa + da * (255 - sa) / 255;
+  if (alpha == 0) return 0;
+  uint32_t result = alpha << 24;
+  for (int shift : {16, 8, 0}) {
+    const uint32_t s = (src >> shift) & 255, d = (dst >> shift) & 255;
+    result |= std::min((s * sa + d * da * (255 - sa) / 255) / alpha, 255u) << shift;
+  }
+  return result;
+}
+
+// Distinct pixels of every alpha.
+void fillDistinct(BitmapData& bitmap, uint32_t seed) {
+  for (uint32_t& pixel : bitmap.pixels()) {
+    seed = seed * 1664525u + 1013904223u;
+    pixel = seed;
+  }
+}
+
+TEST(BitmapDataTest, CopyPixelsClipsAtEveryEdge) {
+  struct Case {
+    const char* name;
+    Rectangle rect;
+    Point at;
+  };
+  const Case cases[] = {
+      {"inside", Rectangle(1, 1, 4, 3), Point(2, 2)},
+      {"past the left", Rectangle(0, 0, 5, 5), Point(-3, 1)},
+      {"past the top", Rectangle(0, 0, 5, 5), Point(1, -4)},
+      {"past the right", Rectangle(0, 0, 5, 5), Point(5, 1)},
+      {"past the bottom", Rectangle(0, 0, 5, 5), Point(1, 4)},
+      {"past every edge", Rectangle(0, 0, 6, 6), Point(-2, -2)},
+      {"wholly off to the left", Rectangle(0, 0, 3, 3), Point(-3, 0)},
+      {"wholly off below", Rectangle(0, 0, 3, 3), Point(0, 7)},
+      {"rectangle past the source", Rectangle(-2, -3, 20, 20), Point(0, 0)},
+      {"rectangle past the source, moved", Rectangle(4, 4, 9, 9), Point(-1, -1)},
+      {"rectangle beyond the source", Rectangle(6, 0, 4, 4), Point(0, 0)},
+      {"empty rectangle", Rectangle(2, 2, 0, 3), Point(1, 1)},
+      {"fractions round down", Rectangle(1.5, 0.25, 3, 3), Point(2.75, 1.5)},
+  };
+  for (const Case& c : cases) {
+    for (const bool merge : {false, true}) {
+      BitmapData source(6, 6), target(7, 7);
+      fillDistinct(source, 1);
+      fillDistinct(target, 2);
+      const std::vector<uint32_t> expected = copiedByHand(source, c.rect, c.at, target, merge, overByHand);
+      target.copyPixels(source, c.rect, c.at, merge);
+      EXPECT_EQ(target.pixels(), expected) << c.name << (merge ? ", merged" : "");
+    }
+  }
+}
+
+TEST(BitmapDataTest, CopyPixelsWithinOneBitmapReadsThePixelsAsTheyWere) {
+  // Whichever way the rectangle moves over itself, the result is that of copying from a copy.
+  const Point shifts[] = {Point(1, 0), Point(-1, 0), Point(0, 1), Point(0, -1), Point(2, 3), Point(-3, -2),
+                          Point(3, -1), Point(-2, 2), Point(0, 0)};
+  for (const Point& shift : shifts) {
+    for (const bool merge : {false, true}) {
+      BitmapData bitmap(8, 8);
+      fillDistinct(bitmap, 3);
+      BitmapData copy(8, 8);
+      copy.pixels() = std::as_const(bitmap).pixels();
+      const Rectangle rect(2, 2, 5, 4);
+      const Point at(rect.x + shift.x, rect.y + shift.y);
+      const std::vector<uint32_t> expected = copiedByHand(copy, rect, at, bitmap, merge, overByHand);
+      bitmap.copyPixels(bitmap, rect, at, merge);
+      EXPECT_EQ(bitmap.pixels(), expected) << shift.x << ", " << shift.y << (merge ? ", merged" : "");
+    }
+  }
+}
+
+TEST(BitmapDataTest, CopyPixelsToPlacesBeyondAnyBitmapCopiesNothing) {
+  const double nowhere[] = {1e12, -1e12, INFINITY, -INFINITY};
+  for (const double far : nowhere) {
+    BitmapData source(2, 2, true, 0xff00ff00), target(3, 3, true, 0);
+    target.copyPixels(source, source.rect(), Point(far, 0));
+    target.copyPixels(source, source.rect(), Point(0, far), true);
+    target.copyPixels(source, Rectangle(far, 0, 2, 2), Point(0, 0));
+    EXPECT_EQ(target.pixels(), std::vector<uint32_t>(9, 0)) << far;
+  }
+}
+
+TEST(BitmapDataTest, AlphaMergeRoundsEachChannelDown) {
+  // Every pair of alphas, with channels at the ends of their range and between, merged a row at a time as
+  // a copy merges them (and one pixel at a time, as the end of a row is).
+  const uint32_t channels[] = {0x00, 0x01, 0x7f, 0x80, 0xfe, 0xff};
+  for (uint32_t sa = 0; sa < 256; ++sa) {
+    BitmapData source(256 * 6, 1), target(256 * 6, 1);
+    for (uint32_t da = 0; da < 256; ++da) {
+      for (uint32_t c = 0; c < 6; ++c) {
+        const uint32_t s = channels[c], d = channels[(c + sa + da) % 6];
+        const int32_t x = int32_t(da * 6 + c);
+        source.setPixel32(x, 0, sa << 24 | s << 16 | d << 8 | (s ^ 0x55));
+        target.setPixel32(x, 0, da << 24 | d << 16 | s << 8 | (d ^ 0xaa));
+      }
+    }
+    BitmapData alone(1, 1);
+    const std::vector<uint32_t> before = std::as_const(target).pixels();
+    target.copyPixels(source, source.rect(), Point(0, 0), true);
+    for (int32_t x = 0; x < target.width(); ++x) {
+      const uint32_t src = source.getPixel32(x, 0), dst = before[size_t(x)];
+      ASSERT_EQ(target.getPixel32(x, 0), overByHand(src, dst)) << std::hex << src << " over " << dst;
+      alone.setPixel32(0, 0, dst);
+      alone.copyPixels(source, Rectangle(x, 0, 1, 1), Point(0, 0), true);
+      ASSERT_EQ(alone.getPixel32(0, 0), overByHand(src, dst)) << std::hex << src << " over " << dst << ", alone";
+    }
+  }
+}
+
+TEST(BitmapDataTest, CopyPixelsBetweenOpaqueAndTransparentBitmapsKeepsOpaqueOpaque) {
+  struct Case {
+    bool sourceTransparent, targetTransparent, merge;
+    uint32_t expected;
+  };
+  const uint32_t written = 0x40ff8000;  // an alpha of 0x40, where the bitmap keeps one
+  const Case cases[] = {
+      {true, true, false, written},
+      {true, false, false, 0xffff8000},
+      {false, true, false, 0xffff8000},
+      {true, false, true, overByHand(written, 0xff0000ff) | 0xff000000},
+      {false, true, true, 0xffff8000},
+  };
+  for (const Case& c : cases) {
+    BitmapData source(2, 2, c.sourceTransparent, 0), target(2, 2, c.targetTransparent, 0xff0000ff);
+    source.pixels()[3] = written;  // as a decoder writes them, the alpha unchecked
+    target.copyPixels(source, source.rect(), Point(0, 0), c.merge);
+    EXPECT_EQ(target.getPixel32(1, 1), c.expected)
+        << c.sourceTransparent << c.targetTransparent << c.merge << std::hex << " got " << target.getPixel32(1, 1);
+  }
 }
 
 TEST(BitmapDataTest, SizesOutsideTheRuntimesRangeAreRefused) {

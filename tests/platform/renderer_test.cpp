@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MovieFixture.h"
@@ -56,6 +58,12 @@ const char* const kRendererSymbols = R"([
                 { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#00f", "frames": [2, 2] } ] },
   { "class": "t.Far", "base": "Shape",
     "shapes": [ { "type": "rect", "x": -3000000000, "y": 0, "w": 10, "h": 10, "fill": "#f00" } ] },
+  { "class": "t.Big", "base": "Shape",
+    "shapes": [ { "type": "ellipse", "cx": 150, "cy": 110, "rx": 140, "ry": 100, "fill": "#33cc66aa",
+                  "stroke": { "width": 5, "color": "#a52" } },
+                { "type": "polygon", "points": [20, 20, 280, 40, 160, 210], "fill": "#ffcc0088" },
+                { "type": "polyline", "points": [0, 220, 150, 0, 300, 220],
+                  "stroke": { "width": 3, "color": "#07f" } } ] },
   { "class": "t.Back", "base": "Shape",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 100, "h": 100, "fill": "#0f0" } ] },
   { "class": "t.Field", "base": "TextField", "text": "WWW",
@@ -121,18 +129,21 @@ class RendererTest : public moviefixture::MovieTest {
     return found;
   }
 
-  // The largest difference of a channel between the buffer and the stage drawn anew, without anything
-  // kept from earlier frames (as BitmapData.draw draws it), with where it is.
+  // The largest difference of a channel between the buffer and the stage drawn anew by a fresh renderer,
+  // without anything kept from earlier frames, with where it is.
   struct Difference {
     int worst = 0, x = 0, y = 0;
   };
   Difference differenceFromFresh() {
-    BitmapData fresh(renderer->width(), renderer->height(), false, kWhite);
-    fresh.draw(stage(), nullptr, nullptr, nullptr, true);  // bitmaps smoothed where they ask for it, as on the stage
+    player::Renderer fresh(player->runtime(), renderer->width(), renderer->height());
+    fresh.render(stage());
+    return difference([&](int32_t x, int32_t y) { return fresh.pixel(x, y); });
+  }
+  Difference difference(const std::function<uint32_t(int32_t, int32_t)>& expected) {
     Difference d;
     for (int y = 0; y < renderer->height(); ++y) {
       for (int x = 0; x < renderer->width(); ++x) {
-        const uint32_t a = renderer->pixel(x, y), e = fresh.getPixel32(x, y);
+        const uint32_t a = renderer->pixel(x, y), e = expected(x, y);
         for (int shift = 0; shift < 32; shift += 8) {
           const int delta = std::abs(int((a >> shift) & 255) - int((e >> shift) & 255));
           if (delta > d.worst) d = {delta, x, y};
@@ -140,6 +151,15 @@ class RendererTest : public moviefixture::MovieTest {
       }
     }
     return d;
+  }
+
+  // The stage drawn by cairo alone into a bitmap: BitmapData.draw under a clip whose edges are not on
+  // whole pixels (but outside the bitmap) keeps no pictures and puts no pixels down itself.
+  std::shared_ptr<BitmapData> drawnByCairo() {
+    auto drawn = flash::create<BitmapData>(renderer->width(), renderer->height(), false, kWhite);
+    const flash::geom::Rectangle all(-0.5, -0.5, renderer->width() + 1, renderer->height() + 1);
+    drawn->draw(stage(), nullptr, nullptr, &all, true);
+    return drawn;
   }
 
   std::optional<player::Renderer> renderer;  // made with the run, and gone before it
@@ -757,6 +777,163 @@ TEST_F(RendererTest, OnlyWhatChangedIsDrawnAnew) {
     const Difference d = differenceFromFresh();
     EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", at " << d.x << "," << d.y;
   }
+}
+
+// Distinct pixels of every alpha.
+std::shared_ptr<BitmapData> speckled(int32_t width, int32_t height, uint32_t seed) {
+  auto data = flash::create<BitmapData>(width, height);
+  for (uint32_t& pixel : data->pixels()) {
+    seed = seed * 1664525u + 1013904223u;
+    pixel = seed;
+  }
+  for (int32_t x = 0; x < width; ++x) data->setPixel32(x, 2, 0xff112233);  // an opaque row, copied as it is
+  return data;
+}
+
+TEST_F(RendererTest, ABitmapOnWholePixelsIsPutDownAsCairoDrawsIt) {
+  // Unscaled on whole pixels, a bitmap's pixels are put down without cairo: they must come out the same.
+  struct Case {
+    const char* what;
+    bool smoothing;
+    std::optional<flash::geom::ColorTransform> tint;
+  };
+  const Case cases[] = {
+      {"plain", false, std::nullopt},
+      {"smoothed", true, std::nullopt},
+      {"half alpha", false, flash::geom::ColorTransform(1, 1, 1, 0.5)},
+      {"tinted", true, flash::geom::ColorTransform(0.5, 1, 0, 0.8, 40, 0, 200, 0)},
+  };
+  for (const Case& c : cases) {
+    renderer.emplace(player->runtime(), 100, 100);  // no pictures of the disc from the case before
+    auto disc = place("t.Disc", 20.3, 10.6);  // anti-aliased edges under the bitmaps
+    std::vector<std::shared_ptr<Bitmap>> bitmaps;
+    const double places[][2] = {{30, 20}, {-7, 85}, {88, -3}, {41, 60}};  // the last three cut by the edges
+    for (size_t i = 0; i < 4; ++i) {
+      bitmaps.push_back(flash::create<Bitmap>(speckled(24, 24, uint32_t(i + 1)), "auto", c.smoothing));
+      bitmaps[i]->setX(places[i][0]);
+      bitmaps[i]->setY(places[i][1]);
+      if (c.tint) bitmaps[i]->setColorTransform(*c.tint);
+      stage().addChild(bitmaps[i]);
+    }
+    for (int frame = 1; frame <= 3; ++frame) {
+      renderer->render(stage());
+      const auto cairo = drawnByCairo();
+      const Difference d = difference([&](int32_t x, int32_t y) { return cairo->getPixel32(x, y); });
+      EXPECT_EQ(d.worst, 0) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
+      bitmaps[3]->setX(bitmaps[3]->x() + 1);  // drawn anew where it was and where it is
+    }
+    for (auto& bitmap : bitmaps) stage().removeChild(bitmap);
+    stage().removeChild(disc);
+  }
+}
+
+TEST_F(RendererTest, LargeStillShapesUnderWhatMovesLookLikeFreshOnes) {
+  // Large shapes that stay where they are come from tiles once they were drawn two frames running.
+  struct Case {
+    const char* what;
+    std::function<void(DisplayObject&)> set;
+  };
+  const std::vector<Case> cases = {
+      {"between pixels", [](DisplayObject&) {}},
+      {"turned and scaled",
+       [](DisplayObject& o) {
+         o.setRotation(17);
+         o.setScaleX(1.3);
+       }},
+      {"half alpha, tinted",
+       [](DisplayObject& o) {
+         o.setAlpha(0.5);
+         o.setColorTransform({0.5, 1, 0, 0.5, 40, 0, 200, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    renderer.emplace(player->runtime(), 100, 100);
+    auto big = place("t.Big", -120.3, -60.6);
+    c.set(*big);
+    auto square = place("t.Square", 0, 40);
+    size_t tiled = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+      square->setX(frame * 7.5);  // only around it is drawn anew
+      renderer->render(stage());
+      tiled = std::max(tiled, renderer->keptBytes());
+      const Difference d = differenceFromFresh();
+      EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
+    }
+    EXPECT_GE(tiled, size_t(128 * 128 * 4)) << c.what << ": drawn from tiles";
+    // Moved: drawn anew at its new place, not from the old tiles.
+    big->setX(big->x() + 3);
+    renderer->render(stage());
+    EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance) << c.what << ", moved";
+    stage().removeChild(big);
+    stage().removeChild(square);
+  }
+}
+
+TEST_F(RendererTest, LargeShapesMovingEveryFrameKeepNoTiles) {
+  auto big = place("t.Big", -120, -60);
+  for (int frame = 1; frame <= 10; ++frame) {
+    big->setX(big->x() + 0.25);
+    renderer->render(stage());
+  }
+  EXPECT_EQ(renderer->keptBytes(), 0u);
+}
+
+TEST_F(RendererTest, BitmapDataDrawChangesOnlyThePixelsItTouches) {
+  // Half-transparent pixels do not survive being premultiplied and back: only those drawn on may change.
+  auto target = speckled(40, 40, 7);
+  const std::vector<uint32_t> before = std::as_const(*target).pixels();
+  const flash::geom::Matrix at(1, 0, 0, 1, 12, 14);  // the square covers 12..22, 14..24
+  target->draw(*make("t.Square"), &at);
+  for (int32_t y = 0; y < 40; ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      if (x >= 11 && x < 23 && y >= 13 && y < 25) continue;  // with a pixel around for anti-aliasing
+      ASSERT_EQ(target->getPixel32(x, y), before[size_t(y) * 40 + size_t(x)]) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(target->getPixel32(15, 18), kRed);
+}
+
+TEST_F(RendererTest, RepeatedDrawsIntoBitmapsLookLikeTheFirst) {
+  // Later draws of the same shapes come from kept pictures; they look like the first, drawn by cairo.
+  auto group = flash::create<Sprite>();
+  for (const char* symbol : {"t.Framed", "t.Disc", "t.Vee", "t.Holed"}) place(symbol, 0, 0, group.get());
+  group->getChildAt(1)->setX(30.4);
+  group->getChildAt(2)->setY(41.7);
+  group->getChildAt(3)->setRotation(20);
+  const flash::geom::Matrix matrix(1.2, 0.1, -0.1, 1.1, 3.3, 2.6);
+  std::vector<uint32_t> first;
+  for (int draw = 1; draw <= 4; ++draw) {
+    BitmapData target(90, 90, true, 0);
+    target.draw(*group, &matrix);
+    if (draw == 1) first = target.pixels();
+    // Compared as they show: a channel counts by its pixel's alpha.
+    auto shown = [](uint32_t argb, int shift) {
+      const uint32_t alpha = argb >> 24;
+      return int(shift == 24 ? alpha : ((argb >> shift) & 255) * alpha / 255);
+    };
+    int worst = 0;
+    size_t where = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int delta = std::abs(shown(first[i], shift) - shown(target.pixels()[i], shift));
+        if (delta > worst) worst = delta, where = i;
+      }
+    }
+    EXPECT_LE(worst, kEdgeTolerance) << "draw " << draw << ", at " << where % 90 << "," << where / 90;
+  }
+}
+
+TEST_F(RendererTest, ABitmapDrawnIntoItselfReadsItsPixelsAsTheyWere) {
+  auto data = speckled(20, 20, 9);
+  BitmapData copy(20, 20);
+  copy.pixels() = std::as_const(*data).pixels();
+  auto shown = flash::create<Bitmap>(data);
+  auto fromCopy = flash::create<Bitmap>(flash::create<BitmapData>(20, 20));
+  fromCopy->bitmapData()->pixels() = copy.pixels();
+  const flash::geom::Matrix shift(1, 0, 0, 1, 3, 2);
+  data->draw(*shown, &shift);
+  copy.draw(*fromCopy, &shift);
+  EXPECT_EQ(std::as_const(*data).pixels(), std::as_const(copy).pixels());
 }
 
 }  // namespace

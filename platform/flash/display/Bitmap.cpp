@@ -1,9 +1,14 @@
 #include "flash/display/Bitmap.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "flash/Runtime.h"
 #include "flash/errors/Error.h"
@@ -45,11 +50,24 @@ struct Span {
   int32_t x0, y0, x1, y1;  // x1, y1 exclusive
 };
 
+// The whole pixel that holds the coordinate, kept far beyond any bitmap's size (NaN counts as 0).
+int64_t wholePixel(double v) { return std::isnan(v) ? 0 : static_cast<int64_t>(std::clamp(std::floor(v), -1e9, 1e9)); }
+
 Span clip(const geom::Rectangle& r, int32_t width, int32_t height) {
-  auto to = [](double v) { return static_cast<int32_t>(std::floor(v)); };
-  return {std::clamp(to(r.x), 0, width), std::clamp(to(r.y), 0, height), std::clamp(to(r.x + r.width), 0, width),
-          std::clamp(to(r.y + r.height), 0, height)};
+  auto to = [](double v, int32_t high) { return static_cast<int32_t>(std::clamp<int64_t>(wholePixel(v), 0, high)); };
+  return {to(r.x, width), to(r.y, height), to(r.x + r.width, width), to(r.y + r.height, height)};
 }
+
+// x / d for x below 2^17 and d in 1..255, by a multiplication: exact over that range.
+struct Reciprocals {
+  uint64_t of[256] = {};
+  constexpr Reciprocals() {
+    for (uint64_t d = 1; d < 256; ++d) of[d] = ((uint64_t(1) << 32) + d - 1) / d;
+  }
+};
+constexpr Reciprocals kReciprocals;
+
+uint32_t divide(uint32_t x, uint32_t d) { return uint32_t((uint64_t(x) * kReciprocals.of[d]) >> 32); }
 
 // Source-over of straight-alpha colours.
 uint32_t over(uint32_t src, uint32_t dst) {
@@ -61,9 +79,56 @@ uint32_t over(uint32_t src, uint32_t dst) {
   if (outA == 0) return 0;
   auto channel = [&](int shift) {
     const uint32_t s = (src >> shift) & 255, d = (dst >> shift) & 255;
-    return ((s * sa + d * da * (255 - sa) / 255) / outA) & 255;
+    // (The alpha is rounded down, so a channel can come out above 255: it is the brightest there is.)
+    return std::min(divide(s * sa + d * da * (255 - sa) / 255, outA), 255u);
   };
   return outA << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
+#if defined(__SSE2__)
+// The whole part of n / d for whole n below 2^24 and d from 1 to 255. The float quotient is rounded to the
+// nearest float, which moves it by less than 2^-24 of it; a quotient that is not whole lies at least 1 / d
+// below the next whole number, more than that for n below 2^24, so the rounding never reaches it.
+__m128 wholeQuotient(__m128 n, __m128 d) { return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_div_ps(n, d))); }
+
+// over() of four pixels at once, in floats, which hold every step of it exactly (every product is a whole
+// number under 2^24).
+__m128i over4(__m128i src, __m128i dst) {
+  const __m128i byte = _mm_set1_epi32(255);
+  const __m128 full = _mm_set1_ps(255);
+  const __m128i sa = _mm_srli_epi32(src, 24), da = _mm_srli_epi32(dst, 24);
+  const __m128 saf = _mm_cvtepi32_ps(sa);
+  const __m128 k = _mm_mul_ps(_mm_cvtepi32_ps(da), _mm_sub_ps(full, saf));  // da (255 - sa)
+  const __m128 outA = _mm_add_ps(saf, wholeQuotient(k, full));
+  const __m128 divisor = _mm_max_ps(outA, _mm_set1_ps(1));
+  __m128i result = _mm_slli_epi32(_mm_cvttps_epi32(outA), 24);
+  for (const int shift : {16, 8, 0}) {
+    const __m128 s = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(src, shift), byte));
+    const __m128 d = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(dst, shift), byte));
+    const __m128 n = _mm_add_ps(_mm_mul_ps(s, saf), wholeQuotient(_mm_mul_ps(d, k), full));
+    const __m128 channel = _mm_min_ps(wholeQuotient(n, divisor), full);
+    result = _mm_or_si128(result, _mm_slli_epi32(_mm_cvttps_epi32(channel), shift));
+  }
+  // An opaque source replaces the target, a transparent one leaves it.
+  const __m128i opaque = _mm_cmpeq_epi32(sa, byte), clear = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
+  result = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, result));
+  return _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, result));
+}
+#endif
+
+// Merges the source pixels over the target's, each source pixel's alpha and each target pixel's raised
+// by the given alpha bits (those of an opaque bitmap).
+void mergeRow(const uint32_t* src, uint32_t* dst, size_t count, uint32_t sourceAlpha, uint32_t targetAlpha) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i raiseSource = _mm_set1_epi32(int32_t(sourceAlpha)), raiseTarget = _mm_set1_epi32(int32_t(targetAlpha));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), raiseSource);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(over4(s, d), raiseTarget));
+  }
+#endif
+  for (; i < count; ++i) dst[i] = over(src[i] | sourceAlpha, dst[i]) | targetAlpha;
 }
 
 }  // namespace
@@ -80,22 +145,44 @@ void BitmapData::fillRect(const geom::Rectangle& r, uint32_t argb) {
 void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
                             bool mergeAlpha) {
   const Span s = clip(sourceRect, source.width_, source.height_);
-  const int32_t dx = static_cast<int32_t>(std::floor(destPoint.x)) - s.x0;
-  const int32_t dy = static_cast<int32_t>(std::floor(destPoint.y)) - s.y0;
+  // The rectangle's corner lands on the point, also when part of the rectangle lies outside the source.
+  const int64_t dx = wholePixel(destPoint.x) - wholePixel(sourceRect.x);
+  const int64_t dy = wholePixel(destPoint.y) - wholePixel(sourceRect.y);
   ++version_;
-  for (int32_t y = s.y0; y < s.y1; ++y) {
-    const int32_t ty = y + dy;
-    if (ty < 0 || ty >= height_) continue;
-    for (int32_t x = s.x0; x < s.x1; ++x) {
-      const int32_t tx = x + dx;
-      if (tx < 0 || tx >= width_) continue;
-      uint32_t src =
-          source.pixels_[static_cast<size_t>(y) * static_cast<size_t>(source.width_) + static_cast<size_t>(x)];
-      uint32_t& dst = pixels_[static_cast<size_t>(ty) * static_cast<size_t>(width_) + static_cast<size_t>(tx)];
-      if (!source.transparent_) src |= 0xff000000;
-      dst = mergeAlpha ? over(src, dst) : src;
-      if (!transparent_) dst |= 0xff000000;
+  // The source's rectangle, cut to what lands on this bitmap.
+  const auto x0 = int32_t(std::max<int64_t>(s.x0, -dx)), x1 = int32_t(std::min<int64_t>(s.x1, width_ - dx));
+  const auto y0 = int32_t(std::max<int64_t>(s.y0, -dy)), y1 = int32_t(std::min<int64_t>(s.y1, height_ - dy));
+  if (x0 >= x1 || y0 >= y1) return;
+  const size_t count = static_cast<size_t>(x1 - x0);
+  const uint32_t* from = source.pixels_.data();
+  size_t fromStride = static_cast<size_t>(source.width_);
+  size_t fromX = static_cast<size_t>(x0);
+  int32_t fromY = y0;
+  // A copy within one bitmap reads the pixels as they were before it.
+  std::vector<uint32_t> before;
+  if (&source == this) {
+    before.resize(count * static_cast<size_t>(y1 - y0));
+    for (int32_t y = y0; y < y1; ++y) {
+      std::copy_n(pixels_.data() + static_cast<size_t>(y) * fromStride + fromX, count,
+                  before.data() + static_cast<size_t>(y - y0) * count);
     }
+    from = before.data();
+    fromStride = count;
+    fromX = 0;
+    fromY = 0;
+  }
+  const uint32_t sourceAlpha = source.transparent_ ? 0 : 0xff000000;
+  const uint32_t targetAlpha = transparent_ ? 0 : 0xff000000;
+  for (int32_t y = y0; y < y1; ++y) {
+    const uint32_t* src = from + static_cast<size_t>(y - y0 + fromY) * fromStride + fromX;
+    uint32_t* dst = pixels_.data() + static_cast<size_t>(y + dy) * static_cast<size_t>(width_) +
+                    static_cast<size_t>(x0 + dx);
+    if (!mergeAlpha) {
+      const uint32_t alpha = sourceAlpha | targetAlpha;
+      for (size_t i = 0; i < count; ++i) dst[i] = src[i] | alpha;
+      continue;
+    }
+    mergeRow(src, dst, count, sourceAlpha, targetAlpha);
   }
 }
 
