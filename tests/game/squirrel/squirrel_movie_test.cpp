@@ -36,6 +36,8 @@ const movie::TimelineChild& child(const movie::Symbol& owner, std::string_view n
 // box's view at 21:9 at the least, and from -820 to 1587 down and -200 to 1412 across at the most.
 constexpr double kSceneX = 606, kSceneY = 420;
 constexpr double kViewTop = 42.5, kViewLeft = 94, kViewRight = 1118, kWindowTop = -820;
+// The bottom of what every window wider than 3:2 shows of the page.
+constexpr double kWideViewBottom = 724.5;
 
 const char* const kHeads[] = {"SquirrelHeadcopy4_38", "SquirrelHeadcopy_107", "SquirrelHeadcopy2_242",
                               "SquirrelHeadcopy3_170"};
@@ -144,6 +146,18 @@ TEST(SquirrelMovieTest, TheLittleSquirrelHangsInViewAndHidesAboveClearOfItsThrow
   for (double x = -200; x <= 1412; x += 40)
     for (double y = kWindowTop; y <= overOnPage(0, -882).bottom; y += 40)
       EXPECT_TRUE(vantor_test::draws(*canopy.symbol, 1, {x - at.x, y - at.y}, true)) << x << "," << y;
+}
+
+// From the landing on (the second squirrel: from its idle loop on), each squirrel sits wholly above
+// the bottom edge of a wide window, its feet clear of it.
+TEST(SquirrelMovieTest, TheSquirrelsSitClearOfAWideWindowsBottom) {
+  const movie::Symbol& scene = symbol(names.player("Voveres"));
+  for (const char* name : {"vovere1", "vovere2", "vovere3", "vovere4"}) {
+    const movie::TimelineChild& squirrel = child(scene, name);
+    const double y = kSceneY + squirrel.placementAt(1).y;
+    for (int frame = 27; frame <= squirrel.symbol->frames; ++frame)
+      EXPECT_LE(y + drawnBox(*squirrel.symbol, frame).bottom, kWideViewBottom - 10) << name << " on frame " << frame;
+  }
 }
 
 TEST(SquirrelMovieTest, EachMouthAreaHoldsItsColumnAndNoOther) {
