@@ -1,13 +1,16 @@
 // Where a child's finger lands, through the player's own press path: every creature of the night
 // takes a finger-wide press (about 40 px at 1024 x 768) anywhere around the middle of where it is
 // drawn, as it walks; the lights, the flash and the photos only show, and a press on them goes on to
-// what lies beneath.
+// what lies beneath. A finger on a game whose page the tree is scrolling away from stops the tree, as
+// a press anywhere on a moving tree does, and starts no play there.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
@@ -16,6 +19,9 @@
 #include "com/brimwick/vantor/view/minigame/butterfly/player/Kirmele.h"
 #include "com/brimwick/vantor/view/minigame/owl/OwlGame.h"
 #include "com/brimwick/vantor/view/minigame/owl/player/NightVision.h"
+#include "com/brimwick/vantor/view/tree/Controlls.h"
+#include "com/brimwick/vantor/view/tree/Tree.h"
+#include "com/brimwick/vantor/view/tree/TreePart.h"
 #include "flash/Runtime.h"
 #include "flash/display/Stage.h"
 #include "support/Support.h"
@@ -162,5 +168,89 @@ TEST_F(TapsTest, TheOwlsPhotoLetsPressesThrough) {
     EXPECT_FALSE(takes(*owl->finalShot.get(), {at.x + offset.x * 5, at.y + offset.y * 5}));
   }
 }
+
+// A drag on the tree beside a game's page, and the child's finger then comes down on the game's start
+// element while the tree snaps on. Snapping away to the next page (the one above from the bottom page)
+// after a flick, in the very tick the dragging finger lifts, soon after, or once the next page is
+// nearer: the press stops the tree where it is and it snaps to the nearest page; no play starts, so
+// nothing is reset under the tree and it is never left locked; back at rest, the next tap starts the
+// play. Snapping back to the game's own page after a short drag: the play starts, and the tree comes to
+// rest on its page.
+struct LateTap {
+  const char* name;
+  std::vector<double> moves;  // of the dragging finger, towards the next page
+  int ticksAfterLift;
+  bool starts;
+  int pagesOn;  // where the tree settles: on the game's page (0) or on the next (1)
+};
+void PrintTo(const LateTap& late, std::ostream* out) { *out << late.name; }
+
+class TapOnAScrollingPageTest : public ::testing::TestWithParam<std::tuple<vantor_test::GameRow, LateTap>>,
+                                public vantor_test::GameFolders {};
+
+TEST_P(TapOnAScrollingPageTest, StartsAPlayOnlyOnThePageTheTreeComesToRestOn) {
+  const auto& [row, late] = GetParam();
+  vantor_test::LiveRun run(assets.path(), data.path());
+  const auto game = run.openGame(row.page);
+  ASSERT_TRUE(game);
+  const auto tree = std::dynamic_pointer_cast<com::brimwick::vantor::view::tree::Tree>(run.find("Main.Navigator.Tree"));
+  ASSERT_TRUE(tree);
+  const auto start = run.find(vantor_test::startPath(row.page));
+  ASSERT_TRUE(start);
+  const std::string started = "[object " + std::string(vantor_test::shortName(row.gameClass)) + "] START";
+
+  const int toward = row.page < static_cast<int>(vantor_test::kTreePages.size()) ? 1 : -1;
+  Point at = {700, toward > 0 ? 600.0 : 300.0};
+  {
+    const flash::Runtime::Activation active(run.player().runtime());
+    ASSERT_FALSE(within(run.player().targetAt(at.x, at.y).get(), *start)) << "the drag would start the play";
+  }
+  auto& player = run.player();
+  player.pointerDown(at.x, at.y);
+  run.tick();
+  for (const double move : late.moves) {
+    at.y -= toward * move;
+    player.pointerMove(at.x, at.y);
+    run.tick();
+  }
+  player.pointerUp(at.x, at.y);
+  run.tick(late.ticksAfterLift);
+  run.tap(*start);
+  run.tick(45);
+
+  const size_t page = static_cast<size_t>(row.page - 1 + toward * late.pagesOn);  // from 0 at the top
+  EXPECT_EQ(run.count(started), late.starts ? 1 : 0);
+  EXPECT_EQ(tree->locked, late.starts);
+  EXPECT_EQ(tree->minigameOn, late.starts);
+  EXPECT_EQ(tree->exitButt->visible(), late.starts);
+  EXPECT_EQ(tree->controlls->visible(), !late.starts);
+  EXPECT_EQ(tree->currentPartId, static_cast<int>(page));
+  EXPECT_EQ(tree->parts[page]->y(), 0);
+  for (size_t i = 0; i < tree->parts.size(); ++i)
+    EXPECT_EQ(tree->parts[i]->miniGame->activated, i == page) << "the game of page " << i + 1;
+  EXPECT_EQ(run.uncaught.size(), 0u);
+  if (late.starts || late.pagesOn != 0) return;
+
+  run.tap(*start);
+  run.tick(45);
+  EXPECT_EQ(run.count(started), 1);
+  EXPECT_TRUE(tree->minigameOn);
+  EXPECT_TRUE(tree->exitButt->visible());
+  EXPECT_EQ(tree->parts[page]->y(), 0);
+  EXPECT_TRUE(game->activated);
+}
+
+const std::vector<double> kFlick = {30, 30, 30, 30, 30}, kShortDrag = {20, 20, 20, 4};
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, TapOnAScrollingPageTest,
+    ::testing::Combine(::testing::ValuesIn(vantor_test::games()),
+                       ::testing::Values(LateTap{"LeavingAsTheFingerLifts", kFlick, 0, false, 0},
+                                         LateTap{"LeavingSoonAfter", kFlick, 2, false, 0},
+                                         LateTap{"LeavingPastHalfway", kFlick, 10, false, 1},
+                                         LateTap{"ComingBack", kShortDrag, 3, true, 0})),
+    [](const ::testing::TestParamInfo<std::tuple<vantor_test::GameRow, LateTap>>& p) {
+      return std::string(vantor_test::shortName(std::get<0>(p.param).gameClass)) + "_" + std::get<1>(p.param).name;
+    });
 
 }  // namespace

@@ -81,7 +81,10 @@ void look(const DisplayObject& object, std::vector<Thing>& out, bool all = false
     const Rectangle bounds = boundsOf(object);
     if (bounds.width > 0 && bounds.height > 0) out.push_back({&object, bounds});
   }
-  if (const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object))
+  // The children of a container that takes their presses itself (as a tree page on the move does)
+  // listen in vain.
+  if (const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object);
+      container && (all || container->mouseChildren()))
     for (int32_t i = 0; i < container->numChildren(); ++i) look(*container->getChildAt(i), out, all);
 }
 

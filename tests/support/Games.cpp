@@ -61,6 +61,8 @@ std::string_view shortName(std::string_view qualifiedName) {
   return dot == std::string_view::npos ? qualifiedName : qualifiedName.substr(dot + 1);
 }
 
+void PrintTo(const GameRow& row, std::ostream* out) { *out << shortName(row.gameClass); }
+
 std::string gamePath(int page) {
   const GameRow* row = gameOn(page);
   return "Main.Navigator.Tree.TreePart" + std::to_string(page) + "." +

@@ -4,6 +4,7 @@
 // page without one holds the stand-in, a sign that a tap starts and a second tap finishes.
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ struct GameRow {
   // wants its corridors followed, which random drags do not do).
   bool endsByRandomPlay = true;
 };
+
+// A row in a test's name or failure message: its game's short class name.
+void PrintTo(const GameRow& row, std::ostream* out);
 
 // The games that are written, in page order.
 const std::vector<GameRow>& games();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "com/brimwick/vantor/Constants.h"
 #include "com/brimwick/vantor/SoundsAssets.h"
@@ -107,6 +108,7 @@ void Tree::scrollEnded() {
   if (!childsOn) initChilds();
   if (awake) parts[Constants::START_PART]->activate();
   currentPartId = Constants::START_PART;
+  letOnlyTheGameInViewTakePresses();
   if (awake) controlls->setVisible(true);
   updateControlls(currentPartId);
 }
@@ -137,6 +139,7 @@ void Tree::exitHandler() {
     return;
   }
   for (const auto& part : parts) part->deactivate();
+  letOnlyTheGameInViewTakePresses();
   disableNavigation();
   left = true;
   dispatchEvent(flash::create<flash::events::Event>(EXIT));
@@ -202,6 +205,7 @@ void Tree::onTouchEnd(MouseEvent&) {
   }
   d = std::clamp(d, -LAST_PART, 0);
   currentPartId = -d;
+  letOnlyTheGameInViewTakePresses();
   flash::trace("PartID::", currentPartId);
   scrollTo(d * PITCH);
   updateControlls(currentPartId);
@@ -211,6 +215,7 @@ void Tree::gotoPart(int32_t index) {
   index = std::clamp(index, 0, LAST_PART);
   updateControlls(index);
   currentPartId = index;
+  letOnlyTheGameInViewTakePresses();
   const double target = -PITCH * index;
   scrollTo(target);
   flash::trace("gotoPart:::", target, scrollTween->toString());
@@ -233,6 +238,7 @@ void Tree::activatePart() {
   for (const auto& part : parts) {
     if (part->y() == 0) part->activate();
   }
+  letOnlyTheGameInViewTakePresses();
 }
 
 void Tree::setFirstpartY(double value) {
@@ -249,6 +255,14 @@ void Tree::setFirstpartY(double value) {
       part.setVisible(true);
     }
     if (p == 0 && activationEnabled && !left) part.activate();
+  }
+  letOnlyTheGameInViewTakePresses();
+}
+
+void Tree::letOnlyTheGameInViewTakePresses() {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    TreePart& part = *parts[i];
+    part.setMouseChildren(std::cmp_equal(i, currentPartId) && part.miniGame && part.miniGame->activated);
   }
 }
 

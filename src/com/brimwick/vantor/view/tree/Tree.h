@@ -107,6 +107,12 @@ class Tree : public flash::display::Sprite, public iScreen {
  private:
   // Starts the one-second scroll of the top page to that y; the page then in view is activated.
   void scrollTo(double target);
+  // Only the page the tree rests on, or is coming back to, lets presses through to its game, and only
+  // while the game is ready (activated). A page the tree is leaving, or one still on its way in, takes
+  // them itself, and they go on to the stage as a drag that stops the scroll: no game starts on a page
+  // that is about to leave the window, where it would be reset and leave the tree locked for a play
+  // that is gone.
+  void letOnlyTheGameInViewTakePresses();
 };
 
 }  // namespace com::brimwick::vantor::view::tree
