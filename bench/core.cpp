@@ -436,8 +436,7 @@ void BM_AddTenThousandSpriteListeners(benchmark::State& state, Listened listened
     if (h->calls != static_cast<int64_t>(state.iterations())) state.SkipWithError("listeners missed");
   }
 }
-BENCHMARK_CAPTURE(BM_AddTenThousandSpriteListeners, ToADispatcher, Listened::Dispatcher)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AddTenThousandSpriteListeners, ToADispatcher, Listened::Dispatcher)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AddTenThousandSpriteListeners, ToASprite, Listened::Sprite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AddTenThousandSpriteListeners, ToTheStage, Listened::Stage)->Unit(benchmark::kMillisecond);
 

@@ -95,11 +95,11 @@ class Pool {
     FreeBlock* free = nullptr;  // its freed blocks, the last freed first
     Span* prev = nullptr;       // in its class's spans with room, or in the pool's free spans
     Span* next = nullptr;
-    uint32_t live = 0;          // blocks handed out
-    uint32_t carved = 0;        // blocks carved so far, one after another from its start
-    uint32_t capacity = 0;      // blocks it can hold
-    uint16_t cls = kNoClass;    // kNoClass: a free span
-    bool listed = false;        // in its class's spans with room
+    uint32_t live = 0;        // blocks handed out
+    uint32_t carved = 0;      // blocks carved so far, one after another from its start
+    uint32_t capacity = 0;    // blocks it can hold
+    uint16_t cls = kNoClass;  // kNoClass: a free span
+    bool listed = false;      // in its class's spans with room
   };
   // At the start of every chunk; the first span begins after it.
   struct Chunk {

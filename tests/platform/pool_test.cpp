@@ -80,8 +80,8 @@ TEST(Pool, ManyBlocksAcrossChunks) {
     for (size_t i = 0; i < blocks.size(); ++i) {
       const auto [block, bytes, mark] = blocks[i];
       ASSERT_EQ(address(block) % Pool::alignmentOf(bytes), 0u);
-      ASSERT_EQ(std::count(block, block + bytes, mark), static_cast<ptrdiff_t>(bytes)) << "block " << i
-                                                                                        << " was written over";
+      ASSERT_EQ(std::count(block, block + bytes, mark), static_cast<ptrdiff_t>(bytes))
+          << "block " << i << " was written over";
       ASSERT_EQ(address(block) / Pool::kChunkBytes, (address(block) + bytes - 1) / Pool::kChunkBytes);
     }
   };

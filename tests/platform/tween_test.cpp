@@ -333,9 +333,9 @@ TEST_F(TweenTest, EachStartTakesAPropertyFromTheTweenThatHadItLast) {
                                 completed.push_back(name);
                               }});
   };
-  make("a", {{"x", 10}, {"y", 10}}, 0);  // x and y
-  make("b", {{"y", 20}}, 0.1);           // takes y from a
-  make("c", {{"x", 30}}, 0.2);           // takes x from a, which ends
+  make("a", {{"x", 10}, {"y", 10}}, 0);       // x and y
+  make("b", {{"y", 20}}, 0.1);                // takes y from a
+  make("c", {{"x", 30}}, 0.2);                // takes x from a, which ends
   make("d", {{"y", 40}, {"alpha", 0}}, 0.3);  // takes y from b, which ends
   make("e", {{"alpha", 0.5}}, 0.4);           // takes alpha from d, which keeps y
   runUntil(3);
