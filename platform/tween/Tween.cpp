@@ -71,7 +71,7 @@ class Engine {
       if (tween != &starting && tween->state_ == Tween::State::Running) yielding.push_back(tween);
     };
     for (const Tween::Property& p : starting.properties_) {
-      if (Tween** writer = targeted.writerOf(p.writes())) consider(*writer);
+      if (const Writer* writer = targeted.writerOf(p.writes())) consider(writer->second);
     }
     for (Tween* tween : targeted.bare) consider(tween);
     targeted.bare.clear();
@@ -82,8 +82,8 @@ class Engine {
     targeted.writers.reserve(targeted.writers.size() + starting.properties_.size());
     for (const Tween::Property& p : starting.properties_) {
       const std::string_view what = p.writes();
-      if (Tween** writer = targeted.writerOf(what)) {
-        *writer = &starting;
+      if (Writer* writer = targeted.writerOf(what)) {
+        *writer = {what, &starting};  // (the text too: the one it had may go with the tween it named)
       } else {
         targeted.writers.emplace_back(what, &starting);
       }
@@ -98,18 +98,20 @@ class Engine {
     const flash::Object* target;
   };
 
+  using Writer = std::pair<std::string_view, Tween*>;
+
   // The tweens of one target.
   struct Targeted {
     std::vector<std::shared_ptr<Tween>> tweens;  // in creation order
     // What a property writes (its name, or what its plug-in writes; the text is the writer's, which is
     // forgotten before the writer goes) and the tween that started last with it. A target's tweens write a
     // handful of things, so a short list serves.
-    std::vector<std::pair<std::string_view, Tween*>, flash::PoolAllocator<std::pair<std::string_view, Tween*>>> writers;
+    std::vector<Writer, flash::PoolAllocator<Writer>> writers;
     std::vector<Tween*> bare;  // started tweens that animate nothing, in creation order
 
-    Tween** writerOf(std::string_view what) {
-      for (auto& [written, writer] : writers)
-        if (written == what) return &writer;
+    Writer* writerOf(std::string_view what) {
+      for (Writer& writer : writers)
+        if (writer.first == what) return &writer;
       return nullptr;
     }
   };
