@@ -47,6 +47,7 @@ class Pool {
 #else
   static constexpr Source kObjectsSource = Source::Chunks;
 #endif
+  static constexpr bool kBlocksFromChunks = kObjectsSource == Source::Chunks;  // for the runtime's objects
   static constexpr size_t kChunkBytes = size_t{2} << 20;
   static constexpr size_t kSpanBytes = size_t{64} << 10;
   static constexpr size_t kBlockStep = 8;   // the classes' step
