@@ -3,10 +3,13 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -394,6 +397,49 @@ void BM_RemoveTenThousandListeners(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveTenThousandListeners)->Unit(benchmark::kMillisecond);
 
+// A sprite whose method listens on another dispatcher, as a game's screens listen on the stage.
+class HearingSprite : public Sprite {
+  FLASH_CLASS("bench.HearingSprite")
+
+ public:
+  void hear(Event&) { ++calls; }
+  int64_t calls = 0;
+};
+
+enum class Listened { Dispatcher, Sprite, Stage };
+
+// Adds the method listeners of 10,000 sprites to one dispatcher: a fresh plain one, a fresh sprite, or the
+// stage (whose listeners are taken off again untimed).
+void BM_AddTenThousandSpriteListeners(benchmark::State& state, Listened listened) {
+  player::Player player = makePlayer();
+  std::vector<std::shared_ptr<HearingSprite>> hearers;
+  for (int i = 0; i < 10'000; ++i) hearers.push_back(flash::create<HearingSprite>());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shared_ptr<flash::events::EventDispatcher> dispatcher;
+    switch (listened) {
+      case Listened::Dispatcher: dispatcher = flash::create<flash::events::EventDispatcher>(); break;
+      case Listened::Sprite: dispatcher = flash::create<Sprite>(); break;
+      case Listened::Stage:
+        dispatcher = std::static_pointer_cast<flash::events::EventDispatcher>(player.stage().shared_from_this());
+        break;
+    }
+    state.ResumeTiming();
+    for (const auto& h : hearers) dispatcher->addEventListener(Node::type, h.get(), &HearingSprite::hear);
+    state.PauseTiming();
+    dispatcher->dispatchEvent(flash::create<Event>(Node::type));
+    for (const auto& h : hearers) dispatcher->removeEventListener(Node::type, h.get(), &HearingSprite::hear);
+    dispatcher = nullptr;
+    state.ResumeTiming();
+  }
+  for (const auto& h : hearers) {
+    if (h->calls != static_cast<int64_t>(state.iterations())) state.SkipWithError("listeners missed");
+  }
+}
+BENCHMARK_CAPTURE(BM_AddTenThousandSpriteListeners, ToADispatcher, Listened::Dispatcher)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AddTenThousandSpriteListeners, ToASprite, Listened::Sprite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AddTenThousandSpriteListeners, ToTheStage, Listened::Stage)->Unit(benchmark::kMillisecond);
+
 // hitTestPoint with the shape flag against the star under a rotated, scaled parent, on points that
 // alternately hit it and miss it within its bounds.
 void BM_HitTestPolygon(benchmark::State& state) {
@@ -519,6 +565,108 @@ BENCHMARK_CAPTURE(BM_MemoryPerObject, MovieClip, Kind::MovieClip, false)->Unit(b
 BENCHMARK_CAPTURE(BM_MemoryPerObject, SpriteOnDisplayList, Kind::Sprite, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MemoryPerObject, ShapeOnDisplayList, Kind::Shape, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MemoryPerObject, MovieClipOnDisplayList, Kind::MovieClip, true)->Unit(benchmark::kMicrosecond);
+
+// --- resident memory ------------------------------------------------------------------------------------
+// The resident bytes of a fresh process that does a piece of work: the bench starts this program again with
+// the work's name in VANTOR_RESIDENT_WORK and a pipe's end in VANTOR_RESIDENT_FD; there the work is the one
+// case, and it sends back what /proc says the process holds when it is done, and the live bytes of the heap and
+// the pool then (what any allocator must hold). So nothing the other cases left in this process counts.
+
+struct Resident {
+  int64_t resident = 0;  // bytes
+  int64_t live = 0;      // bytes
+};
+
+Resident residentNow() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return {resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE)),
+          g_liveBytes + static_cast<int64_t>(flash::Pool::objects().bytesInUse())};
+}
+
+// 100,000 clips (each with a child that moves and one that comes and goes) made, put on the stage, run a frame
+// and let go of; then 200,000 sprites made and kept.
+Resident clipsThenSprites() {
+  g_counting = true;
+  player::Player player = makePlayer();
+  {
+    auto holder = flash::create<Sprite>();
+    player.stage().addChild(holder);
+    for (int i = 0; i < 100'000; ++i) holder->addChild(flash::display::instantiate(symbol("bench.Clip")));
+    player.tick();
+    player.stage().removeChild(holder);
+  }
+  player.tick();
+  std::vector<std::shared_ptr<Sprite>> kept;
+  kept.reserve(200'000);
+  for (int i = 0; i < 200'000; ++i) kept.push_back(flash::create<Sprite>());
+  return residentNow();
+}
+
+// A run of one frame with a clip on the stage: what every run holds at the least.
+Resident oneFrameRun() {
+  g_counting = true;
+  player::Player player = makePlayer();
+  player.stage().addChild(flash::display::instantiate(symbol("bench.Clip")));
+  player.tick();
+  return residentNow();
+}
+
+struct ResidentWork {
+  const char* name;
+  Resident (*work)();
+};
+constexpr ResidentWork kResidentWorks[] = {{"ClipsThenSprites", clipsThenSprites}, {"OneFrameRun", oneFrameRun}};
+
+// In the fresh process: the work named in the environment, as its only case.
+const bool residentWorkRegistered = [] {
+  const char* name = std::getenv("VANTOR_RESIDENT_WORK");
+  const char* fd = std::getenv("VANTOR_RESIDENT_FD");
+  if (!name || !fd) return false;
+  for (const ResidentWork& work : kResidentWorks) {
+    if (std::string(name) != work.name) continue;
+    benchmark::RegisterBenchmark("ResidentWork", [work, out = std::atoi(fd)](benchmark::State& state) {
+      for (auto _ : state) {
+        const Resident bytes = work.work();
+        if (write(out, &bytes, sizeof bytes) != sizeof bytes) state.SkipWithError("the pipe is gone");
+      }
+    })->Iterations(1);
+  }
+  return true;
+}();
+
+void BM_Resident(benchmark::State& state, const char* work) {
+  for (auto _ : state) {
+    int ends[2];
+    if (pipe(ends) != 0) return state.SkipWithError("no pipe");
+    const pid_t child = fork();
+    if (child < 0) return state.SkipWithError("no fork");
+    if (child == 0) {
+      close(ends[0]);
+      setenv("VANTOR_RESIDENT_WORK", work, 1);
+      setenv("VANTOR_RESIDENT_FD", std::to_string(ends[1]).c_str(), 1);
+      if (!freopen("/dev/null", "w", stdout)) _exit(1);
+      char program[] = "bench_core", filter[] = "--benchmark_filter=^ResidentWork/";
+      char* argv[] = {program, filter, nullptr};
+      execv("/proc/self/exe", argv);
+      _exit(1);
+    }
+    close(ends[1]);
+    Resident bytes;
+    const ssize_t got = read(ends[0], &bytes, sizeof bytes);
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != sizeof bytes || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      return state.SkipWithError("the fresh process did not report");
+    }
+    state.counters["resident_MB"] = static_cast<double>(bytes.resident) / (1 << 20);
+    state.counters["live_MB"] = static_cast<double>(bytes.live) / (1 << 20);
+  }
+}
+BENCHMARK_CAPTURE(BM_Resident, ClipsThenSprites, "ClipsThenSprites")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Resident, OneFrameRun, "OneFrameRun")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A promotion document at the download cap (256 KB) made of one element with 28,000 attributes: the
 // parse, with its check for repeated attributes, of what a hostile server may send.

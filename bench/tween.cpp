@@ -96,4 +96,33 @@ void BM_KillTweensOfTenThousand(benchmark::State& state) {
 }
 BENCHMARK(BM_KillTweensOfTenThousand)->Unit(benchmark::kMillisecond);
 
+// The tick in which 8,000 tweens of one sprite start, made in that order, each of two of the sprite's x, y,
+// alpha and scaleX in turn: each takes its two over from the two made before it, the older of which ends. The
+// tweens are made, and the last ones killed and cleared away, untimed.
+void BM_StartEightThousandTweensOfOneTarget(benchmark::State& state) {
+  constexpr int kTweens = 8000;
+  player::Player player(nullptr, {.width = 1212, .height = 767});
+  auto sprite = flash::create<Sprite>();
+  player.stage().addChild(sprite);
+  const char* const names[] = {"x", "y", "alpha", "scaleX"};
+  player.run(1);  // the first tick has no enter phase
+  int64_t completed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    com::greensock::TweenLite::killTweensOf(sprite);
+    player.tick();
+    for (int i = 0; i < kTweens; ++i) {
+      com::greensock::TweenLite::to(sprite, 10000,
+                                    {.to = {{names[i % 4], 1000 + i}, {names[(i + 1) % 4], 2000 + i}},
+                                     .onComplete = [&completed] { ++completed; }});
+    }
+    state.ResumeTiming();
+    player.tick();
+  }
+  // The last three made are left running (the newest with both its properties, the two before with one each).
+  if (tween::Tween::running().size() != 3 || completed != 0) state.SkipWithError("the takeovers went wrong");
+  state.counters["tweens"] = kTweens;
+}
+BENCHMARK(BM_StartEightThousandTweensOfOneTarget)->Unit(benchmark::kMillisecond);
+
 }  // namespace

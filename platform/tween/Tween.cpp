@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "flash/Pool.h"
 #include "flash/Runtime.h"
 #include "flash/errors/Error.h"
 #include "flash/events/Event.h"
@@ -14,7 +15,8 @@
 namespace tween {
 
 // The tweens of one run, in creation order, advanced from an enterFrame listener made with the first. They are
-// also indexed by target, each target's in creation order, so that a start or a kill looks only at its target's.
+// also indexed by target, each target's in creation order, so that a start or a kill looks only at its target's;
+// and each target's running tweens by what they write, so that a start looks only at the tweens it takes over.
 class Engine {
  public:
   Engine() : ticker_(flash::create<flash::events::EventDispatcher>()) {
@@ -33,7 +35,8 @@ class Engine {
 
   void add(std::shared_ptr<Tween> tween) {
     const flash::Object* target = tween->target_.get();
-    byTarget_[target].push_back(tween);
+    tween->serial_ = ++made_;
+    byTarget_[target].tweens.push_back(tween);
     tweens_.push_back({std::move(tween), target});
   }
 
@@ -41,7 +44,7 @@ class Engine {
     std::vector<std::shared_ptr<Tween>> found;
     const auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return found;
-    for (const auto& tween : it->second)
+    for (const auto& tween : it->second.tweens)
       if (tween->state_ != Tween::State::Ended) found.push_back(tween);
     return found;
   }
@@ -53,16 +56,39 @@ class Engine {
     return found;
   }
 
-  // The starting tween takes its properties over from the other running tweens of its target. (A tween
-  // that has not ended holds its target, so the address names that one object.)
-  void takeOver(const Tween& starting) {
+  // The starting tween takes its properties over from the other running tweens of its target, in their
+  // creation order; a running tween that animates nothing has nothing left and ends. (A tween that has not
+  // ended holds its target, so the address names that one object.)
+  //
+  // Of the running tweens of a target, only the one that started last with a property writing a thing may
+  // still write it: each start takes what it writes from all the others. So those are the tweens to look at.
+  void takeOver(Tween& starting) {
     const auto it = byTarget_.find(starting.target_.get());
     if (it == byTarget_.end()) return;
-    const std::vector<std::shared_ptr<Tween>>& tweens = it->second;
-    for (size_t i = 0; i < tweens.size(); ++i) {
-      Tween& tween = *tweens[i];
-      if (&tween != &starting && tween.state_ == Tween::State::Running) tween.yieldTo(starting);
+    Targeted& targeted = it->second;
+    std::vector<Tween*> yielding;  // (its own: letting go of a tween's callbacks may start another tween)
+    auto consider = [&](Tween* tween) {
+      if (tween != &starting && tween->state_ == Tween::State::Running) yielding.push_back(tween);
+    };
+    for (const Tween::Property& p : starting.properties_) {
+      if (const Writer* writer = targeted.writerOf(p.writes())) consider(writer->second);
     }
+    for (Tween* tween : targeted.bare) consider(tween);
+    targeted.bare.clear();
+    std::sort(yielding.begin(), yielding.end(), [](const Tween* a, const Tween* b) { return a->serial_ < b->serial_; });
+    yielding.erase(std::unique(yielding.begin(), yielding.end()), yielding.end());
+    for (Tween* tween : yielding) tween->yieldTo(starting);
+    if (starting.serial_ == 0 || starting.state_ != Tween::State::Running) return;  // not the engine's to advance
+    targeted.writers.reserve(targeted.writers.size() + starting.properties_.size());
+    for (const Tween::Property& p : starting.properties_) {
+      const std::string_view what = p.writes();
+      if (Writer* writer = targeted.writerOf(what)) {
+        *writer = {what, &starting};  // (the text too: the one it had may go with the tween it named)
+      } else {
+        targeted.writers.emplace_back(what, &starting);
+      }
+    }
+    if (starting.properties_.empty()) targeted.bare.push_back(&starting);
   }
 
  private:
@@ -70,6 +96,24 @@ class Engine {
   struct Entry {
     std::shared_ptr<Tween> tween;
     const flash::Object* target;
+  };
+
+  using Writer = std::pair<std::string_view, Tween*>;
+
+  // The tweens of one target.
+  struct Targeted {
+    std::vector<std::shared_ptr<Tween>> tweens;  // in creation order
+    // What a property writes (its name, or what its plug-in writes; the text is the writer's, which is
+    // forgotten before the writer goes) and the tween that started last with it. A target's tweens write a
+    // handful of things, so a short list serves.
+    std::vector<Writer, flash::PoolAllocator<Writer>> writers;
+    std::vector<Tween*> bare;  // started tweens that animate nothing, in creation order
+
+    Writer* writerOf(std::string_view what) {
+      for (Writer& writer : writers)
+        if (writer.first == what) return &writer;
+      return nullptr;
+    }
   };
 
   // Every tween that existed when the tick's update began advances once; a tween's error is reported
@@ -93,18 +137,26 @@ class Engine {
     // Each target once, however many of its tweens ended.
     std::sort(endedTargets_.begin(), endedTargets_.end(), std::less<>());
     endedTargets_.erase(std::unique(endedTargets_.begin(), endedTargets_.end()), endedTargets_.end());
+    const auto ended = [](const Tween* tween) { return tween->state_ == Tween::State::Ended; };
     for (const flash::Object* target : endedTargets_) {
       const auto it = byTarget_.find(target);
       if (it == byTarget_.end()) continue;
-      std::erase_if(it->second, [](const auto& tween) { return tween->state_ == Tween::State::Ended; });
-      if (it->second.empty()) byTarget_.erase(it);
+      Targeted& targeted = it->second;
+      // (The writers first: the list of tweens may hold the last reference to an ended one.)
+      std::erase_if(targeted.writers, [&](const auto& writer) { return ended(writer.second); });
+      std::erase_if(targeted.bare, ended);
+      std::erase_if(targeted.tweens, [&](const auto& tween) { return ended(tween.get()); });
+      if (targeted.tweens.empty()) byTarget_.erase(it);
     }
     endedTargets_.clear();
   }
 
   std::vector<Entry> tweens_;
-  std::unordered_map<const flash::Object*, std::vector<std::shared_ptr<Tween>>> byTarget_;
+  std::unordered_map<const flash::Object*, Targeted, std::hash<const flash::Object*>, std::equal_to<>,
+                     flash::PoolAllocator<std::pair<const flash::Object* const, Targeted>>>
+      byTarget_;
   std::vector<const flash::Object*> endedTargets_;  // the targets of the tweens one update cleared away
+  uint64_t made_ = 0;                               // tweens handed to the engine so far
   std::shared_ptr<flash::events::EventDispatcher> ticker_;
 };
 

@@ -117,6 +117,7 @@ class Tween : public flash::Object {
   int repeat_;            // negative: for ever
   double totalDuration_;  // of all the runs: infinite for ever, 0 for a zero-length tween
   State state_ = State::Waiting;
+  uint64_t serial_ = 0;  // its place in the order the engine was handed its tweens (0: never handed over)
   std::shared_ptr<const std::function<void()>> onUpdate_;
   std::function<void()> onComplete_;
 };

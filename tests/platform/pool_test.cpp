@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,38 +56,106 @@ TEST(Pool, BlocksOfAClassAreDistinctAlignedAndTheLastFreedIsReusedFirst) {
   }
 }
 
-// Blocks of every class, over several chunks: none overlaps another or crosses the end of its chunk, and
-// once freed they are all used again before any new chunk is taken.
+// Blocks of every class, over several chunks: none overlaps another or crosses the end of its chunk. Every
+// other one is then freed and blocks of other sizes made in their place: the blocks still held are untouched,
+// and the new ones take memory the freed left before the pool takes a new chunk.
 TEST(Pool, ManyBlocksAcrossChunks) {
   Pool pool;
-  std::vector<std::pair<unsigned char*, size_t>> blocks;
+  struct Block {
+    unsigned char* at;
+    size_t bytes;
+    unsigned char mark;
+  };
+  std::vector<Block> blocks;
   size_t total = 0;
-  for (size_t i = 0; total < 3 * Pool::kChunkBytes; ++i) {
-    const size_t bytes = 1 + (i * 37) % Pool::kLargestBlock;
+  const auto make = [&](size_t bytes) {
+    const auto mark = static_cast<unsigned char>(blocks.size() & 0xff);
     auto* block = static_cast<unsigned char*>(pool.allocate(bytes));
-    std::memset(block, static_cast<int>(i & 0xff), bytes);
-    blocks.emplace_back(block, bytes);
+    std::memset(block, mark, bytes);
+    blocks.push_back({block, bytes, mark});
     total += roundedUp(bytes);
-  }
-  EXPECT_EQ(pool.bytesInUse(), total);
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    const auto [block, bytes] = blocks[i];
-    ASSERT_EQ(address(block) % Pool::alignmentOf(bytes), 0u);
-    ASSERT_EQ(std::count(block, block + bytes, static_cast<unsigned char>(i & 0xff)), static_cast<ptrdiff_t>(bytes))
-        << "block " << i << " was written over";
-    if constexpr (Pool::kBlocksFromChunks) {
+  };
+  const auto check = [&] {
+    EXPECT_EQ(pool.bytesInUse(), total);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const auto [block, bytes, mark] = blocks[i];
+      ASSERT_EQ(address(block) % Pool::alignmentOf(bytes), 0u);
+      ASSERT_EQ(std::count(block, block + bytes, mark), static_cast<ptrdiff_t>(bytes))
+          << "block " << i << " was written over";
       ASSERT_EQ(address(block) / Pool::kChunkBytes, (address(block) + bytes - 1) / Pool::kChunkBytes);
     }
-  }
-  if constexpr (Pool::kBlocksFromChunks) { EXPECT_GE(pool.chunks(), 3u); }
+  };
+  for (size_t i = 0; total < 3 * Pool::kChunkBytes; ++i) make(1 + (i * 37) % Pool::kLargestBlock);
+  check();
+  EXPECT_GE(pool.chunks(), 3u);
 
   const size_t chunks = pool.chunks();
-  for (const auto& [block, bytes] : blocks) pool.deallocate(block, bytes);
+  std::vector<Block> kept;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (i % 2) {
+      kept.push_back(blocks[i]);
+    } else {
+      pool.deallocate(blocks[i].at, blocks[i].bytes);
+      total -= roundedUp(blocks[i].bytes);
+    }
+  }
+  blocks = std::move(kept);
+  const size_t freed = 3 * Pool::kChunkBytes - total;
+  for (size_t i = 0, made = 0; made < freed / 2; ++i) {
+    const size_t bytes = 1 + (i * 53) % Pool::kLargestBlock;
+    make(bytes);
+    made += roundedUp(bytes);
+  }
+  check();
+  EXPECT_LE(pool.chunks(), chunks + 1);  // (a span's few blocks of a class may be all a class needs)
+  for (const Block& block : blocks) pool.deallocate(block.at, block.bytes);
   EXPECT_EQ(pool.bytesInUse(), 0u);
-  for (auto& [block, bytes] : blocks) block = static_cast<unsigned char*>(pool.allocate(bytes));
-  EXPECT_EQ(pool.chunks(), chunks);
-  EXPECT_EQ(pool.bytesInUse(), total);
-  for (const auto& [block, bytes] : blocks) pool.deallocate(block, bytes);
+}
+
+// A crowd of blocks of one size let go of: their memory serves the next crowd of another size, and chunks left
+// with nothing go back to the system, all but one.
+TEST(Pool, MemoryOfOneSizeServesAnotherAndEmptyChunksGoBack) {
+  struct Case {
+    size_t before, after;  // block sizes: the crowd let go of, the next crowd
+  };
+  for (const Case c : {Case{392, 296}, Case{296, 392}, Case{24, 1000}, Case{1000, 8}}) {
+    SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.after));
+    Pool pool;
+    const auto crowd = [&](size_t bytes, size_t count) {
+      std::vector<void*> made;
+      for (size_t i = 0; i < count; ++i) made.push_back(pool.allocate(bytes));
+      return made;
+    };
+    const size_t chunkLoads = 5;  // the first crowd fills about this many chunks
+    std::vector<void*> first = crowd(c.before, chunkLoads * Pool::kChunkBytes / roundedUp(c.before) * 9 / 10);
+    const size_t chunks = pool.chunks();
+    EXPECT_GE(chunks, chunkLoads - 1);
+    for (void* block : first) pool.deallocate(block, c.before);
+    EXPECT_EQ(pool.chunks(), 1u);
+    std::vector<void*> second = crowd(c.after, chunks * Pool::kChunkBytes / roundedUp(c.after) * 9 / 10);
+    EXPECT_LE(pool.chunks(), chunks + 1);
+    for (void* block : second) pool.deallocate(block, c.after);
+    EXPECT_EQ(pool.chunks(), 1u);
+  }
+}
+
+// A pool that has handed out a few small blocks holds only the pages they are on: its first chunk is not made
+// resident as a whole, as a huge page would be.
+TEST(Pool, ASmallPoolHoldsOnlyThePagesItTouched) {
+  Pool pool;
+  std::vector<void*> blocks;
+  for (int i = 0; i < 40; ++i) {
+    blocks.push_back(pool.allocate(296));
+    std::memset(blocks.back(), 1, 296);
+  }
+  ASSERT_EQ(pool.chunks(), 1u);
+  const long page = sysconf(_SC_PAGESIZE);
+  std::vector<unsigned char> resident(Pool::kChunkBytes / static_cast<size_t>(page));
+  void* chunk = reinterpret_cast<void*>(address(blocks.front()) & ~(Pool::kChunkBytes - 1));
+  ASSERT_EQ(mincore(chunk, Pool::kChunkBytes, resident.data()), 0);
+  const auto pages = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+  EXPECT_LE(pages, 8);  // the chunk's header and the blocks: 13 KB
+  for (void* block : blocks) pool.deallocate(block, 296);
 }
 
 class Plain : public Object {
@@ -131,17 +202,31 @@ TEST(Pool, RuntimeObjectsLiveInThePool) {
 }
 
 #ifdef VANTOR_POOL_SANITIZED
-// A freed block is poisoned until it is handed out again, so a use of a freed object is caught.
+// A freed block is poisoned until it is handed out again, so a use of a freed object is caught; from chunks,
+// so is what lies past a block that nothing has been handed out of, and the memory of a class's emptied span
+// when another class takes it.
 TEST(Pool, AFreedBlockIsPoisonedUntilReused) {
-  Pool pool;
-  void* block = pool.allocate(48);
-  EXPECT_FALSE(__asan_region_is_poisoned(block, 48));
-  pool.deallocate(block, 48);
-  EXPECT_TRUE(__asan_address_is_poisoned(block));
-  EXPECT_TRUE(__asan_address_is_poisoned(static_cast<char*>(block) + 47));
-  EXPECT_EQ(pool.allocate(48), block);
-  EXPECT_FALSE(__asan_region_is_poisoned(block, 48));
-  pool.deallocate(block, 48);
+  for (const Pool::Source source : {Pool::Source::Chunks, Pool::Source::Heap}) {
+    SCOPED_TRACE(source == Pool::Source::Chunks ? "chunks" : "heap");
+    Pool pool(source);
+    void* block = pool.allocate(48);
+    void* neighbour = pool.allocate(48);
+    EXPECT_FALSE(__asan_region_is_poisoned(block, 48));
+    pool.deallocate(block, 48);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    EXPECT_TRUE(__asan_address_is_poisoned(static_cast<char*>(block) + 47));
+    EXPECT_EQ(pool.allocate(48), block);
+    EXPECT_FALSE(__asan_region_is_poisoned(block, 48));
+    pool.deallocate(block, 48);
+    pool.deallocate(neighbour, 48);
+    if (source == Pool::Source::Chunks) {
+      void* other = pool.allocate(200);  // the emptied span, now of another class
+      EXPECT_EQ(other, block);
+      EXPECT_FALSE(__asan_region_is_poisoned(other, 200));
+      EXPECT_TRUE(__asan_address_is_poisoned(static_cast<char*>(other) + 200));
+      pool.deallocate(other, 200);
+    }
+  }
 }
 #endif
 

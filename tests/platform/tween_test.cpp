@@ -272,6 +272,79 @@ TEST_F(TweenTest, TweenInItsDelayKeepsItsPropertiesUntilItStarts) {
   EXPECT_EQ(doneC, 1);
 }
 
+// A starting tween ends the running tweens of its target that it leaves with nothing, and only those, in the
+// order they were made, whatever order it names its properties in; a running tween that animates nothing
+// (one made for its completion alone) has nothing to keep. Each tween here lets go of its completion when it
+// ends, which the log records.
+TEST_F(TweenTest, StartingTweenEndsTheTweensItLeavesWithNothingInTheOrderTheyWereMade) {
+  struct LetGo {
+    vantor_test::Log& log;
+    std::string name;
+    ~LetGo() { log.push_back(name); }
+  };
+  struct Case {
+    std::vector<std::string> newest;  // the properties of the tween that starts last
+    vantor_test::Log ended;
+  };
+  const std::vector<Case> cases{
+      {{"scaleX", "y", "x"}, {"a", "c", "bare"}},
+      {{"y", "alpha", "x"}, {"a", "b", "bare"}},
+      {{"alpha"}, {"bare"}},
+      {{"alpha", "y"}, {"b", "bare"}},
+      {{}, {"bare"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.newest));
+    auto target = flash::create<Recorder>();
+    vantor_test::Log ended;
+    std::vector<std::string> completed;
+    const auto make = [&](const std::string& name, std::vector<std::string> names, double delay) {
+      Vars vars{.delay = delay};
+      for (const std::string& property : names) vars.to.emplace_back(property, 50);
+      auto letGo = std::make_shared<LetGo>(ended, name);
+      vars.onComplete = [&completed, name, letGo] { completed.push_back(name); };
+      TweenLite::to(target, 1, std::move(vars));
+    };
+    // All four start in the same tick, in this order (the bare one last: any start after its own ends it).
+    make("a", {"x"}, 0);
+    make("b", {"y", "alpha"}, 0);
+    make("c", {"scaleX"}, 0);
+    make("bare", {}, 0);
+    make("newest", c.newest, 0.5);
+    const double made = seconds();
+    runUntil(made + 0.45);
+    EXPECT_TRUE(ended.empty());
+    runUntil(made + 0.55);
+    EXPECT_EQ(ended, c.ended);
+    runUntil(made + 2);
+    for (const std::string& name : {"a", "b", "c", "bare"}) {
+      const bool wasEnded = std::count(c.ended.begin(), c.ended.end(), name) > 0;
+      EXPECT_EQ(std::count(completed.begin(), completed.end(), name), wasEnded ? 0 : 1) << name;
+    }
+  }
+}
+
+// Takeovers one after another: each start takes a property from whichever running tween had it last, not from
+// the one that first had it, nor from one that had it and lost it.
+TEST_F(TweenTest, EachStartTakesAPropertyFromTheTweenThatHadItLast) {
+  std::vector<std::string> completed;
+  const auto make = [&](const char* name, std::vector<std::pair<std::string, flash::Value>> to, double delay) {
+    TweenLite::to(sprite, 1, {.to = std::move(to), .delay = delay, .onComplete = [&completed, name] {
+                                completed.push_back(name);
+                              }});
+  };
+  make("a", {{"x", 10}, {"y", 10}}, 0);       // x and y
+  make("b", {{"y", 20}}, 0.1);                // takes y from a
+  make("c", {{"x", 30}}, 0.2);                // takes x from a, which ends
+  make("d", {{"y", 40}, {"alpha", 0}}, 0.3);  // takes y from b, which ends
+  make("e", {{"alpha", 0.5}}, 0.4);           // takes alpha from d, which keeps y
+  runUntil(3);
+  EXPECT_EQ(completed, (std::vector<std::string>{"c", "d", "e"}));
+  EXPECT_EQ(sprite->x(), 30);
+  EXPECT_EQ(sprite->y(), 40);
+  EXPECT_EQ(sprite->alpha(), 0.5);
+}
+
 // --- kills ----------------------------------------------------------------------------------------------
 
 TEST_F(TweenTest, KilledTweenStopsWhereItIsAndNeverCompletes) {

@@ -178,9 +178,12 @@ void EventDispatcher::add(std::string_view type, bool capture, Listener listener
   Slot* s = slot(type, capture);
   if (!s) s = &slots_.emplace_back(std::string(type), capture);
   const Identity identity(listener);
-  auto* places = s->index ? &s->index->places : nullptr;
-  if (s->list && listener.owner && find(*s->list, places, identity) != s->list->end()) {
-    return;  // the same listener twice does nothing
+  if (s->index) {
+    // The index holds every listener of the list: a listener it takes is new.
+    const Index::Place place{listener.priority, s->registrations};
+    if (!s->index->places.try_emplace(identity, place).second) return;  // the same listener twice does nothing
+  } else if (s->list && listener.owner && find(*s->list, decltype(&s->index->places){}, identity) != s->list->end()) {
+    return;
   }
   listener.order = s->registrations++;
   // Copy on write: a dispatch under way keeps the list it started with.
@@ -193,7 +196,6 @@ void EventDispatcher::add(std::string_view type, bool capture, Listener listener
   ListenerList& list = *s->list;
   auto at = std::partition_point(list.begin(), list.end(),
                                  [&](const Listener& l) { return l.priority >= listener.priority; });
-  if (places) places->emplace(identity, Index::Place{listener.priority, listener.order});
   list.insert(at, std::move(listener));
   countListeners(type, 1);
   if (!s->index && list.size() - s->blanks >= kIndexedFrom) {
