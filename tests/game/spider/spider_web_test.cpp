@@ -174,7 +174,7 @@ TEST_F(WebTest, TheCrossingPinnedIsTheFirstOtherMainLineInOrder) {
     int crossed;  // 0: none
     Point at;
   } cases[] = {
-      {"across 2 only", 1, {300, 500}, {600, 520}, 2, {500, 500}},
+      {"across 2 only", 1, {300, 500}, {600, 530}, 2, {500, 520}},
       {"across 3 first and 2 further on: 2 comes first in the list", 1, {100, 500}, {900, 500}, 2, {500, 500}},
       {"from 3, across 2", 3, {250, 400}, {700, 100}, 2, {500, 233.33333333333334}},
       {"from 1, touching only its own line", 1, {800, 500}, {820, 560}, 0, {}},
