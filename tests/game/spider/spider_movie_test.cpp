@@ -43,29 +43,8 @@ constexpr vantor_test::Area kView{94, 42.5, 1118, 724.5};
 // The web's origin in the game's space.
 constexpr double kWebX = -253, kWebY = -361;
 
-// What a symbol visibly draws on a frame (its children on their first frame, through their placements
-// on that frame): see-through hit shapes left out.
-movie::Box visibleBox(const movie::Symbol& s, int frame) {
-  movie::Box box{1e9, 1e9, -1e9, -1e9};
-  const auto add = [&box](Point p) {
-    box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
-  };
-  for (const movie::Shape* shape : s.shapesOn(frame)) {
-    if (!vantor_test::seen(*shape)) continue;
-    add({shape->bounds.left, shape->bounds.top});
-    add({shape->bounds.right, shape->bounds.bottom});
-  }
-  for (const movie::TimelineChild& c : s.children) {
-    if (!c.onFrame(frame)) continue;
-    const movie::Box inner = visibleBox(*c.symbol, 1);
-    if (inner.empty()) continue;
-    const movie::Placement p = c.placementAt(frame);
-    for (Point corner : {Point{inner.left, inner.top}, Point{inner.right, inner.top}, Point{inner.left, inner.bottom},
-                         Point{inner.right, inner.bottom}})
-      add(vantor_test::toParent(p, corner));
-  }
-  return box;
-}
+// What a symbol visibly draws on a frame: see-through hit shapes left out.
+movie::Box visibleBox(const movie::Symbol& s, int frame) { return vantor_test::drawnBox(s, frame, true); }
 movie::Box placed(const movie::Box& b, double x, double y, double scale = 1) {
   return {x + b.left * scale, y + b.top * scale, x + b.right * scale, y + b.bottom * scale};
 }
