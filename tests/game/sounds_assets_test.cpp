@@ -254,6 +254,13 @@ TEST_F(CatalogueTest, PinTonesRiseAndSoundOutsideTheMixer) {
   ASSERT_EQ(Audio::current().playing().size(), 1u);
   EXPECT_EQ(Audio::current().playing()[0]->sound().className, "t21");
   EXPECT_EQ(Audio::current().playing()[0]->volume(), 1);
+  // The tone is told apart from what the mixer plays.
+  EXPECT_TRUE(Audio::current().playing()[0]->direct());
+  mixer->unmuteAll();
+  mixer->play("Droppin");
+  ASSERT_EQ(Audio::current().playing().size(), 2u);
+  EXPECT_EQ(Audio::current().playing()[1]->sound().className, "Droppin");
+  EXPECT_FALSE(Audio::current().playing()[1]->direct());
 }
 
 // The movie's side: a sound for every class the catalogue names, none for the silent names.

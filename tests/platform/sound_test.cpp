@@ -305,10 +305,11 @@ TEST_F(SoundTest, EachRunStartsSilent) {
   kept = nullptr;
 }
 
-// Each entry is in the file as soon as it is recorded.
+// Each entry is in the file as soon as it is recorded. A sound played by its own play() is marked direct;
+// one the game's mixer plays is not.
 TEST_F(SoundTest, TheLogFileHasALinePerEntry) {
   const std::string start =
-      R"({"time":0.0,"sound":"Click","channel":1,"event":"start","volume":0.5,"startTime":20.0,"loops":2})"
+      R"({"time":0.0,"sound":"Click","channel":1,"event":"start","volume":0.5,"startTime":20.0,"loops":2,"direct":true})"
       "\n";
   const std::string volume = R"({"time":0.0,"sound":"Click","channel":1,"event":"volume","volume":0.25})"
                              "\n";
@@ -321,6 +322,14 @@ TEST_F(SoundTest, TheLogFileHasALinePerEntry) {
   channel->setSoundTransform(flash::create<SoundTransform>(0.25));
   player->run(10);
   EXPECT_EQ(dir.read("run/sounds.jsonl"), start + volume + end);
+  {
+    const flash::media::Audio::Mixing mixing;
+    EXPECT_TRUE(Sound::ofClass("Click")->play());
+  }
+  const std::string mixed =
+      R"({"time":333.3333333333333,"sound":"Click","channel":2,"event":"start","volume":1.0,"startTime":0.0,"loops":0})"
+      "\n";
+  EXPECT_EQ(dir.read("run/sounds.jsonl"), start + volume + end + mixed);
 }
 
 }  // namespace

@@ -73,13 +73,15 @@ bool listens(const DisplayObject& object) {
                      [&](const char* type) { return object.hasEventListener(type); });
 }
 
-// The visible things with some size under `object` (it included) that listen for a press or a tap, or
-// with `all`, every one.
+// The visible things with some size on the stage under `object` (it included) that listen for a press or
+// a tap, or with `all`, every one. What lies off the stage (a game on a page of the hub out of view) a
+// child cannot touch.
 void look(const DisplayObject& object, std::vector<Thing>& out, bool all = false) {
   if (!object.visible()) return;
   if (all || listens(object)) {
     const Rectangle bounds = boundsOf(object);
-    if (bounds.width > 0 && bounds.height > 0) out.push_back({&object, bounds});
+    const Rectangle stage = boundsOf(*object.stage());
+    if (bounds.width > 0 && bounds.height > 0 && bounds.intersects(stage)) out.push_back({&object, bounds});
   }
   // The children of a container that takes their presses itself (as a tree page on the move does)
   // listen in vain.

@@ -67,18 +67,19 @@ Point toChild(const movie::Placement& p, Point parent) {
 
 bool seen(const movie::Shape& shape) { return shape.stroke || (shape.fill && (*shape.fill >> 24) > 0); }
 
-movie::Box drawnBox(const movie::Symbol& s, int frame) {
+movie::Box drawnBox(const movie::Symbol& s, int frame, bool seenOnly) {
   movie::Box box{1e9, 1e9, -1e9, -1e9};
   const auto add = [&box](Point p) {
     box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
   };
   for (const movie::Shape* shape : s.shapesOn(frame)) {
+    if (seenOnly && !seen(*shape)) continue;
     add({shape->bounds.left, shape->bounds.top});
     add({shape->bounds.right, shape->bounds.bottom});
   }
   for (const movie::TimelineChild& c : s.children) {
     if (!c.onFrame(frame)) continue;
-    const movie::Box inner = drawnBox(*c.symbol, 1);
+    const movie::Box inner = drawnBox(*c.symbol, 1, seenOnly);
     if (inner.empty()) continue;
     const movie::Placement p = c.placementAt(frame);
     for (Point corner : {Point{inner.left, inner.top}, Point{inner.right, inner.top}, Point{inner.left, inner.bottom},

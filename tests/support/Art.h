@@ -76,8 +76,9 @@ Point toChild(const movie::Placement& p, Point parent);
 // Whether a shape shows: an outline, or a fill that is not fully transparent.
 bool seen(const movie::Shape& shape);
 
-// The box of what a symbol draws on a frame, its children drawn as on their own first frame.
-movie::Box drawnBox(const movie::Symbol& s, int frame);
+// The box of what a symbol draws on a frame, its children drawn as on their own first frame; with
+// `seenOnly`, see-through shapes (hit areas) left out.
+movie::Box drawnBox(const movie::Symbol& s, int frame, bool seenOnly = false);
 
 // Whether the symbol visibly draws the point on the frame (children as on their first frame); with
 // `opaque`, only what is drawn at full alpha counts.

@@ -29,6 +29,14 @@ const std::vector<GameRow>& games() {
        .scene = "com.brimwick.vantor.view.minigame.owl.player.NightVision",
        .sceneX = 0,
        .sceneY = 0},
+      // The big spider takes the start tap; the play's web lies over the page from (-253, -361).
+      {.page = 3,
+       .gameClass = MiniGame::SPIDER_GAME,
+       .start = "spiderBig.spider",
+       .movies = {"spider_minigame.json"},
+       .scene = "com.brimwick.vantor.view.minigame.spider.player.SpiderWeb",
+       .sceneX = -253,
+       .sceneY = -361},
       // The second squirrel waits alone and takes the start tap.
       {.page = 4,
        .gameClass = MiniGame::SQUIRREL_GAME,

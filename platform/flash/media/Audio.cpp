@@ -74,6 +74,7 @@ std::shared_ptr<SoundChannel> Audio::play(std::shared_ptr<const movie::Sound> so
   channel->id_ = ++lastId_;
   channel->startTime_ = startTime > 0 ? std::min(startTime, length) : 0;
   channel->loops_ = loops;
+  channel->direct_ = mixing_ == 0;
   channel->volume_ = volume;
   channel->pan_ = pan;
   channel->startedAt_ = now;
@@ -139,7 +140,8 @@ void Audio::release(SoundChannel& channel, double now) {
 void Audio::append(const SoundChannel& channel, Entry::Kind kind, double time) {
   if (logFile_.empty() && !listener_) return;
   const std::string& sound = channel.sound_->className;
-  const Entry entry{time, sound, channel.id_, kind, channel.volume_, channel.startTime_, channel.loops_};
+  const Entry entry{time, sound, channel.id_, kind, channel.volume_, channel.startTime_, channel.loops_,
+                    channel.direct_};
   if (!logFile_.empty()) write(entry);
   if (listener_) listener_(entry);
 }
@@ -154,6 +156,7 @@ void Audio::write(const Entry& entry) {
   if (entry.kind == Entry::Start) {
     line["startTime"] = entry.startTime;
     line["loops"] = entry.loops;
+    if (entry.direct) line["direct"] = true;
   }
   utils::appendLine(logFile_, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }

@@ -50,17 +50,31 @@ class Audio {
     double volume;     // the channel's volume after the event
     double startTime;  // the channel's start time in the sound, ms
     int32_t loops;     // as the channel was played
+    bool direct;       // played by the sound's own play(), not through the game's sound mixer
   };
   // The channels sounding now, in the order they started.
   std::vector<const SoundChannel*> playing() const;
   // Appends each entry recorded from now on to the file as a JSON line, written whole or not at all:
   // {"time", "sound", "channel", "event" ("start", "volume", "stop", "end"), "volume"}, with
-  // "startTime" and "loops" on start lines.
+  // "startTime" and "loops" on start lines, and "direct": true on those of a sound played outside the game's
+  // sound mixer.
   void setLogFile(std::filesystem::path file);
   // Hands each entry recorded from now on to the listener (after the log file has it), in order;
   // a null listener stops it. One listener per engine.
   using Listener = std::function<void(const Entry&)>;
   void setListener(Listener listener) { listener_ = std::move(listener); }
+
+  // While one lives, the sounds played are the game's sound mixer's; any other play is direct.
+  class Mixing {
+   public:
+    Mixing() : audio_(current()) { ++audio_.mixing_; }
+    ~Mixing() { --audio_.mixing_; }
+    Mixing(const Mixing&) = delete;
+    Mixing& operator=(const Mixing&) = delete;
+
+   private:
+    Audio& audio_;
+  };
 
   // --- the runtime's side ------------------------------------------------------------------
   // The movie's record of a sound class; ReferenceError 1065 when the movie has none.
@@ -83,6 +97,7 @@ class Audio {
   void write(const Entry& entry);
 
   size_t limit_ = 32;
+  int mixing_ = 0;  // Mixing scopes open
   uint64_t lastId_ = 0;
   std::vector<std::shared_ptr<SoundChannel>> channels_;  // sounding or waiting to complete, in start order
   std::map<std::string, std::shared_ptr<const movie::Sound>, std::less<>> records_;

@@ -42,6 +42,7 @@ class SoundChannel : public events::EventDispatcher {
   double endsAt() const { return endsAt_; }              // run clock, ms, when it goes quiet by itself
   double startTime() const { return startTime_; }        // ms into the sound where each play begins
   int32_t loops() const { return loops_; }
+  bool direct() const { return direct_; }  // played outside the game's sound mixer
   double volume() const { return volume_; }
   double pan() const { return pan_; }
 
@@ -54,6 +55,7 @@ class SoundChannel : public events::EventDispatcher {
   double endsAt_ = 0;
   double startTime_ = 0;
   int32_t loops_ = 0;
+  bool direct_ = true;  // not the game's sound mixer's (see Audio::Mixing)
   double volume_ = 1;
   double pan_ = 0;
   // Set while the run's audio engine keeps the channel (sounding, or waiting to complete).

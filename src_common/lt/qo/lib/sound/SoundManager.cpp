@@ -8,6 +8,7 @@
 #include "flash/Trace.h"
 #include "flash/Value.h"
 #include "flash/errors/Error.h"
+#include "flash/media/Audio.h"
 #include "flash/media/SoundTransform.h"
 #include "tween/TweenMax.h"
 
@@ -108,6 +109,7 @@ void SoundManager::playIn(Group& group, std::string_view name, int32_t startTime
   if (sound == group.sounds.end()) return;
   group.volumes.insert_or_assign(std::string(name), volume);
   const double effective = group.muted ? 0 : volume * group.master;
+  const flash::media::Audio::Mixing mixing;
   group.channels.insert_or_assign(std::string(name), sound->second->play(startTime, loops, transformAt(effective)));
 }
 
