@@ -3,8 +3,10 @@
 // resizes, and the window hidden and shown. While a game of the hub is being played the monkey plays
 // it and seldom leaves it: it sweeps a finger over the large things that listen (a surface to steer
 // on), takes the small ones and carries them onto the things the game shows, trying first what it has
-// not tried, and taps them; so every written game is played to its end. Nothing may crash or trip the
-// sanitizers, and every file the run leaves in the data folder holds whole JSON lines.
+// not tried, and taps them. Nothing may crash or trip the sanitizers, and every file the run leaves in
+// the data folder holds whole JSON lines. Then each game alone, started from the hub and played by the
+// monkey without leaving, is played to its end: a game's own art, not its neighbours', decides how
+// soon random play finishes it.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <set>
@@ -35,6 +38,7 @@
 #include "flash/geom/Rectangle.h"
 #include "player/Renderer.h"
 #include "support/Games.h"
+#include "support/Live.h"
 #include "support/Play.h"
 
 namespace {
@@ -116,7 +120,10 @@ void expectWholeJsonLines(const fs::path& file) {
 // touch point 0 (the mouse); a second finger, touch point 1, is held down during half of the drags.
 class Monkey {
  public:
-  Monkey(player::Player& player, uint64_t seed) : player_(player), random_(seed) {}
+  // Within a game only: the monkey never leaves a play and waits while none is under way.
+  enum class Reach { Everywhere, GameOnly };
+  Monkey(player::Player& player, uint64_t seed, Reach reach = Reach::Everywhere)
+      : player_(player), random_(seed), reach_(reach) {}
 
   // The input delivered before this frame's tick.
   void act() {
@@ -129,6 +136,7 @@ class Monkey {
     const auto tree = std::dynamic_pointer_cast<Tree>(vantor::findByPath(player_.stage(), "Main.Navigator.Tree"));
     const bool playing = tree && tree->minigameOn && tree->currentMinigame;
     if (!playing) tried_.clear();
+    if (!playing && reach_ == Reach::GameOnly) return;
     if (uniform(0, 1) > (playing ? 0.5 : 0.15)) return;  // most frames bring nothing new
     std::vector<Thing> listening;
     look(player_.stage(), listening);
@@ -170,7 +178,7 @@ class Monkey {
     const auto exitButton = tree.exitButt;
     std::erase_if(listening, [&](const Thing& thing) { return thing.object == exitButton.get(); });
     const double pick = uniform(0, 1);
-    if (pick >= 0.999) {
+    if (pick >= 0.999 && reach_ == Reach::Everywhere) {
       if (uniform(0, 1) < 0.5)
         touch(Thing{exitButton.get(), boundsOf(*exitButton)}.centre(), {});
       else
@@ -315,6 +323,7 @@ class Monkey {
 
   player::Player& player_;
   std::mt19937_64 random_;
+  Reach reach_;
   bool down_ = false, secondDown_ = false;
   int hidden_ = 0;        // frames left with the window hidden
   std::deque<Leg> legs_;  // the way of the finger that is down
@@ -323,37 +332,11 @@ class Monkey {
   std::set<Carry> tried_;  // the carries of the play under way
 };
 
-// The written games (the games' table) that told the hub a play of theirs had finished: the hub
-// listens for "gameFinish" on each game itself, and so does this, once the game is on its page.
-class FinishedGames {
- public:
-  // A new run: its games are new.
-  void newRun() { hooked_.clear(); }
-  void hook(player::Player& player) {
-    if (hooked_.size() == vantor_test::games().size()) return;
-    const flash::Runtime::Activation active(player.runtime());
-    for (const vantor_test::GameRow& row : vantor_test::games()) {
-      if (hooked_.count(row.page)) continue;
-      const auto game = vantor::findByPath(player.stage(), vantor_test::gamePath(row.page));
-      if (!game) continue;
-      game->addEventListener(MiniGameEvent::GAME_FINISH, [this, name = std::string(row.gameClass)](
-                                                             flash::events::Event&) { finished.insert(name); });
-      hooked_.insert(row.page);
-    }
-  }
-
-  std::set<std::string> finished;
-
- private:
-  std::set<int> hooked_;  // by page
-};
-
 class MonkeyTest : public vantor_test::PlayFixture {};
 
 // The game is started again after each leg (on the same data folder, as a child would): the hub has no
 // way back to the start screen, so one long leg would stay in the hub.
 TEST_F(MonkeyTest, AHundredThousandFramesOfRandomInputOverEveryScreen) {
-  FinishedGames games;
   for (int leg = 0; leg < kLegs; ++leg) {
     SCOPED_TRACE("leg " + std::to_string(leg));
     vantor::Options options;
@@ -365,29 +348,59 @@ TEST_F(MonkeyTest, AHundredThousandFramesOfRandomInputOverEveryScreen) {
     const player::Renderer renderer(player->runtime(), 1024, 768);
     vantor::startDocument(*player);
     Monkey monkey(*player, kSeed + leg);
-    games.newRun();
     for (int frame = 2; frame <= kMonkeyFrames / kLegs; ++frame) {
       monkey.act();
       player->tick();
-      games.hook(*player);
     }
   }
 
-  // The monkey went everywhere: the hub's games, each written one played to its end, the grown-ups
-  // screen and the promotion screen.
+  // The monkey went everywhere: the hub's games, the grown-ups screen and the promotion screen.
   const std::vector<std::string> visited = pages();
   const std::set<std::string> screens(visited.begin(), visited.end());
   for (const char* screen : {"Home", "Tree", "Grown-Ups Stuff", "More From Brim Wick"})
     EXPECT_TRUE(screens.count(screen)) << screen << " never opened";
   const auto events = backendEvents();
   EXPECT_GT(std::count(events.begin(), events.end(), "MG Start"), 0);
-  for (const vantor_test::GameRow& row : vantor_test::games())
-    if (row.endsByRandomPlay) {
-      EXPECT_TRUE(games.finished.count(std::string(row.gameClass))) << row.gameClass << " never played to its end";
-    }
 
   for (const auto& entry : fs::recursive_directory_iterator(data.path()))
     if (entry.is_regular_file() && entry.path().extension() == ".jsonl") expectWholeJsonLines(entry.path());
 }
+
+// Each game that random play can finish, started from the hub and played by the monkey alone until
+// it tells the hub its play has finished.
+class RandomPlayTest : public ::testing::TestWithParam<vantor_test::GameRow>, public vantor_test::GameFolders {};
+
+constexpr int kPlayFrames = 60'000;
+
+TEST_P(RandomPlayTest, TheMonkeyPlaysTheGameToItsEnd) {
+  const vantor_test::GameRow& row = GetParam();
+  vantor_test::LiveRun run(assets.path(), data.path(), kSeed);
+  const auto game = run.openGame(row.page);
+  ASSERT_TRUE(game);
+  bool finished = false;
+  game->addEventListener(MiniGameEvent::GAME_FINISH, [&finished](flash::events::Event&) { finished = true; });
+  const auto start = run.find(vantor_test::startPath(row.page));
+  ASSERT_TRUE(start);
+  run.tap(*start);
+  Monkey monkey(run.player(), kSeed, Monkey::Reach::GameOnly);
+  for (int frame = 0; frame < kPlayFrames && !finished; ++frame) {
+    monkey.act();
+    run.tick();
+  }
+  EXPECT_TRUE(finished) << row.gameClass << " not played to its end in " << kPlayFrames << " frames";
+  EXPECT_TRUE(run.uncaught.empty());
+}
+
+std::vector<vantor_test::GameRow> gamesRandomPlayEnds() {
+  std::vector<vantor_test::GameRow> rows;
+  std::ranges::copy_if(vantor_test::games(), std::back_inserter(rows),
+                       [](const vantor_test::GameRow& row) { return row.endsByRandomPlay; });
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, RandomPlayTest, ::testing::ValuesIn(gamesRandomPlayEnds()),
+                         [](const ::testing::TestParamInfo<vantor_test::GameRow>& param) {
+                           return std::string(vantor_test::shortName(param.param.gameClass));
+                         });
 
 }  // namespace
