@@ -20,10 +20,14 @@ void SquirrelGame::activeState() {
     voveres->addEventListener(MiniGameEvent::GAME_FINISH, this, &SquirrelGame::finishGame, false, 0, true);
 }
 
-void SquirrelGame::startState() { voveres->init(); }
+void SquirrelGame::startState() {
+  voveres->init();
+  canopy->setVisible(false);
+}
 
 void SquirrelGame::vovereHandler(MouseEvent&) {
   voveres->flyIn();
+  canopy->setVisible(true);
   voveres->removeEventListener(MouseEvent::MOUSE_DOWN, this, &SquirrelGame::vovereHandler);
   startGame();
 }

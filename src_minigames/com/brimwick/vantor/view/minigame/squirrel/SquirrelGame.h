@@ -7,6 +7,7 @@
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "com/brimwick/vantor/view/minigame/squirrel/player/Voveres.h"
 #include "flash/display/Child.h"
+#include "flash/display/MovieClip.h"
 #include "flash/events/InputEvents.h"
 
 namespace com::brimwick::vantor::view::minigame::squirrel {
@@ -24,6 +25,9 @@ class SquirrelGame : public MiniGame {
   void vovereHandler(flash::events::MouseEvent& event);
 
   flash::display::Child<player::Voveres> voveres{this, "voveres"};
+  // The leaves over the scene, up to the top of a tall window, where the little squirrel hides. Shown
+  // only in a play: on the tree they would cover the page above whenever the tree scrolls.
+  flash::display::Child<flash::display::MovieClip> canopy{this, "canopy"};
 };
 
 }  // namespace com::brimwick::vantor::view::minigame::squirrel
