@@ -160,12 +160,14 @@ class Monkey {
   }
 
   // In a game: a large thing that listens is swept over, a small one carried somewhere or tapped; now
-  // and then a press anywhere; seldom the game left. The exit button is pressed only to leave.
+  // and then a press anywhere; seldom the game left (a game that random play does not finish, ten times
+  // less seldom, so that it does not keep the monkey from the others). The exit button is pressed only
+  // to leave.
   void play(std::vector<Thing> listening, const Tree& tree) {
     const auto exitButton = tree.exitButt;
     std::erase_if(listening, [&](const Thing& thing) { return thing.object == exitButton.get(); });
     const double pick = uniform(0, 1);
-    if (pick >= 0.999) {
+    if (pick >= (endsByRandomPlay(*tree.currentMinigame) ? 0.999 : 0.99)) {
       if (uniform(0, 1) < 0.5)
         touch(Thing{exitButton.get(), boundsOf(*exitButton)}.centre(), {});
       else
@@ -197,6 +199,13 @@ class Monkey {
       legs.push_back({{uniform(left, std::max(left, right)), uniform(top, std::max(top, bottom))},
                       6 + static_cast<int>(index(12))});
     touch(start, std::move(legs));
+  }
+
+  // Whether random play finishes the game (the games' table says so of each written game).
+  static bool endsByRandomPlay(const DisplayObject& game) {
+    for (const vantor_test::GameRow& row : vantor_test::games())
+      if (row.gameClass == game.className()) return row.endsByRandomPlay;
+    return true;
   }
 
   // One of the things that listen; small ones (buttons, things to take and carry) get three times the
