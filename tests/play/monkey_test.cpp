@@ -46,7 +46,7 @@ using flash::display::DisplayObject;
 using flash::display::DisplayObjectContainer;
 using flash::geom::Rectangle;
 
-constexpr int kMonkeyFrames = 100'000, kLegs = 10;
+constexpr int kMonkeyFrames = 200'000, kLegs = 10;
 constexpr uint64_t kSeed = 20261217;
 
 struct StagePoint {
@@ -209,11 +209,17 @@ class Monkey {
   }
 
   // One of the things that listen; small ones (buttons, things to take and carry) get three times the
-  // attention of large ones.
+  // attention of large ones, and a game's (its start, on the tree) three times again, so that the
+  // monkey, passing a page, is drawn to its game more than to what else listens there.
   Thing pickSource(const std::vector<Thing>& listening) {
     std::vector<double> weights;
-    for (const Thing& thing : listening) weights.push_back(isSmall(thing) ? 3 : 1);
+    for (const Thing& thing : listening) weights.push_back((isSmall(thing) ? 3 : 1) * (inGame(*thing.object) ? 3 : 1));
     return listening[std::discrete_distribution<size_t>(weights.begin(), weights.end())(random_)];
+  }
+  static bool inGame(const DisplayObject& object) {
+    for (const DisplayObject* o = &object; o; o = o->parent().get())
+      if (dynamic_cast<const com::brimwick::vantor::view::minigame::MiniGame*>(o)) return true;
+    return false;
   }
 
   // Small enough to take and carry somewhere: at most a quarter of the stage's width and height.
@@ -356,7 +362,7 @@ class MonkeyTest : public vantor_test::PlayFixture {};
 
 // The game is started again after each leg (on the same data folder, as a child would): the hub has no
 // way back to the start screen, so one long leg would stay in the hub.
-TEST_F(MonkeyTest, AHundredThousandFramesOfRandomInputOverEveryScreen) {
+TEST_F(MonkeyTest, TwoHundredThousandFramesOfRandomInputOverEveryScreen) {
   FinishedGames games;
   for (int leg = 0; leg < kLegs; ++leg) {
     SCOPED_TRACE("leg " + std::to_string(leg));
