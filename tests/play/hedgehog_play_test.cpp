@@ -301,6 +301,37 @@ TEST_F(HedgehogPlayTest, APlayFromTheStumpToThePhotoThenASecondPlay) {
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
 }
 
+// A jump still pending when a play is left (the first plant offered while the cloud was held) is
+// carried out at the first release of the cloud in the next play; the next play's own first offer then
+// sends him down no second time: he is on the ground already.
+TEST_F(HedgehogPlayTest, AJumpLeftPendingIsCarriedOutOnceInTheNextPlay) {
+  const auto game = openGame();
+  ASSERT_TRUE(game);
+  Gardener play(run, game);
+  HedgehogWorld& world = play.world();
+  ASSERT_TRUE(play.start());
+  play.takeCloud();
+  play.moveCloud(Gardener::aboveOf(*world.augalai.front()));
+  ASSERT_TRUE(run.tickUntil([&] { return world.growCompleted; }, 120));
+  run.leave(Leave::Deactivation);
+  run.tick(2);
+  play.releaseCloud();
+  // Back from the background the child comes to the tree again.
+  ASSERT_EQ(run.openGame<HedgehogGame>(kHedgehogPage), game);
+  EXPECT_TRUE(world.needTojump) << "kept through the reset";
+
+  ASSERT_TRUE(play.start());
+  play.takeCloud();
+  play.releaseCloud();
+  ASSERT_TRUE(run.tickUntil([&] { return play.hgh().jumped && !play.hgh().jumping; }, 90));
+  EXPECT_EQ(run.count("-----------------jumpIn"), 1);
+  ASSERT_TRUE(play.waterAll());
+  run.tick(90);
+  EXPECT_EQ(run.count("-----------------jumpIn"), 1) << "no second jump from the ground";
+  EXPECT_FALSE(play.hgh().jumping);
+  EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
+}
+
 // Every layout, played to its end: the seed picks it.
 struct Layout {
   uint64_t seed;
