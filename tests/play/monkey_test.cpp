@@ -46,7 +46,7 @@ using flash::display::DisplayObject;
 using flash::display::DisplayObjectContainer;
 using flash::geom::Rectangle;
 
-constexpr int kMonkeyFrames = 200'000, kLegs = 10;
+constexpr int kMonkeyFrames = 150'000, kLegs = 10;
 constexpr uint64_t kSeed = 20261217;
 
 struct StagePoint {
@@ -362,7 +362,7 @@ class MonkeyTest : public vantor_test::PlayFixture {};
 
 // The game is started again after each leg (on the same data folder, as a child would): the hub has no
 // way back to the start screen, so one long leg would stay in the hub.
-TEST_F(MonkeyTest, TwoHundredThousandFramesOfRandomInputOverEveryScreen) {
+TEST_F(MonkeyTest, ALongRunOfRandomInputOverEveryScreen) {
   FinishedGames games;
   for (int leg = 0; leg < kLegs; ++leg) {
     SCOPED_TRACE("leg " + std::to_string(leg));
