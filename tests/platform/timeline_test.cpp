@@ -9,12 +9,15 @@
 #include "MovieFixture.h"
 #include "flash/display/Child.h"
 #include "flash/display/Sprite.h"
+#include "flash/display/StopsAt.h"
 #include "flash/errors/Error.h"
 #include "flash/geom/ColorTransform.h"
 
 using flash::create;
 using flash::Value;
 using flash::display::Child;
+using flash::display::HeldChild;
+using flash::display::StoppingOn;
 using flash::display::DisplayObject;
 using flash::display::MovieClip;
 using flash::display::Sprite;
@@ -582,6 +585,54 @@ TEST_F(TimelineTest, AChildThatCodeRemovedComesBackAfterPlayingOutOfItsSpan) {
   }
   // Frames 1, 2, 3, 4, 5, 6, 1.
   EXPECT_EQ(present, (std::vector<bool>{false, false, false, false, false, false, true}));
+}
+
+// A field that keeps its art child: moved elsewhere by code, the child is still the field's, and the
+// timeline neither places it again nor builds another while the playhead stays in its span; once the
+// timeline places a new child of the name, the field reads that one.
+TEST_F(TimelineTest, AHeldFieldKeepsItsChildMovedAwayUntilTheTimelinePlacesANewOne) {
+  auto holder = make<MovieClip>("test.Holder");
+  holder->stop();
+  const Child<DisplayObject> current(holder.get(), "piece");
+  const HeldChild<DisplayObject> held(holder.get(), "piece");
+  const auto piece = held.get();
+  ASSERT_TRUE(piece);
+  auto elsewhere = create<Sprite>();
+  elsewhere->addChild(piece);
+  EXPECT_FALSE(current);
+  for (int frame : {2, 3, 1}) {
+    holder->gotoAndStop(frame);
+    EXPECT_EQ(held.get(), piece) << "frame " << frame;
+    EXPECT_EQ(piece->parent().get(), elsewhere.get()) << "frame " << frame;
+  }
+  holder->gotoAndStop(4);
+  holder->gotoAndStop(1);
+  ASSERT_TRUE(current);
+  EXPECT_NE(current.get(), piece);
+  EXPECT_EQ(held.get(), current.get());
+}
+
+// A class of the game's own that also only stops on some frames: its own construction runs, then the
+// stops are added.
+class Counted : public MovieClip {
+ public:
+  void construct() override {
+    MovieClip::construct();
+    ++built;
+  }
+  int built = 0;
+};
+class StoppingCounted : public StoppingOn<Counted, 2> {
+  FLASH_CLASS("test.Clip")
+};
+
+TEST_F(TimelineTest, AClipOfAGameClassStopsOnItsFrames) {
+  const auto c = create<StoppingCounted>();
+  EXPECT_EQ(c->built, 1);
+  c->play();
+  for (int i = 0; i < 4; ++i) player->tick();
+  EXPECT_EQ(c->currentFrame(), 2);
+  EXPECT_FALSE(c->isPlaying());
 }
 
 class WithArt : public MovieClip {

@@ -45,6 +45,16 @@ const std::vector<GameRow>& games() {
        .scene = "com.brimwick.vantor.view.minigame.squirrel.player.Voveres",
        .sceneX = 606,
        .sceneY = 420},
+      // The garden slides in beside the hedgehog's stump: at rest its origin is the page's. Random play
+      // does not hold the cloud over each plant long enough to grow it, nor bring him each item.
+      {.page = 5,
+       .gameClass = MiniGame::HEDGEHOG_GAME,
+       .start = "hghOver",
+       .movies = {"heggehog_minigame.json"},
+       .scene = "com.brimwick.vantor.view.minigame.hedgehog.player.HedgehogWorld",
+       .sceneX = 408,
+       .sceneY = 0,
+       .endsByRandomPlay = false},
       // The play's scene is the labyrinth of the play, Labyrinth1 first.
       {.page = 6,
        .gameClass = MiniGame::MAZE_GAME,

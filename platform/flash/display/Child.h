@@ -28,4 +28,30 @@ class Child {
   std::string_view name_;
 };
 
+// A field of a symbol class that keeps the art child it last read, as the runtime's own field keeps
+// its object: once code has moved the child to another parent (a produce item dragged out of its
+// plant), the field still holds it. A child of that name on the owner, when there is one, is the one
+// read, so a child the timeline places anew replaces the kept one.
+template <class T>
+class HeldChild {
+ public:
+  HeldChild(DisplayObjectContainer* owner, std::string_view name) : owner_(owner), name_(name) {}
+  HeldChild(const HeldChild&) = delete;
+  HeldChild& operator=(const HeldChild&) = delete;
+
+  Ref<T> get() const {
+    if (auto current = as<T>(owner_->getChildByName(name_))) held_ = current.shared();
+    return Ref<T>(held_);
+  }
+  operator Ref<T>() const { return get(); }
+  KeepAlive<T> operator->() const { return get().operator->(); }
+  explicit operator bool() const { return get() != nullptr; }
+  std::string_view name() const { return name_; }
+
+ private:
+  DisplayObjectContainer* owner_;
+  std::string_view name_;
+  mutable std::shared_ptr<T> held_;
+};
+
 }  // namespace flash::display

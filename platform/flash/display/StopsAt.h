@@ -10,18 +10,23 @@
 
 namespace flash::display {
 
-// Stops whenever the playhead enters one of the frames (counted from 1).
-template <int32_t... Frames>
-class StopsAt : public MovieClip {
+// A clip of class Base (a MovieClip or a class derived from one) that also stops whenever the
+// playhead enters one of the frames (counted from 1).
+template <class Base, int32_t... Frames>
+class StoppingOn : public Base {
   static_assert(sizeof...(Frames) > 0, "a clip that never stops is a plain MovieClip");
   static_assert(((Frames >= 1) && ...), "frames count from 1");
 
  public:
   void construct() override {
-    MovieClip::construct();
-    (addFrameScript(Frames - 1, [this] { stop(); }), ...);
+    Base::construct();
+    (this->addFrameScript(Frames - 1, [this] { this->stop(); }), ...);
   }
 };
+
+// Stops whenever the playhead enters one of the frames (counted from 1).
+template <int32_t... Frames>
+class StopsAt : public StoppingOn<MovieClip, Frames...> {};
 
 }  // namespace flash::display
 
