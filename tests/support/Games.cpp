@@ -1,6 +1,8 @@
 #include "support/Games.h"
 
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include "com/brimwick/vantor/view/minigame/MiniGame.h"
 
@@ -50,10 +52,10 @@ const std::vector<GameRow>& games() {
   return rows;
 }
 
-const GameRow* gameOn(int page) {
+const GameRow& gameOn(int page) {
   for (const GameRow& row : games())
-    if (row.page == page) return &row;
-  return nullptr;
+    if (row.page == page) return row;
+  throw std::out_of_range("no game on page " + std::to_string(page));
 }
 
 std::string_view shortName(std::string_view qualifiedName) {
@@ -62,15 +64,10 @@ std::string_view shortName(std::string_view qualifiedName) {
 }
 
 std::string gamePath(int page) {
-  const GameRow* row = gameOn(page);
-  return "Main.Navigator.Tree.TreePart" + std::to_string(page) + "." +
-         std::string(row ? shortName(row->gameClass) : "PlaceholderGame");
+  return "Main.Navigator.Tree.TreePart" + std::to_string(page) + "." + std::string(shortName(gameOn(page).gameClass));
 }
 
-std::string startPath(int page) {
-  const GameRow* row = gameOn(page);
-  return row ? gamePath(page) + "." + row->start : gamePath(page);
-}
+std::string startPath(int page) { return gamePath(page) + "." + gameOn(page).start; }
 
 std::string everyGameInTurn(int& frame) {
   std::ostringstream script;

@@ -1,4 +1,4 @@
-// The tree hub on the shipped movie, with the placeholder games on its pages, driven through the
+// The tree hub on the shipped movie, with a sign game of the tests' own on its pages, driven through the
 // player's input as a child would: the opening scroll, the band in which a page shows, the snap of a
 // drag, the arrows, a play from its start tap to its end, leaving the tree, the tree music and what
 // the tree reports to the back end.
@@ -60,9 +60,8 @@ constexpr double ARROWS_X = 1152, UP_Y = 240, DOWN_Y = 530;
 constexpr double EXIT_X = 1152, EXIT_Y = 60;
 constexpr int PITCH = 767;
 
-// The hub is tested with one small game on every page, whichever games are written: a sign (a
-// rectangle borrowed from the hub's own art) that starts a play at the first press and finishes it
-// at the second.
+// The hub is tested with one small game on every page: a sign (a rectangle borrowed from the hub's
+// own art) that starts a play at the first press and finishes it at the second.
 class SignGame : public MiniGame {
   FLASH_CLASS("vantor_test.SignGame")
 
