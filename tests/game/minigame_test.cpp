@@ -20,7 +20,6 @@
 #include "TempDir.h"
 #include "com/brimwick/vantor/utils/Time.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
-#include "com/brimwick/vantor/view/minigame/PlaceholderGame.h"
 #include "flash/Trace.h"
 #include "flash/display/Classes.h"
 #include "flash/display/Sprite.h"
@@ -35,7 +34,6 @@ namespace {
 
 using com::brimwick::vantor::view::minigame::MiniGame;
 using com::brimwick::vantor::view::minigame::MiniGameEvent;
-using com::brimwick::vantor::view::minigame::PlaceholderGame;
 using flash::events::Event;
 
 // Writes down every hook the frame calls.
@@ -163,9 +161,8 @@ TEST_F(MiniGameTest, GameEventKeepsItsClassAndValuesWhenCloned) {
 }
 
 // Each game the tree shows, made by its name constant as the tree makes it, after the classes are
-// registered as the app registers them: a game whose library is built is its own class (a name that
-// misses it would show the stand-in's sign instead of the game), every other one the stand-in.
-TEST(GameNamesTest, EachBuiltGameIsMadeByItsNameAndTheOthersByTheStandIn) {
+// registered as the app registers them: every one is built, and its name makes its own class.
+TEST(GameNamesTest, EveryGameIsBuiltAndMadeByItsName) {
   const struct {
     const char* name;
     std::string_view folder;  // of its library, as CMakeLists.txt names it
@@ -185,17 +182,10 @@ TEST(GameNamesTest, EachBuiltGameIsMadeByItsNameAndTheOthersByTheStandIn) {
   const auto built = vantor::builtMinigames();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool isBuilt = std::ranges::find(built, c.folder) != built.end();
+    EXPECT_NE(std::ranges::find(built, c.folder), built.end()) << "its library is not built";
     const auto game = flash::as<MiniGame>(flash::utils::getDefinitionByName(c.name).create());
     ASSERT_TRUE(game);
-    const auto standIn = flash::as<PlaceholderGame>(game);
-    if (isBuilt) {
-      EXPECT_FALSE(standIn) << "the game is built, but its name finds the stand-in";
-      EXPECT_EQ(game->className(), std::string_view(c.name));
-    } else {
-      ASSERT_TRUE(standIn) << "no game of that name is built";
-      EXPECT_EQ(standIn->standsFor, c.name);
-    }
+    EXPECT_EQ(game->className(), std::string_view(c.name));
   }
   // Every game built is one of those the tree shows.
   for (const std::string_view folder : built)

@@ -1,5 +1,5 @@
 // A whole visit through the real host and its input path: the intro, the start screen, the tree
-// (dragged and moved by its arrows), a game started and left by the exit button, the grown-ups
+// (dragged and moved by its arrows), every game started and left by the exit button, the grown-ups
 // screen, the promotion screen, and the application sent away and brought back; checked by what a
 // person would see (the screens shown at the end), hear (the music) and what the services were told.
 
@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/Support.h"
@@ -30,29 +31,28 @@ std::vector<std::string> musicStarted(const std::vector<std::string>& sounds) {
 
 TEST_F(PlayTest, FromTheIntroThroughEveryScreenAndBack) {
   const std::string dump = (data.path() / "end.json").string();
-  const std::string script =
-      "# the intro ends on frame 138\n"
-      "150 tap Main.Navigator.Home.playBut\n"
-      "# the opening scroll takes 2 s; then a drag up to the next part, and the arrow back\n"
-      "230 drag 500 600 500 250 8\n"
-      "300 tap Main.Navigator.Tree.Controlls.upArrow\n"
-      "360 tap " +
-      vantor_test::startPath(vantor_test::kStartPage) +
-      "\n"
-      "400 tap Main.Navigator.Tree.ExitButton\n"
-      "# sent away: back on the start screen\n"
-      "430 deactivate\n"
-      "440 activate\n"
-      "460 tap Main.Navigator.Home.growBut\n"
-      "500 drag Main.Navigator.Grownup 512 100 6\n"
-      "540 tap Main.Navigator.Grownup.exitButt\n"
-      "560 tap Main.Navigator.Home.brim\n"
-      "600 tap Main.Navigator.More.exitButt\n"
-      "620 deactivate\n"
-      "630 activate\n"
-      "640 dump " +
-      dump + "\n";
-  ASSERT_EQ(play(script, 645), 0) << err.str();
+  std::ostringstream script;
+  script << "# the intro ends on frame 138\n"
+            "150 tap Main.Navigator.Home.playBut\n"
+            "# the opening scroll takes 2 s; then a drag up to the next part, and the arrow back\n"
+            "230 drag 500 600 500 250 8\n"
+            "300 tap Main.Navigator.Tree.Controlls.upArrow\n"
+            "# up to the first part, then down the tree: each game started and left by the exit button\n"
+            "360 tap Main.Navigator.Tree.Controlls.upArrow\n";
+  int frame = 420;
+  script << vantor_test::everyGameInTurn(frame);
+  script << "# sent away: back on the start screen\n"
+         << frame << " deactivate\n"
+         << frame + 10 << " activate\n"
+         << frame + 30 << " tap Main.Navigator.Home.growBut\n"
+         << frame + 70 << " drag Main.Navigator.Grownup 512 100 6\n"
+         << frame + 110 << " tap Main.Navigator.Grownup.exitButt\n"
+         << frame + 130 << " tap Main.Navigator.Home.brim\n"
+         << frame + 170 << " tap Main.Navigator.More.exitButt\n"
+         << frame + 190 << " deactivate\n"
+         << frame + 200 << " activate\n"
+         << frame + 210 << " dump " << dump << "\n";
+  ASSERT_EQ(play(script.str(), frame + 215), 0) << err.str();
 
   // The screens, in order, through the real input path.
   const size_t tree = at("-showTree null");
@@ -61,9 +61,21 @@ TEST_F(PlayTest, FromTheIntroThroughEveryScreenAndBack) {
   const size_t dragged = at("PartID:: 2", tree);  // the drag brought the next part into view
   EXPECT_LT(dragged, trace.size());
   EXPECT_LT(at("gotoPart::: -767 [object TweenLite]", dragged), trace.size());  // and the arrow took it back
-  const size_t started = at("::exitHandler", tree);
-  EXPECT_LT(started, trace.size()) << "the game was started and left by the exit button";
-  EXPECT_LT(at("stop", started), trace.size());
+
+  // Every part's game, top to bottom, was started and left by the exit button.
+  std::vector<std::string> started;
+  for (const auto& event : vantor_test::jsonLines(data.path() / "backend.jsonl"))
+    if (event.value("name", "") == "MG Start") started.push_back(event["properties"].value("game", ""));
+  std::vector<std::string> everyGame;
+  for (const std::string_view game : vantor_test::kTreePages)
+    everyGame.push_back("[object " + std::string(vantor_test::shortName(game)) + "]");
+  EXPECT_EQ(started, everyGame);
+  size_t left = tree;
+  for (const std::string_view game : vantor_test::kTreePages) {
+    SCOPED_TRACE(game);
+    left = at("::exitHandler", left + 1);
+    ASSERT_LT(left, trace.size()) << "the game was left by the exit button";
+  }
 
   // The analytics session ends with the first deactivation: later pages are not reported.
   EXPECT_EQ(pages(), (std::vector<std::string>{"Home", "Tree"}));

@@ -1,6 +1,8 @@
 #include "support/Games.h"
 
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include "com/brimwick/vantor/view/minigame/MiniGame.h"
 
@@ -68,10 +70,10 @@ const std::vector<GameRow>& games() {
   return rows;
 }
 
-const GameRow* gameOn(int page) {
+const GameRow& gameOn(int page) {
   for (const GameRow& row : games())
-    if (row.page == page) return &row;
-  return nullptr;
+    if (row.page == page) return row;
+  throw std::out_of_range("no game on page " + std::to_string(page));
 }
 
 std::string_view shortName(std::string_view qualifiedName) {
@@ -82,15 +84,10 @@ std::string_view shortName(std::string_view qualifiedName) {
 void PrintTo(const GameRow& row, std::ostream* out) { *out << shortName(row.gameClass); }
 
 std::string gamePath(int page) {
-  const GameRow* row = gameOn(page);
-  return "Main.Navigator.Tree.TreePart" + std::to_string(page) + "." +
-         std::string(row ? shortName(row->gameClass) : "PlaceholderGame");
+  return "Main.Navigator.Tree.TreePart" + std::to_string(page) + "." + std::string(shortName(gameOn(page).gameClass));
 }
 
-std::string startPath(int page) {
-  const GameRow* row = gameOn(page);
-  return row ? gamePath(page) + "." + row->start : gamePath(page);
-}
+std::string startPath(int page) { return gamePath(page) + "." + gameOn(page).start; }
 
 std::string everyGameInTurn(int& frame) {
   std::ostringstream script;

@@ -1,7 +1,6 @@
 #pragma once
-// The tree's pages and the games written for them: what the tests that cross the hub need to find a
-// page's game, start its play and check its art. A game that is written adds its row to games(); a
-// page without one holds the stand-in, a sign that a tap starts and a second tap finishes.
+// The tree's pages and their games: what the tests that cross the hub need to find a page's game,
+// start its play and check its art. Each game has its row in games().
 
 #include <array>
 #include <ostream>
@@ -34,13 +33,13 @@ struct GameRow {
 // A row in a test's name or failure message: its game's short class name.
 void PrintTo(const GameRow& row, std::ostream* out);
 
-// The games that are written, in page order.
+// The games, in page order.
 const std::vector<GameRow>& games();
-// The row of the game on the page (1 to 6); null for a page with the stand-in.
-const GameRow* gameOn(int page);
+// The row of the game on the page (1 to 6); throws std::out_of_range for any other page.
+const GameRow& gameOn(int page);
 
 // Dotted paths from the stage (as the input scripts take them) to the page's game, and to what a tap
-// starts its play on: the game's start element, or the stand-in's sign.
+// starts its play on, the game's start element.
 std::string gamePath(int page);
 std::string startPath(int page);
 // The short name of a qualified class name ("OwlGame").

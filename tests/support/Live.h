@@ -70,8 +70,7 @@ class LiveRun {
   // (its opening scroll is still under way); whether the hub came.
   bool openHub();
   // The hub opened, its opening scroll ended, and moved by its arrows to the page (1 at the top),
-  // whose game has then come to rest; the game (of the row's class in games(), or the stand-in),
-  // null when any of this did not happen.
+  // whose game has then come to rest; the game, null when any of this did not happen.
   std::shared_ptr<com::brimwick::vantor::view::minigame::MiniGame> openGame(int page);
   template <class Game>
   std::shared_ptr<Game> openGame(int page) {

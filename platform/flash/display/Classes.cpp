@@ -24,10 +24,6 @@ void ClassRegistry::add(std::string qualifiedName, Factory factory) {
   factories_[canonicalClassName(qualifiedName)] = std::move(factory);
 }
 
-void ClassRegistry::addFallback(std::string qualifiedName, Factory factory) {
-  factories_.try_emplace(canonicalClassName(qualifiedName), std::move(factory));
-}
-
 const ClassRegistry::Factory* ClassRegistry::find(std::string_view name) const {
   auto it = factories_.find(canonicalClassName(name));
   return it == factories_.end() ? nullptr : &it->second;

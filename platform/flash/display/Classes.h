@@ -29,9 +29,6 @@ class ClassRegistry {
     add(std::string(T::qualifiedName), [] { return std::make_shared<T>(); });
   }
   void add(std::string qualifiedName, Factory factory);
-  // Registers the factory only when no class of that name is registered: a stand-in that gives way
-  // to the real class, whichever is registered first.
-  void addFallback(std::string qualifiedName, Factory factory);
   // By the name in either of the runtime's forms ("a.b.C" or "a.b::C"; "m_fla:S" or "m_fla::S").
   const Factory* find(std::string_view name) const;
   void remove(std::string_view qualifiedName);

@@ -1,4 +1,4 @@
-// The tree's symbols in the shipped movie: what the tree and the placeholder game reach in their art.
+// The tree's symbols in the shipped movie: what the tree reaches in its art.
 
 #include <gtest/gtest.h>
 
@@ -54,16 +54,6 @@ TEST(TreeMovieTest, ControlsHoldTheArrowsAndSixPageDots) {
 
 TEST(TreeMovieTest, PhotoOverlayHasItsOverClip) {
   EXPECT_NE(childOf(symbol("com.brimwick.vantor.view.tree.Fotos"), "over"), nullptr);
-}
-
-TEST(TreeMovieTest, PlaceholderGameHasATwoFrameSignAndATitle) {
-  const movie::Symbol& game = symbol("com.brimwick.vantor.view.minigame.PlaceholderGame");
-  const movie::TimelineChild* sign = childOf(game, "sign");
-  ASSERT_NE(sign, nullptr);
-  EXPECT_EQ(sign->symbol->frames, 2);
-  const movie::TimelineChild* title = childOf(game, "title");
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->symbol->base, movie::Base::TextField);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The tree hub on the shipped movie, with the placeholder games on its pages, driven through the
+// The tree hub on the shipped movie, with a sign game of the tests' own on its pages, driven through the
 // player's input as a child would: the opening scroll, the band in which a page shows, the snap of a
 // drag, the arrows, a play from its start tap to its end, leaving the tree, the tree music and what
 // the tree reports to the back end.
@@ -18,12 +18,13 @@
 #include "TempDir.h"
 #include "com/brimwick/vantor/SoundsAssets.h"
 #include "com/brimwick/vantor/StageProxy.h"
+#include "com/brimwick/vantor/view/minigame/MiniGame.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
-#include "com/brimwick/vantor/view/minigame/PlaceholderGame.h"
 #include "com/brimwick/vantor/view/tree/Classes.h"
 #include "com/brimwick/vantor/view/tree/Controlls.h"
 #include "com/brimwick/vantor/view/tree/TreePart.h"
 #include "flash/Trace.h"
+#include "flash/display/Art.h"
 #include "flash/display/Classes.h"
 #include "flash/display/Sprite.h"
 #include "flash/display/Stage.h"
@@ -47,18 +48,50 @@ using com::brimwick::vantor::SoundsAssets;
 using com::brimwick::vantor::StageProxy;
 using com::brimwick::vantor::view::minigame::MiniGame;
 using com::brimwick::vantor::view::minigame::MiniGameEvent;
-using com::brimwick::vantor::view::minigame::PlaceholderGame;
 using com::brimwick::vantor::view::tree::Tree;
 using flash::events::Event;
 using flash::events::MouseEvent;
 using flash::media::Audio;
 
 // Stage points, with the stage as big as the design space and the page in view at rest.
-constexpr double SIGN_X = 606, SIGN_Y = 380;  // the placeholder game's sign
+constexpr double SIGN_X = 606, SIGN_Y = 380;  // the sign of the tests' game
 constexpr double PAGE_X = 150, PAGE_Y = 380;  // page art clear of the sign and the controls
 constexpr double ARROWS_X = 1152, UP_Y = 240, DOWN_Y = 530;
 constexpr double EXIT_X = 1152, EXIT_Y = 60;
 constexpr int PITCH = 767;
+
+// The hub is tested with one small game on every page: a sign (a rectangle borrowed from the hub's
+// own art) that starts a play at the first press and finishes it at the second.
+class SignGame : public MiniGame {
+  FLASH_CLASS("vantor_test.SignGame")
+
+ public:
+  void construct() override {
+    MiniGame::construct();
+    const auto sign = flash::display::instantiate(*flash::display::symbolOfClass("main_mobile_fla:fotosOver_501"));
+    sign->setX(SIGN_X);
+    sign->setY(SIGN_Y);
+    addChild(sign);
+  }
+  void startState() override {
+    playing = false;
+    removeEventListener(MouseEvent::MOUSE_DOWN, this, &SignGame::onSignPress);
+  }
+  void activeState() override { addEventListener(MouseEvent::MOUSE_DOWN, this, &SignGame::onSignPress, false, 0, true); }
+  void onSignPress(MouseEvent& event) {
+    if (!playing) {
+      playing = true;
+      startGame();
+      return;
+    }
+    // The finishing press goes no further: the tree, unlocked by the finish, must not take it for
+    // the start of a drag.
+    event.stopPropagation();
+    dispatchEvent(flash::create<MiniGameEvent>(MiniGameEvent::GAME_FINISH));
+  }
+
+  bool playing = false;
+};
 
 // A tree on the stage of a run of the shipped movie, just initialised, with the services started
 // so that their lines are written at once.
@@ -67,10 +100,8 @@ class TreeTest : public ::testing::Test {
   TreeTest() {
     main_mobile_fla::registerClasses();
     com::brimwick::vantor::view::tree::registerClasses();
-    // The hub is tested with the placeholder on every page, whichever games are written by now.
-    for (const std::string_view name : vantor_test::kTreePages) {
-      flash::display::ClassRegistry::instance().add(std::string(name), PlaceholderGame::standIn(std::string(name)));
-    }
+    for (const std::string_view name : vantor_test::kTreePages)
+      flash::display::ClassRegistry::instance().add(std::string(name), [] { return flash::create<SignGame>(); });
     flash::display::ClassRegistry::instance().add("vantor_test.TreeDocument",
                                                   [] { return std::make_shared<flash::display::Sprite>(); });
     document = std::static_pointer_cast<flash::display::Sprite>(player.start("vantor_test.TreeDocument"));
@@ -113,8 +144,8 @@ class TreeTest : public ::testing::Test {
     release(x, y);
   }
 
-  std::shared_ptr<PlaceholderGame> game(size_t part) const {
-    return flash::as<PlaceholderGame>(tree->parts.at(part)->miniGame).shared();
+  std::shared_ptr<SignGame> game(size_t part) const {
+    return flash::as<SignGame>(tree->parts.at(part)->miniGame).shared();
   }
   std::vector<bool> activatedGames() const {
     std::vector<bool> activated;
@@ -399,7 +430,7 @@ TEST_F(TreeTest, ExitDuringAPlayEndsThePlayAndLeavesTheTree) {
   tree->exit();
 
   EXPECT_EQ(exits, 1);
-  EXPECT_EQ(std::count(traces.begin(), traces.end(), "[object PlaceholderGame] DEACTIVATE"), 2);
+  EXPECT_EQ(std::count(traces.begin(), traces.end(), "[object SignGame] DEACTIVATE"), 2);
   EXPECT_EQ(timedEventStops(), 1);
   EXPECT_FALSE(tree->minigameOn);
   EXPECT_TRUE(tree->locked);
@@ -504,40 +535,18 @@ TEST_F(TreeTest, TheTreeReportsItsStartAndEachPlayToTheBackEnd) {
   backend = named("backend.jsonl");
   ASSERT_EQ(backend.size(), 2u);
   EXPECT_EQ(backend[1]["name"], "MG Start");
-  EXPECT_EQ(backend[1]["properties"], (nlohmann::json{{"game", "[object PlaceholderGame]"}}));
+  EXPECT_EQ(backend[1]["properties"], (nlohmann::json{{"game", "[object SignGame]"}}));
 }
 
 TEST_F(TreeTest, ATreeLetGoTakesItsPagesAndGamesWithIt) {
   openTree();
   const std::weak_ptr<Tree> weakTree = tree;
-  const std::weak_ptr<PlaceholderGame> weakGame = game(0);
+  const std::weak_ptr<SignGame> weakGame = game(0);
   document->removeChild(tree);
   tree.reset();
   player.run(2);
   EXPECT_TRUE(weakTree.expired());
   EXPECT_TRUE(weakGame.expired());
-}
-
-// A game that has been written, under the owl's name.
-class Written : public MiniGame {
-  FLASH_CLASS("com.brimwick.vantor.view.minigame.owl.OwlGame")
-};
-
-TEST(StandInTest, AGamesClassIsNeverReplacedByTheStandInWhicheverIsRegisteredFirst) {
-  for (const bool gameFirst : {true, false}) {
-    SCOPED_TRACE(gameFirst ? "the game first" : "the tree first");
-    player::Player run(nullptr, {});
-    auto& registry = flash::display::ClassRegistry::instance();
-    if (gameFirst) registry.add<Written>();
-    com::brimwick::vantor::view::tree::registerClasses();
-    if (!gameFirst) registry.add<Written>();
-    const auto* owl = registry.find(MiniGame::OWL_GAME);
-    ASSERT_NE(owl, nullptr);
-    EXPECT_NE(dynamic_cast<Written*>((*owl)().get()), nullptr);
-    const auto* butterfly = registry.find(MiniGame::BUTTERFLY_GAME);
-    ASSERT_NE(butterfly, nullptr);
-    EXPECT_NE(dynamic_cast<PlaceholderGame*>((*butterfly)().get()), nullptr) << "a stand-in where no game is";
-  }
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 
 namespace com::brimwick::vantor::view::tree {
 
-// Registers the tree hub's classes, its clips and, until the games are written, a placeholder game
-// under each of the six games' names.
+// Registers the tree hub's classes and its clips. The games register their own classes.
 void registerClasses();
 
 }  // namespace com::brimwick::vantor::view::tree
