@@ -317,7 +317,7 @@ TEST_F(TweenTest, StartingTweenEndsTheTweensItLeavesWithNothingInTheOrderTheyWer
     runUntil(made + 0.55);
     EXPECT_EQ(ended, c.ended);
     runUntil(made + 2);
-    for (const std::string& name : {"a", "b", "c", "bare"}) {
+    for (const std::string_view name : {"a", "b", "c", "bare"}) {
       const bool wasEnded = std::count(c.ended.begin(), c.ended.end(), name) > 0;
       EXPECT_EQ(std::count(completed.begin(), completed.end(), name), wasEnded ? 0 : 1) << name;
     }
