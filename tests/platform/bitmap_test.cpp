@@ -148,6 +148,38 @@ TEST(BitmapDataTest, CopyPixelsClipsAtEveryEdge) {
   }
 }
 
+TEST(BitmapDataTest, AlphaMergeOfRowsOfEveryLengthMatchesTheFormula) {
+  // A merge takes several pixels at a time and the rest of a row one by one: rows of every length up to
+  // past two such groups, from every start, between bitmaps with and without alpha. An opaque bitmap's
+  // pixels count as opaque whatever was written into them.
+  const auto raised = [](const BitmapData& bitmap) {
+    BitmapData copy(bitmap.width(), bitmap.height());
+    copy.pixels() = bitmap.pixels();
+    if (!bitmap.transparent()) {
+      for (uint32_t& pixel : copy.pixels()) pixel |= 0xff000000;
+    }
+    return copy;
+  };
+  for (const bool sourceTransparent : {true, false}) {
+    for (const bool targetTransparent : {true, false}) {
+      BitmapData source(24, 1, sourceTransparent), target(28, 1, targetTransparent);
+      fillDistinct(source, 4);
+      for (int32_t length = 1; length <= 20; ++length) {
+        for (int32_t start = 0; start < 4; ++start) {
+          fillDistinct(target, uint32_t(5 + length * 4 + start));
+          target.pixels() = raised(target).pixels();
+          const Rectangle rect(start, 0, length, 1);
+          const Point at(start + 3, 0);
+          const std::vector<uint32_t> expected = copiedByHand(raised(source), rect, at, target, true, overByHand);
+          target.copyPixels(source, rect, at, true);
+          EXPECT_EQ(target.pixels(), expected)
+              << length << " from " << start << ", " << sourceTransparent << targetTransparent;
+        }
+      }
+    }
+  }
+}
+
 TEST(BitmapDataTest, CopyPixelsWithinOneBitmapReadsThePixelsAsTheyWere) {
   // Whichever way the rectangle moves over itself, the result is that of copying from a copy.
   const Point shifts[] = {Point(1, 0), Point(-1, 0), Point(0, 1), Point(0, -1), Point(2, 3), Point(-3, -2),

@@ -1,12 +1,9 @@
 #include "flash/display/Bitmap.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -85,50 +82,95 @@ uint32_t over(uint32_t src, uint32_t dst) {
   return outA << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
 }
 
-#if defined(__SSE2__)
+// N lanes of floats, of whole numbers and of pixels. The functions that pass them are always inlined into
+// the loops, so GCC's note that wide vectors are passed differently with and without AVX does not apply (it
+// gives the note at the end of the file, so it stays off from here on).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+template <int N>
+struct Lanes {
+  typedef float Floats __attribute__((vector_size(N * 4)));
+  typedef int32_t Wholes __attribute__((vector_size(N * 4)));
+  typedef uint32_t Pixels __attribute__((vector_size(N * 4)));
+};
+template <int N>
+using Floats = typename Lanes<N>::Floats;
+template <int N>
+using Wholes = typename Lanes<N>::Wholes;
+template <int N>
+using Pixels = typename Lanes<N>::Pixels;
+
 // The whole part of n / d for whole n below 2^24 and d from 1 to 255. The float quotient is rounded to the
 // nearest float, which moves it by less than 2^-24 of it; a quotient that is not whole lies at least 1 / d
 // below the next whole number, more than that for n below 2^24, so the rounding never reaches it.
-__m128 wholeQuotient(__m128 n, __m128 d) { return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_div_ps(n, d))); }
+template <int N>
+[[gnu::always_inline]] inline Floats<N> wholeQuotient(Floats<N> n, Floats<N> d) {
+  return __builtin_convertvector(__builtin_convertvector(n / d, Wholes<N>), Floats<N>);
+}
 
-// over() of four pixels at once, in floats, which hold every step of it exactly (every product is a whole
+template <int N>
+[[gnu::always_inline]] inline Floats<N> toFloats(Pixels<N> v) {
+  return __builtin_convertvector((Wholes<N>)v, Floats<N>);
+}
+template <int N>
+[[gnu::always_inline]] inline Pixels<N> toPixels(Floats<N> v) {
+  return (Pixels<N>)__builtin_convertvector(v, Wholes<N>);
+}
+
+// over() of N pixels at once, in floats, which hold every step of it exactly (every product is a whole
 // number under 2^24).
-__m128i over4(__m128i src, __m128i dst) {
-  const __m128i byte = _mm_set1_epi32(255);
-  const __m128 full = _mm_set1_ps(255);
-  const __m128i sa = _mm_srli_epi32(src, 24), da = _mm_srli_epi32(dst, 24);
-  const __m128 saf = _mm_cvtepi32_ps(sa);
-  const __m128 k = _mm_mul_ps(_mm_cvtepi32_ps(da), _mm_sub_ps(full, saf));  // da (255 - sa)
-  const __m128 outA = _mm_add_ps(saf, wholeQuotient(k, full));
-  const __m128 divisor = _mm_max_ps(outA, _mm_set1_ps(1));
-  __m128i result = _mm_slli_epi32(_mm_cvttps_epi32(outA), 24);
+template <int N>
+[[gnu::always_inline]] inline Pixels<N> overEach(Pixels<N> src, Pixels<N> dst) {
+  using F = Floats<N>;
+  const F full = F{} + 255, one = F{} + 1;
+  const Pixels<N> sa = src >> 24;
+  const F saf = toFloats<N>(sa);
+  const F k = toFloats<N>(dst >> 24) * (full - saf);  // da (255 - sa)
+  const F outA = saf + wholeQuotient<N>(k, full);
+  const F divisor = outA < one ? one : outA;
+  Pixels<N> result = toPixels<N>(outA) << 24;
   for (const int shift : {16, 8, 0}) {
-    const __m128 s = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(src, shift), byte));
-    const __m128 d = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(dst, shift), byte));
-    const __m128 n = _mm_add_ps(_mm_mul_ps(s, saf), wholeQuotient(_mm_mul_ps(d, k), full));
-    const __m128 channel = _mm_min_ps(wholeQuotient(n, divisor), full);
-    result = _mm_or_si128(result, _mm_slli_epi32(_mm_cvttps_epi32(channel), shift));
+    const F s = toFloats<N>((src >> shift) & 255), d = toFloats<N>((dst >> shift) & 255);
+    const F n = s * saf + wholeQuotient<N>(d * k, full);
+    const F channel = wholeQuotient<N>(n, divisor);
+    result |= toPixels<N>(channel < full ? channel : full) << shift;
   }
   // An opaque source replaces the target, a transparent one leaves it.
-  const __m128i opaque = _mm_cmpeq_epi32(sa, byte), clear = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
-  result = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, result));
-  return _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, result));
+  result = sa == 255 ? src : result;
+  return sa == 0 ? dst : result;
 }
-#endif
 
 // Merges the source pixels over the target's, each source pixel's alpha and each target pixel's raised
-// by the given alpha bits (those of an opaque bitmap).
-void mergeRow(const uint32_t* src, uint32_t* dst, size_t count, uint32_t sourceAlpha, uint32_t targetAlpha) {
+// by the given alpha bits (those of an opaque bitmap): N at a time, the rest one by one.
+template <int N>
+[[gnu::always_inline]] inline void mergeRowBy(const uint32_t* src, uint32_t* dst, size_t count, uint32_t sourceAlpha,
+                                              uint32_t targetAlpha) {
   size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i raiseSource = _mm_set1_epi32(int32_t(sourceAlpha)), raiseTarget = _mm_set1_epi32(int32_t(targetAlpha));
-  for (; i + 4 <= count; i += 4) {
-    const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), raiseSource);
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(over4(s, d), raiseTarget));
+  for (; i + N <= count; i += N) {
+    Pixels<N> s, d;
+    std::memcpy(&s, src + i, sizeof s);
+    std::memcpy(&d, dst + i, sizeof d);
+    const Pixels<N> merged = overEach<N>(s | sourceAlpha, d) | targetAlpha;
+    std::memcpy(dst + i, &merged, sizeof merged);
   }
-#endif
   for (; i < count; ++i) dst[i] = over(src[i] | sourceAlpha, dst[i]) | targetAlpha;
+}
+
+// The same merge eight pixels at a time, where the processor has AVX2 (decided once, when the program starts).
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void mergeRowWide(const uint32_t* src, uint32_t* dst, size_t count, uint32_t sourceAlpha,
+                                          uint32_t targetAlpha) {
+  mergeRowBy<8>(src, dst, count, sourceAlpha, targetAlpha);
+}
+const bool kWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+void mergeRow(const uint32_t* src, uint32_t* dst, size_t count, uint32_t sourceAlpha, uint32_t targetAlpha) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (kWide) return mergeRowWide(src, dst, count, sourceAlpha, targetAlpha);
+#endif
+  mergeRowBy<4>(src, dst, count, sourceAlpha, targetAlpha);
 }
 
 }  // namespace
