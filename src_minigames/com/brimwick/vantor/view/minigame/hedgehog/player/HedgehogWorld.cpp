@@ -7,6 +7,7 @@
 #include "com/brimwick/vantor/SoundsAssets.h"
 #include "com/brimwick/vantor/utils/ArrayUtil.h"
 #include "com/brimwick/vantor/utils/Time.h"
+#include "com/brimwick/vantor/view/minigame/ChangeParent.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "com/brimwick/vantor/view/minigame/hedgehog/Symbols.h"
 #include "flash/Math.h"
@@ -421,12 +422,7 @@ void HedgehogWorld::finalComplete(Event&) {
 }
 
 void HedgehogWorld::changeParent(const Ref<DisplayObject>& child, const Ref<DisplayObjectContainer>& newParent) {
-  flash::geom::Matrix inverse = newParent->transform().concatenatedMatrix();
-  inverse.invert();
-  flash::geom::Matrix matrix = child->transform().concatenatedMatrix();
-  matrix.concat(inverse);
-  child->transform().setMatrix(matrix);
-  newParent->addChild(child);
+  minigame::changeParent(child, newParent);
 }
 
 }  // namespace com::brimwick::vantor::view::minigame::hedgehog::player

@@ -5,6 +5,7 @@
 #include "com/brimwick/vantor/SoundsAssets.h"
 #include "com/brimwick/vantor/utils/ArrayUtil.h"
 #include "com/brimwick/vantor/utils/Time.h"
+#include "com/brimwick/vantor/view/minigame/ChangeParent.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "flash/Array.h"
 #include "flash/Math.h"
@@ -197,12 +198,7 @@ void MoleHome::destroy() {
 }
 
 void MoleHome::changeParent(const Ref<DisplayObject>& child, const Ref<DisplayObjectContainer>& newParent) {
-  flash::geom::Matrix matrix = child->transform().concatenatedMatrix();
-  flash::geom::Matrix inverse = newParent->transform().concatenatedMatrix();
-  inverse.invert();
-  matrix.concat(inverse);
-  child->transform().setMatrix(matrix);
-  newParent->addChild(child);
+  minigame::changeParent(child, newParent);
 }
 
 }  // namespace com::brimwick::vantor::view::minigame::maze::ui

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "com/brimwick/vantor/utils/Time.h"
+#include "com/brimwick/vantor/view/minigame/ChangeParent.h"
 #include "com/brimwick/vantor/view/minigame/MiniGameEvent.h"
 #include "flash/Math.h"
 #include "flash/Runtime.h"
@@ -574,12 +575,7 @@ void NightVision::removeMovieclip(const Ref<DisplayObject>& object) { removeChil
 
 void NightVision::changeParent(const Ref<DisplayObject>& child,
                                const Ref<flash::display::DisplayObjectContainer>& parent) {
-  flash::geom::Matrix inverse = parent->transform().concatenatedMatrix();
-  inverse.invert();
-  flash::geom::Matrix matrix = child->transform().concatenatedMatrix();
-  matrix.concat(inverse);
-  child->transform().setMatrix(matrix);
-  parent->addChild(child);
+  minigame::changeParent(child, parent);
 }
 
 // --- the teardown ---------------------------------------------------------------------------------
