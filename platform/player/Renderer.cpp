@@ -1417,8 +1417,7 @@ Clip pixelsHolding(const flash::geom::Rectangle& r, int32_t width, int32_t heigh
 void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& target, const DisplayObject& source,
                     const flash::geom::Matrix& matrix, const flash::geom::ColorTransform* colorTransform,
                     const flash::geom::Rectangle* clipRect, bool smoothing) {
-  std::vector<uint32_t>& pixels = target.pixels();
-  if (pixels.empty()) return;  // disposed
+  if (std::as_const(target).pixels().empty()) return;  // disposed
   Tint tint;
   if (colorTransform) {
     const auto& c = *colorTransform;
@@ -1436,6 +1435,9 @@ void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& ta
   addTouched(source, state.roles.of(source), shapes, box, m, tint, bounds, state.roles, area);
   if (area.empty()) return;
 
+  // Taken for writing only now: that moves the bitmap's version on, and a draw that touches nothing
+  // leaves the bitmap as it was.
+  std::vector<uint32_t>& pixels = target.pixels();
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
   state.area.resize(size_t(w) * size_t(h));
   for (int32_t y = 0; y < h; ++y) {
