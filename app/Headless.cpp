@@ -33,10 +33,8 @@ flash::geom::Point resolve(player::Player& player, const ScriptPoint& point, con
   return centreOf(*object);
 }
 
-// Draws the stage as it is now and writes it as a PNG.
-// Whether a file can be made or replaced at the path: its folder exists and takes new files, and the
-// path is not a folder or a file that may not be written.
-// Why a file cannot be written where it is named; nothing when it can.
+// Why a file cannot be made or replaced at the path (it is a folder, a file that may not be written, or
+// its folder is missing or takes no new files); nothing when it can.
 std::optional<std::string> whyNotWritable(const std::filesystem::path& file) {
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) return "it is a folder";
@@ -50,6 +48,12 @@ std::optional<std::string> whyNotWritable(const std::filesystem::path& file) {
   return std::nullopt;
 }
 
+// The script's line stops where its file cannot be written.
+void requireWritable(const std::string& file, const std::string& where) {
+  if (auto why = whyNotWritable(file)) throw ScriptError(where + ": cannot write " + file + ": " + *why);
+}
+
+// Draws the stage as it is now and writes it as a PNG.
 void screenshot(player::Player& player, player::Renderer& renderer, const std::filesystem::path& file) {
   renderer.resize(player.stage().stageWidth(), player.stage().stageHeight());
   renderer.render(player.stage());
@@ -95,14 +99,14 @@ class Session {
       case Op::Deactivate: player_.deactivate(); break;
       case Op::Activate: player_.activate(); break;
       case Op::Dump: {
-        if (auto why = whyNotWritable(line.file)) throw ScriptError(where + ": cannot write " + line.file + ": " + *why);
+        requireWritable(line.file, where);
         std::ofstream out(line.file, std::ios::binary);
         if (!out) throw ScriptError(where + ": cannot write " + line.file);
         out << dumpDisplayList(player_.stage());
         break;
       }
       case Op::Screenshot:
-        if (auto why = whyNotWritable(line.file)) throw ScriptError(where + ": cannot write " + line.file + ": " + *why);
+        requireWritable(line.file, where);
         try { screenshot(player_, renderer_, line.file);
         } catch (const std::runtime_error& e) { throw ScriptError(where + ": " + e.what()); }
         break;

@@ -90,18 +90,12 @@ void HedgehogWorld::startPosition() {
   hgh->state = 0;
   for (const auto& plant : augalai) {
     plant->gotoAndStop(1);
-    plant->delay = 30;
-    plant->completed = false;
-    plant->growed = false;
+    plant->reset();
     if (const auto ring = plant->ovalas.get()) ring->setVisible(false);
     plant->removeEventListener(PlantEvent::COMPLETE, this, &HedgehogWorld::onAugalasCompleted);
     plant->removeEventListener(PlantEvent::START_DRAG, this, &HedgehogWorld::onAugalaStartDrag);
   }
-  augalai.clear();
-  if (augalaiMc) {
-    removeChild(augalaiMc);
-    augalaiMc = nullptr;
-  }
+  removeLayout();
   SoundManager::getInstance()->stopAllSfx();
   rabbitDoors->setProperty("amazing", false);
   if (!rabbitDoors->hasEventListener(MouseEvent::CLICK))
@@ -129,11 +123,7 @@ void HedgehogWorld::startGame() {
 }
 
 void HedgehogWorld::createAugalai() {
-  augalai.clear();
-  if (augalaiMc) {
-    removeChild(augalaiMc);
-    augalaiMc = nullptr;
-  }
+  removeLayout();
   switch (static_cast<int32_t>(std::floor(flash::Math::random() * 4))) {
     case 0:
       augalaiMc = flash::create<augalaiMc1>();
@@ -180,10 +170,8 @@ void HedgehogWorld::createCloud() {
   TweenLite::to(cloud, 1, {.to = {{"x", cloud->startPos.x}}});
   TweenLite::to(shadowMc.get(), 1, {.to = {{"x", cloud->startPos.x + ofsX}}});
   Time::delay(flash::weakly(this, [](HedgehogWorld& world) { world.initCloud(); }), 1);
-  for (const auto& plant : augalai) {
-    plant->setVisible(true);
-    if (const auto ring = plant->ovalas.get()) ring->setVisible(false);
-  }
+  for (const auto& plant : augalai) plant->setVisible(true);
+  showRings(false);
   hgh->initFinger();
 }
 
@@ -222,6 +210,14 @@ void HedgehogWorld::onAugalasCompleted(Event&) {
 }
 
 // --- the cloud -------------------------------------------------------------------------------------
+
+void HedgehogWorld::removeLayout() {
+  augalai.clear();
+  if (augalaiMc) {
+    removeChild(augalaiMc);
+    augalaiMc = nullptr;
+  }
+}
 
 void HedgehogWorld::showRings(bool shown) const {
   for (const auto& plant : augalai)

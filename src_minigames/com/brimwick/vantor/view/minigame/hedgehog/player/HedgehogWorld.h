@@ -89,6 +89,8 @@ class HedgehogWorld : public flash::display::MovieClip {
   bool needTojump = false;
 
  private:
+  // The layout of plants taken off the world, its plants forgotten.
+  void removeLayout();
   // Every plant's ring, shown or hidden.
   void showRings(bool shown) const;
   // The item of the list at i.

@@ -41,6 +41,10 @@ constexpr double kHeldAbove = 30, kHeldTop = 445, kHeldLeft = 370, kHeldRight = 
 constexpr double kNear = 50;
 constexpr double kFlyScale = 0.6;
 constexpr std::string_view kBuzzes[] = {"bimbalasSND", "museSND", "shirseSND", "uodasSND"};
+// Silences whichever insect is buzzing.
+void stopBuzzes() {
+  for (const std::string_view buzz : kBuzzes) SoundManager::getInstance()->stopSfx(buzz);
+}
 
 // The listeners with a form that is also called directly.
 void (SpiderWeb::*const kBallEnd)(MouseEvent&) = &SpiderWeb::ballEndHandler;
@@ -93,7 +97,7 @@ void SpiderWeb::destroy() {
   TweenLite::killTweensOf(ball.get());
   TweenLite::killTweensOf(ballSpider());
   finalShot->gotoAndStop(1);
-  for (const std::string_view buzz : kBuzzes) SoundManager::getInstance()->stopSfx(buzz);
+  stopBuzzes();
 }
 
 // ---- the weaving -----------------------------------------------------------------------------
@@ -350,7 +354,7 @@ bool SpiderWeb::findLine() {
 }
 
 void SpiderWeb::onFlysStopDrag(MouseEvent&) {
-  for (const std::string_view buzz : kBuzzes) SoundManager::getInstance()->stopSfx(buzz);
+  stopBuzzes();
   stage()->removeEventListener(MouseEvent::MOUSE_MOVE, this, kFlysMove);
   stage()->removeEventListener(MouseEvent::MOUSE_UP, this, &SpiderWeb::onFlysStopDrag);
   if (findLine()) {
