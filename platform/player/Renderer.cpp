@@ -334,14 +334,13 @@ class BitmapCache {
     Entry& entry = entries_[data.get()];
     entry.lastUsed = frame_;
     const std::array<double, 8> words = wordsOf(tint);
-    // An entry whose owner is gone is that of a bitmap that died, not of the one now at its address.
-    if (entry.owner.expired() || entry.version != data->version() || entry.tint != words) {
+    // (A bitmap made where a dead one lay has a version of its own: no two bitmaps share one.)
+    if (entry.version != data->version() || entry.tint != words) {
       Picture& picture = entry.picture;
       convertPixels(*data, tint, picture.pixels);
       picture.width = data->width();
       picture.height = data->height();
       findRuns(picture);
-      entry.owner = data;
       entry.version = data->version();
       entry.tint = words;
     }
@@ -369,7 +368,6 @@ class BitmapCache {
 
  private:
   struct Entry {
-    std::weak_ptr<const flash::display::BitmapData> owner;
     uint64_t version = 0;
     std::array<double, 8> tint{};  // wordsOf() the tint
     Picture picture;
@@ -1195,43 +1193,15 @@ struct Item {
   }
 };
 
-// The versions of the bitmaps drawn lately, told apart from those of bitmaps that died and left their
-// address to another: one that changes when a bitmap's pixels (or size) do.
-class BitmapVersions {
- public:
-  uint64_t of(const std::shared_ptr<const flash::display::BitmapData>& data, uint64_t frame) {
-    Kept& kept = kept_[data.get()];
-    kept.seen = frame;
-    if (kept.owner.expired() || kept.version != data->version()) {
-      kept.owner = data;
-      kept.version = data->version();
-      kept.id = ++ids_;
-    }
-    return kept.id;
-  }
-  // Forgets the bitmaps not drawn this frame.
-  void endFrame(uint64_t frame) {
-    std::erase_if(kept_, [frame](const auto& entry) { return entry.second.seen != frame; });
-  }
-
- private:
-  struct Kept {
-    std::weak_ptr<const flash::display::BitmapData> owner;
-    uint64_t version = 0, id = 0, seen = 0;
-  };
-  std::unordered_map<const flash::display::BitmapData*, Kept> kept_;
-  uint64_t ids_ = 0;
-};
-
 namespace {
 
 // Lists, in drawing order, the items of a container's descendants under the matrix and tint, as
 // Painter::drawChildren would draw them into the whole buffer.
 class Collector {
  public:
-  Collector(std::vector<Item>& items, std::vector<std::string>& texts, Roles& roles, BitmapVersions& kept,
-            const Clip& buffer, const DisplayObject* cover, uint64_t frame)
-      : items_(items), texts_(texts), roles_(roles), kept_(kept), buffer_(buffer), cover_(cover), frame_(frame) {}
+  Collector(std::vector<Item>& items, std::vector<std::string>& texts, Roles& roles, const Clip& buffer,
+            const DisplayObject* cover)
+      : items_(items), texts_(texts), roles_(roles), buffer_(buffer), cover_(cover) {}
 
   void children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                 const Tint& tint) {
@@ -1276,7 +1246,7 @@ class Collector {
         if (!data) break;
         add(bitmapArea(*data, m));
         item.data = data.get();
-        if (!pixels.empty()) item.version = kept_.of(data, frame_);
+        if (!pixels.empty()) item.version = data->version();
         item.smoothing = bitmap.smoothing();
         break;
       }
@@ -1305,7 +1275,6 @@ class Collector {
   std::vector<Item>& items_;
   std::vector<std::string>& texts_;
   Roles& roles_;
-  BitmapVersions& kept_;
   Clip buffer_;
   const DisplayObject* cover_;
   uint64_t frame_;
@@ -1481,12 +1450,10 @@ struct Frames {
   std::vector<Item> items, next;
   std::vector<std::string> texts, nextTexts;
   Roles roles;
-  BitmapVersions kept;
   Region region;
   std::vector<uint8_t> matched;  // for each item of the last frame, whether the next frame has it unchanged
   std::unordered_map<const DisplayObject*, uint32_t> where;  // the last frame's items by object, made when needed
   bool whole = true;  // the next frame is drawn whole (the buffer is new)
-  uint64_t frame = 0;
 
   // Notes in the region what differs between the last frame's items and the next's: the pixels of every item
   // that came, went or changed, before and after. Items found in both in the same order and unchanged are
@@ -1584,9 +1551,8 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_matrix_init_identity(&identity);
   frames.next.clear();
   frames.nextTexts.clear();
-  Collector(frames.next, frames.nextTexts, frames.roles, frames.kept, buffer, cover, ++frames.frame)
+  Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover)
       .children(stage, identity, Tint{});
-  frames.kept.endFrame(frames.frame);
   if (frames.whole) {
     frames.region.set(buffer);
   } else {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,22 @@ namespace {
 using flash::display::BitmapData;
 using flash::geom::Point;
 using flash::geom::Rectangle;
+
+// What is made from a bitmap's pixels is kept by its version: a bitmap made where a dead one lay, or
+// one written since, must never show a version seen before.
+TEST(BitmapDataTest, EveryChangeAndEveryNewBitmapBringsAVersionNotSeenBefore) {
+  std::set<uint64_t> seen;
+  for (int i = 0; i < 3; ++i) {
+    auto data = std::make_unique<BitmapData>(4, 4);  // freed each round: the next may take its place
+    EXPECT_TRUE(seen.insert(data->version()).second);
+    data->setPixel32(1, 1, 0xff00ff00);
+    EXPECT_TRUE(seen.insert(data->version()).second);
+    data->fillRect(Rectangle(0, 0, 2, 2), 0xff0000ff);
+    EXPECT_TRUE(seen.insert(data->version()).second);
+    data->pixels();
+    EXPECT_TRUE(seen.insert(data->version()).second);
+  }
+}
 
 TEST(BitmapDataTest, FillRectIsClippedToTheBitmap) {
   BitmapData bitmap(4, 3, true, 0x00000000);

@@ -1,6 +1,7 @@
 #include "flash/display/Bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -11,6 +12,11 @@
 #include "flash/errors/Error.h"
 
 namespace flash::display {
+
+uint64_t BitmapData::nextVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 BitmapData::BitmapData(int32_t width, int32_t height, bool transparent, uint32_t fillColor)
     : width_(width), height_(height), transparent_(transparent) {
@@ -38,7 +44,7 @@ void BitmapData::setPixel32(int32_t x, int32_t y, uint32_t argb) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   if (!transparent_) argb |= 0xff000000;
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = argb;
-  ++version_;
+  version_ = nextVersion();
 }
 
 namespace {
@@ -178,7 +184,7 @@ void mergeRow(const uint32_t* src, uint32_t* dst, size_t count, uint32_t sourceA
 void BitmapData::fillRect(const geom::Rectangle& r, uint32_t argb) {
   if (!transparent_) argb |= 0xff000000;
   const Span s = clip(r, width_, height_);
-  ++version_;
+  version_ = nextVersion();
   for (int32_t y = s.y0; y < s.y1; ++y) {
     std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + s.x0, std::max(0, s.x1 - s.x0), argb);
   }
@@ -190,7 +196,7 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
   // The rectangle's corner lands on the point, also when part of the rectangle lies outside the source.
   const int64_t dx = wholePixel(destPoint.x) - wholePixel(sourceRect.x);
   const int64_t dy = wholePixel(destPoint.y) - wholePixel(sourceRect.y);
-  ++version_;
+  version_ = nextVersion();
   // The source's rectangle, cut to what lands on this bitmap.
   const auto x0 = int32_t(std::max<int64_t>(s.x0, -dx)), x1 = int32_t(std::min<int64_t>(s.x1, width_ - dx));
   const auto y0 = int32_t(std::max<int64_t>(s.y0, -dy)), y1 = int32_t(std::min<int64_t>(s.y1, height_ - dy));
@@ -250,7 +256,7 @@ void BitmapData::draw(const DisplayObject& source, const geom::Matrix* matrix,
 void BitmapData::dispose() {
   pixels_.clear();
   width_ = height_ = 0;
-  ++version_;
+  version_ = nextVersion();
 }
 
 bool Bitmap::ownShapesContain(double lx, double ly) const {

@@ -56,19 +56,22 @@ class BitmapData : public Object {
   // The pixels to change: asking for them counts as a change. Write them before the next frame is
   // drawn, not through a reference kept for later.
   std::vector<uint32_t>& pixels() {
-    ++version_;
+    version_ = nextVersion();
     return pixels_;
   }
   const std::vector<uint32_t>& pixels() const { return pixels_; }
   // Moves on with every change of the pixels (each method that writes them, and pixels()), so that
-  // what is made from them (the renderer's copy) can be kept until they change.
+  // what is made from them (the renderer's copy) can be kept until they change. No two bitmaps of the
+  // program share a version, so a new bitmap made where a dead one lay is never taken for it.
   uint64_t version() const { return version_; }
 
  private:
   int32_t width_, height_;
   bool transparent_;
   std::vector<uint32_t> pixels_;
-  uint64_t version_ = 0;
+  uint64_t version_ = nextVersion();
+
+  static uint64_t nextVersion();
 };
 
 class Bitmap : public DisplayObject {
