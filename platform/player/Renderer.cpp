@@ -218,6 +218,10 @@ struct Clip {
     return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
   }
   bool overlaps(const Clip& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+  // The part of it inside the other; empty when they do not overlap.
+  Clip within(const Clip& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+  }
   bool operator==(const Clip&) const = default;
 };
 
@@ -437,7 +441,7 @@ bool pixelExact(const cairo_matrix_t& m) {
 class Painter {
  public:
   // With a cache, shapes come from its pictures where they can, but for the cover's: the background that
-  // stands for the clear must be drawn exactly.
+  // stands for the clear must be drawn exactly (its tiles are exact).
   // With a bitmap cache, the pixels of bitmaps are converted for cairo only when they change, and put down
   // as they are where they fall on whole pixels unscaled. With a tile cache, large shapes that stay where
   // they are come from its tiles.
@@ -496,7 +500,7 @@ class Painter {
   void drawContent(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
                    const movie::Box& box, bool plain, const cairo_matrix_t& matrix, const Tint& tint) {
     if (!shapes.empty() && !missesClip(box, matrix, clip_)) {
-      drawOwnShapes(shapes, &object == cover_ || !plain ? nullptr : &box, matrix, tint, role.bold);
+      drawOwnShapes(shapes, plain ? &box : nullptr, &object == cover_, matrix, tint, role.bold);
     }
     switch (role.kind) {
       case Role::Kind::Art: break;
@@ -522,8 +526,9 @@ class Painter {
     }
   }
 
-  // The object's own shapes (some inside), from a picture or drawn; drawn when there is no box.
-  void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box,
+  // The object's own shapes (some inside), from a picture or tiles, or drawn; drawn when there is no box.
+  // Those of the cover come only from tiles, which hold exactly what drawing them puts down.
+  void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
                      const cairo_matrix_t& matrix, const Tint& tint, bool bold);
 
   // Puts the picture down with its corner at (x, y) of the buffer, under the alpha (0 to 255), as cairo
@@ -885,19 +890,21 @@ class ShapeCache {
 };
 
 
-// Large shapes that stay where they are (a background, a trunk), kept in tiles of kTile x kTile pixels of
-// the buffer: a small change over them puts down the tiles it touches rather than having cairo outline and
-// fill all of them again for a few pixels. Each tile is drawn with the shapes' own matrix and tint, moved by
-// whole pixels, so it holds what drawing them would put there. Tiles are made only for shapes drawn in the
-// frame before under the same matrix and tint (what moves every frame, as in a scroll, is drawn anew), at
+// Large shapes that stay as they are (a background, a trunk), kept in tiles of kTile x kTile pixels laid from
+// the whole pixel of their position: a small change over them, or a scroll that brings more of them in, puts
+// down the tiles it touches rather than having cairo outline and fill all of them again for a few pixels.
+// Each tile is drawn with the shapes' own matrix and tint, moved by whole pixels, so it holds what drawing
+// them would put there. Tiles are made only for shapes drawn in the frame before under the same matrix and
+// tint, or moved since by whole pixels (what turns or moves by parts of a pixel every frame is drawn anew), at
 // most kMakeAtOnce in a frame (a draw that still lacks some is drawn anew); those unused for kIdleFrames
-// frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than kCapBytes.
+// frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than
+// their cap. A tile its shapes leave empty keeps no pixels.
 class TileCache {
  public:
   static constexpr int32_t kTile = 128;
-  static constexpr size_t kCapBytes = size_t(32) << 20;
   static constexpr uint64_t kIdleFrames = 300;  // a finger sweeping to and fro comes back to them
   static constexpr int kMakeAtOnce = 16;
+  static constexpr double kFar = 1 << 24;  // shapes placed farther are drawn anew
 
   using Placed = PlacedTile;
 
@@ -909,9 +916,17 @@ class TileCache {
     placed.clear();
     const Clip area = touched(box, matrix, clip);
     if (area.empty()) return true;
-    const Key key{&shapes, {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0}, wordsOf(tint)};
+    // The tiles are laid from the whole pixel of the shapes' position, so that shapes moved by whole pixels
+    // (a scroll) find the tiles made where they were.
+    const double originX = std::floor(matrix.x0), originY = std::floor(matrix.y0);
+    if (!(std::abs(originX) < kFar && std::abs(originY) < kFar)) return false;
+    const int32_t ox = int32_t(originX), oy = int32_t(originY);
+    const Key key{&shapes,
+                  {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0 - originX, matrix.y0 - originY},
+                  wordsOf(tint)};
     Entry& entry = entries_[key];
-    // Tiles are made for shapes drawn in the frame before under the same matrix: they stayed where they were.
+    // Tiles are made for shapes drawn in the frame before under the same matrix, or one moved by whole
+    // pixels: they stayed as they were.
     const bool still = (entry.met != 0 && entry.met + 1 == frame_) || entry.lastUsed != 0;
     entry.met = frame_;
     if (!still) return false;
@@ -920,26 +935,28 @@ class TileCache {
       forget(entry);
       entry.shapes = copyOf(shapes);
     }
-    for (int32_t ty = area.top / kTile; ty * kTile < area.bottom; ++ty) {
-      for (int32_t tx = area.left / kTile; tx * kTile < area.right; ++tx) {
-        std::unique_ptr<Picture>& tile = entry.tiles[uint32_t(ty) << 16 | uint32_t(tx)];
+    auto tileOf = [](int32_t pixel) { return pixel >= 0 ? pixel / kTile : -((kTile - 1 - pixel) / kTile); };
+    for (int32_t ty = tileOf(area.top - oy); oy + ty * kTile < area.bottom; ++ty) {
+      for (int32_t tx = tileOf(area.left - ox); ox + tx * kTile < area.right; ++tx) {
+        std::unique_ptr<Picture>& tile = entry.tiles[uint64_t(uint32_t(ty)) << 32 | uint32_t(tx)];
         if (!tile) {
           if (made_ >= kMakeAtOnce) return false;
-          if (bytes_ + kBytes > kCapBytes) shrink();
-          if (bytes_ + kBytes > kCapBytes) return false;  // everything kept is in use this frame
+          if (bytes_ + kBytes > capBytes_) shrink();
+          if (bytes_ + kBytes > capBytes_) return false;  // everything kept is in use this frame
           ++made_;
           auto made = std::make_unique<Picture>();
           made->width = made->height = kTile;
           cairo_matrix_t moved = matrix;
-          moved.x0 -= tx * kTile;
-          moved.y0 -= ty * kTile;
+          moved.x0 = key.matrix[4] - tx * kTile;
+          moved.y0 = key.matrix[5] - ty * kTile;
           if (!paint(*made, shapes, moved, tint, scratch)) return false;
+          if (made->runs.empty()) made->pixels.clear();  // nothing of them falls in it: nothing to keep
           made->pixels.shrink_to_fit();
           tile = std::move(made);
           bytes_ += tile->bytes();
         }
         tile->lastUsed = frame_;
-        placed.push_back({tile.get(), tx * kTile, ty * kTile});
+        placed.push_back({tile.get(), ox + tx * kTile, oy + ty * kTile});
       }
     }
     return true;
@@ -968,6 +985,10 @@ class TileCache {
 
   size_t bytes() const { return bytes_; }
 
+  // The most the tiles may take: what a scroll through art a few screens tall keeps of it grows with the
+  // screen. What is kept beyond a lowered cap goes once a tile is to be made.
+  void setCapBytes(size_t bytes) { capBytes_ = bytes; }
+
  private:
   static constexpr size_t kBytes = sizeof(Picture) + size_t(kTile) * kTile * sizeof(uint32_t);
 
@@ -992,7 +1013,7 @@ class TileCache {
   };
   struct Entry {
     std::vector<movie::Shape> shapes;  // what the tiles show, once they are made
-    std::unordered_map<uint32_t, std::unique_ptr<Picture>> tiles;  // by row << 16 | column
+    std::unordered_map<uint64_t, std::unique_ptr<Picture>> tiles;  // by row << 32 | column, from the origin
     uint64_t met = 0, lastUsed = 0;  // the frames
   };
 
@@ -1013,7 +1034,7 @@ class TileCache {
     }
     std::ranges::sort(old, {}, &std::pair<uint64_t, std::unique_ptr<Picture>*>::first);
     for (const auto& [lastUsed, tile] : old) {
-      if (bytes_ <= kCapBytes / 4 * 3) return;
+      if (bytes_ <= capBytes_ / 4 * 3) return;
       bytes_ -= (*tile)->bytes();
       tile->reset();
     }
@@ -1023,16 +1044,17 @@ class TileCache {
   size_t bytes_ = 0;
   uint64_t frame_ = 1;
   int made_ = 0;  // this frame
+  size_t capBytes_ = size_t(32) << 20;
 };
 
 namespace {
 
-void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box,
+void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
                             const cairo_matrix_t& matrix, const Tint& tint, bool bold) {
   int32_t x, y;
   double alpha;
   if (cache_ && box) {
-    if (const Picture* picture = cache_->find(shapes, matrix, tint, *box, scratch_, x, y, alpha)) {
+    if (const Picture* picture = cover ? nullptr : cache_->find(shapes, matrix, tint, *box, scratch_, x, y, alpha)) {
       putDown(*picture, x, y, uint32_t(alpha * 255 + 0.5));
       return;
     }
@@ -1184,12 +1206,26 @@ struct Item {
   bool cover = false, smoothing = false, bold = false;
   Clip pixels;
 
-  bool sameAs(const Item& o, const std::vector<std::string>& texts, const std::vector<std::string>& otherTexts) const {
-    return object == o.object && serial == o.serial && std::memcmp(matrix, o.matrix, sizeof matrix) == 0 &&
-           std::memcmp(&tint, &o.tint, sizeof tint) == 0 && shapes == o.shapes && shapesHash == o.shapesHash &&
-           data == o.data && version == o.version && std::memcmp(field, o.field, sizeof field) == 0 &&
-           colour == o.colour && align == o.align && cover == o.cover && smoothing == o.smoothing &&
-           bold == o.bold && pixels == o.pixels && (field[4] == 0 || texts[text] == otherTexts[o.text]);
+  // Whether the other item (of the last frame) draws the same as this one, moved by (dx, dy) whole pixels.
+  bool sameAs(const Item& o, const std::vector<std::string>& texts, const std::vector<std::string>& otherTexts,
+              int32_t dx = 0, int32_t dy = 0) const {
+    return object == o.object && serial == o.serial && sameLook(o) && movedBy(o, dx, dy) &&
+           (field[4] == 0 || texts[text] == otherTexts[o.text]);
+  }
+  // All but where it is and its text.
+  bool sameLook(const Item& o) const {
+    return std::memcmp(matrix, o.matrix, 4 * sizeof(double)) == 0 && std::memcmp(&tint, &o.tint, sizeof tint) == 0 &&
+           shapes == o.shapes && shapesHash == o.shapesHash && data == o.data && version == o.version &&
+           std::memcmp(field, o.field, sizeof field) == 0 && colour == o.colour && align == o.align &&
+           cover == o.cover && smoothing == o.smoothing && bold == o.bold;
+  }
+  // Whether the other item is this one's position less (dx, dy): exactly when that is no move at all (its
+  // pixels too), else within what rounding leaves of a whole-pixel move made through a few matrices (its
+  // pixels, cut at the buffer's edges, may then differ).
+  bool movedBy(const Item& o, int32_t dx, int32_t dy) const {
+    if (dx == 0 && dy == 0) return std::memcmp(matrix + 4, o.matrix + 4, 2 * sizeof(double)) == 0 && pixels == o.pixels;
+    auto near = [](double a, double b) { return std::abs(a - b) <= 1e-7 * std::max(1.0, std::abs(a)); };
+    return near(matrix[4], o.matrix[4] + dx) && near(matrix[5], o.matrix[5] + dy);
   }
 };
 
@@ -1328,6 +1364,7 @@ class Region {
   }
   const std::vector<Clip>& rects() const { return rects_; }
   void clear() { rects_.clear(); }
+  void assign(std::vector<Clip> rects) { rects_ = std::move(rects); }
   void set(const Clip& whole) { rects_.assign(1, whole); }
 
  private:
@@ -1454,28 +1491,58 @@ struct Frames {
   std::vector<uint8_t> matched;  // for each item of the last frame, whether the next frame has it unchanged
   std::unordered_map<const DisplayObject*, uint32_t> where;  // the last frame's items by object, made when needed
   bool whole = true;  // the next frame is drawn whole (the buffer is new)
+  // The whole pixels the last frame's content is moved by before the next frame draws on it: a scroll
+  // moves most of what is drawn by the same whole pixels, and moving the buffer leaves to draw only
+  // what scrolled in, what moved otherwise and what changed.
+  int32_t dx = 0, dy = 0;
 
-  // Notes in the region what differs between the last frame's items and the next's: the pixels of every item
-  // that came, went or changed, before and after. Items found in both in the same order and unchanged are
-  // drawn as they were; any other order counts as a change of those moved.
+  // Notes in the region what the next frame draws anew, and the move it starts with, if any.
   void compare(const Clip& buffer) {
+    dx = dy = 0;
+    where.clear();
+    differences(buffer, 0, 0);
+    const int64_t still = region.area();
+    if (still * 4 >= buffer.area()) {
+      // Much changed: if most of it moved by the same whole pixels, the move may leave less to draw. Moving
+      // the buffer costs about what drawing an eighth of it anew does.
+      const auto [mx, my] = commonMove(buffer);
+      if (mx != 0 || my != 0) {
+        std::vector<Clip> unmoved = region.rects();
+        differences(buffer, mx, my);
+        if (region.area() + buffer.area() / 8 < still) {
+          dx = mx;
+          dy = my;
+        } else {
+          region.assign(unmoved);
+        }
+      }
+    }
+    // Most of the buffer: drawn whole.
+    if (dx == 0 && dy == 0 && region.area() * 5 > buffer.area() * 3) region.set(buffer);
+  }
+
+ private:
+  // The index of the object's item in the last frame, if it has one at or after `from`, not far on.
+  size_t find(const DisplayObject* object, size_t from) {
+    if (from < items.size() && items[from].object == object) return from;
+    if (where.empty()) {
+      for (size_t i = 0; i < items.size(); ++i) where.emplace(items[i].object, uint32_t(i));
+    }
+    const auto it = where.find(object);
+    return it != where.end() && it->second >= from && it->second - from <= 16 ? it->second : items.size();
+  }
+
+  // Notes in the region what differs between the last frame's items, moved by (byX, byY), and the next's: the
+  // pixels of every item that came, went or changed, before (where the move put them) and after, and with
+  // a move what it brings into the buffer. Items found in both in the same order and unchanged are drawn as
+  // they were; any other order counts as a change of those moved.
+  void differences(const Clip& buffer, int32_t byX, int32_t byY) {
     region.clear();
     matched.assign(items.size(), 0);
-    where.clear();
     size_t cursor = 0;
     for (const Item& item : next) {
-      size_t found = items.size();
-      if (cursor < items.size() && items[cursor].object == item.object) {
-        found = cursor;
-      } else {
-        if (where.empty()) {
-          for (size_t i = 0; i < items.size(); ++i) where.emplace(items[i].object, uint32_t(i));
-        }
-        const auto it = where.find(item.object);
-        // Found a little further on: those passed over count as moved.
-        if (it != where.end() && it->second >= cursor && it->second - cursor <= 16) found = it->second;
-      }
-      if (found < items.size() && items[found].sameAs(item, texts, nextTexts)) {
+      const size_t found = find(item.object, cursor);
+      if (found < items.size() && item.sameAs(items[found], nextTexts, texts, byX, byY)) {
         matched[found] = 1;
         cursor = found + 1;
         continue;
@@ -1484,12 +1551,73 @@ struct Frames {
       if (found < items.size()) cursor = found + 1;
     }
     for (size_t i = 0; i < items.size(); ++i) {
-      if (!matched[i]) region.add(items[i].pixels);
+      if (matched[i]) continue;
+      const Clip& p = items[i].pixels;
+      region.add(Clip{p.left + byX, p.top + byY, p.right + byX, p.bottom + byY}.within(buffer));
     }
-    // Most of the buffer: drawn whole.
-    if (region.area() * 5 > buffer.area() * 3) region.set(buffer);
+    if (byY != 0) {
+      region.add(byY > 0 ? Clip{0, 0, buffer.right, byY} : Clip{0, buffer.bottom + byY, buffer.right, buffer.bottom});
+    }
+    if (byX != 0) {
+      region.add(byX > 0 ? Clip{0, 0, byX, buffer.bottom} : Clip{buffer.right + byX, 0, buffer.right, buffer.bottom});
+    }
+  }
+
+  // The whole-pixel move shared by the most pixels among the items that moved and did not change
+  // otherwise, if any.
+  std::pair<int32_t, int32_t> commonMove(const Clip& buffer) {
+    struct Move {
+      int32_t dx, dy;
+      int64_t pixels;
+    };
+    std::vector<Move> moves;
+    size_t cursor = 0;
+    for (const Item& item : next) {
+      const size_t found = find(item.object, cursor);
+      if (found == items.size()) continue;
+      cursor = found + 1;
+      const Item& was = items[found];
+      if (was.serial != item.serial || !item.sameLook(was)) continue;
+      const double mx = std::round(item.matrix[4] - was.matrix[4]), my = std::round(item.matrix[5] - was.matrix[5]);
+      if ((mx == 0 && my == 0) || !(std::abs(mx) < buffer.right && std::abs(my) < buffer.bottom)) continue;
+      if (!item.movedBy(was, int32_t(mx), int32_t(my))) continue;
+      const auto move = std::ranges::find_if(moves, [&](const Move& m) { return m.dx == mx && m.dy == my; });
+      if (move != moves.end()) {
+        move->pixels += item.pixels.area();
+      } else if (moves.size() < 8) {
+        moves.push_back({int32_t(mx), int32_t(my), item.pixels.area()});
+      }
+    }
+    const auto most = std::ranges::max_element(moves, {}, &Move::pixels);
+    return most == moves.end() ? std::pair{0, 0} : std::pair{most->dx, most->dy};
   }
 };
+
+namespace {
+
+// Moves the surface's pixels by (dx, dy); those moved in from beyond its edges are left as they were.
+void movePixels(cairo_surface_t* surface, int32_t dx, int32_t dy) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int32_t stride = cairo_image_surface_get_stride(surface);
+  const int32_t width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int32_t from = std::max(0, dx), to = std::min(width, width + dx);  // the columns written
+  if (to > from && std::abs(dy) < height) {
+    auto moveRow = [&](int32_t y) {
+      std::memmove(data + ptrdiff_t(y) * stride + ptrdiff_t(from) * 4,
+                   data + ptrdiff_t(y - dy) * stride + ptrdiff_t(from - dx) * 4, size_t(to - from) * 4);
+    };
+    // Rows are taken before they are written over.
+    if (dy > 0) {
+      for (int32_t y = height - 1; y >= dy; --y) moveRow(y);
+    } else {
+      for (int32_t y = 0; y < height + dy; ++y) moveRow(y);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+}  // namespace
 
 Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
     : run_(run),
@@ -1540,6 +1668,7 @@ void Renderer::resize(int32_t width, int32_t height) {
   width_ = width;
   height_ = height;
   frames_->whole = true;  // a new buffer holds nothing yet
+  tiles_->setCapBytes((size_t(32) << 20) + size_t(width) * size_t(height) * sizeof(uint32_t) * 2);
 }
 
 void Renderer::render(const flash::display::Stage& stage) {
@@ -1559,6 +1688,10 @@ void Renderer::render(const flash::display::Stage& stage) {
     frames.compare(buffer);
   }
   frames.whole = false;
+  if (frames.dx != 0 || frames.dy != 0) {
+    movePixels(surface_, frames.dx, frames.dy);
+    changed_ = {0, 0, width_, height_};
+  }
 
   // Each rectangle that changed: cleared to the stage's colour (or to the background) and everything over it
   // drawn, within it.

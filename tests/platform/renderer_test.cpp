@@ -869,6 +869,51 @@ TEST_F(RendererTest, LargeStillShapesUnderWhatMovesLookLikeFreshOnes) {
   }
 }
 
+// A page scrolled by whole pixels moves what the buffer holds and draws only what scrolls in, what stays
+// where it was over it, and what changed besides: each frame still looks as drawn whole.
+TEST_F(RendererTest, AScrolledPageLooksAsDrawnWhole) {
+  struct Step {
+    const char* what;
+    double dx, dy;  // the page's move
+    std::function<void()> also;
+  };
+  std::shared_ptr<DisplayObject> disc, square, framed;
+  std::shared_ptr<Sprite> page;
+  const std::vector<Step> steps = {
+      {"down", 0, 7, [] {}},
+      {"down again, a child moving on its own", 0, 9, [&] { disc->setX(disc->x() + 3); }},
+      {"up, a child re-tinted", 0, -5, [&] { square->setColorTransform({0, 0, 1, 1, 0, 0, 0, 0}); }},
+      {"across and down, a child taken away", 4, 3, [&] { page->removeChild(framed); }},
+      {"up and back, a child put back under the others", -6, -11, [&] { page->addChildAt(framed, 1); }},
+      {"at rest", 0, 0, [] {}},
+      {"by part of a pixel", 0, 2.5, [] {}},
+      {"by whole pixels from there", 0, -4, [] {}},
+      {"further than the buffer", 0, 130, [] {}},
+      {"back", 0, -130, [&] { disc->setVisible(false); }},
+  };
+  for (const bool covered : {false, true}) {
+    renderer.emplace(player->runtime(), 100, 100);
+    page = sprite(0, 0);
+    if (covered) place("t.Back", 0, 0, page.get())->setScaleY(3);  // (covers the buffer as the page starts)
+    place("t.Big", -120.3, -60.6, page.get());
+    framed = place("t.Framed", 30, 20, page.get());
+    disc = place("t.Disc", 10, 50.5, page.get());
+    square = place("t.Square", 60, 70, page.get());
+    auto overlay = place("t.Vee", 55, 10);  // over the page, staying where it is
+    renderer->render(stage());
+    for (const Step& step : steps) {
+      page->setX(page->x() + step.dx);
+      page->setY(page->y() + step.dy);
+      step.also();
+      renderer->render(stage());
+      const Difference d = differenceFromFresh();
+      EXPECT_LE(d.worst, kEdgeTolerance) << (covered ? "covered, " : "") << step.what << ", at " << d.x << "," << d.y;
+    }
+    stage().removeChild(page);
+    stage().removeChild(overlay);
+  }
+}
+
 TEST_F(RendererTest, LargeShapesMovingEveryFrameKeepNoTiles) {
   auto big = place("t.Big", -120, -60);
   for (int frame = 1; frame <= 10; ++frame) {
