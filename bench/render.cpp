@@ -102,8 +102,19 @@ void BM_RenderUnchangedBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderUnchangedBitmap)->Unit(benchmark::kMillisecond);
 
-// The crowd in one sprite, drawn whole every frame: the sprite moves a pixel to and fro, so every shape is
-// drawn anew (from its kept picture) into the whole buffer. What BitmapData.draw of the crowd compares with.
+// Moves every other child of the container by `step` pixels across and the rest the other way: no move is
+// shared by most of what is drawn (as in a scroll, which moves the buffer instead), so all is drawn anew.
+void moveApart(const flash::display::DisplayObjectContainer& container, double step) {
+  bool even = true;
+  for (const auto& child : container.children()) {
+    child->setX(child->x() + (even ? step : -step));
+    even = !even;
+  }
+}
+
+// The crowd in one sprite, drawn whole every frame: half its shapes move a pixel to and fro and the other
+// half fro and to, so every shape is drawn anew (from its kept picture) into the whole buffer. What
+// BitmapData.draw of the crowd compares with.
 void BM_RenderFiveThousandShapesWhole(benchmark::State& state) {
   player::Player player(crowdLibrary(), {.width = 1024, .height = 768});
   auto crowd = flash::create<flash::display::Sprite>();
@@ -112,7 +123,9 @@ void BM_RenderFiveThousandShapesWhole(benchmark::State& state) {
   player::Renderer renderer(player.runtime(), 1024, 768);
   int frame = 0;
   for (auto _ : state) {
-    crowd->setX(frame++ % 2);
+    state.PauseTiming();
+    moveApart(*crowd, frame++ % 2 == 0 ? 1 : -1);
+    state.ResumeTiming();
     renderer.render(player.stage());
   }
   state.counters["objects"] = 5000;
@@ -140,7 +153,7 @@ BENCHMARK(BM_DrawFiveThousandShapesIntoBitmap)->Unit(benchmark::kMillisecond);
 
 // 5,000 Bitmaps of 32 x 32 (a disc on a transparent square, as a game's sprites are), with /5000 pixels of
 // their own or /50 sharing 50 bitmaps' pixels, at whole pixels over the stage; every frame each moves a
-// pixel to and fro, so all are drawn.
+// pixel to and fro, every other one the other way, so all are drawn.
 void BM_RenderFiveThousandSmallBitmaps(benchmark::State& state) {
   player::Player player(crowdLibrary(), {.width = 1024, .height = 768});
   std::vector<std::shared_ptr<flash::display::Bitmap>> bitmaps;
@@ -173,8 +186,7 @@ void BM_RenderFiveThousandSmallBitmaps(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double step = frame++ % 2 == 0 ? 1 : -1;
-    for (const auto& bitmap : bitmaps) bitmap->setX(bitmap->x() + step);
+    moveApart(player.stage(), frame++ % 2 == 0 ? 1 : -1);
     state.ResumeTiming();
     renderer.render(player.stage());
   }

@@ -10,13 +10,17 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -328,62 +332,168 @@ void findRuns(Picture& picture) {
 
 }  // namespace
 
+// Threads that put pictures down beside the drawing thread, each in a band of the buffer's rows of its own:
+// a frame of many pictures (a crowd of sprites, a scroll's tiles) is mostly waiting on the buffer's memory,
+// which several cores wait on side by side. Started the first time they are asked for.
+class Bands {
+ public:
+  static constexpr int64_t kWorthFrom = 1 << 18;  // pixels: fewer are put down by the drawing thread alone
+  static constexpr int32_t kLeastRows = 64;       // rows of the clip: fewer are not split
+
+  ~Bands() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  // The bands a job is split into: the helpers' and the drawing thread's.
+  static int32_t count() { return int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+
+  // Runs work(band) for each band in [0, count) on the helpers and this thread; returns once all are done.
+  void run(int32_t count, const std::function<void(int32_t)>& work) {
+    start(count - 1);
+    {
+      const std::lock_guard lock(mutex_);
+      work_ = &work;
+      next_ = 0;
+      count_ = count;
+      left_ = count;
+      ++job_;
+    }
+    wake_.notify_all();
+    std::unique_lock lock = take();
+    done_.wait(lock, [this] { return left_ == 0; });
+    work_ = nullptr;
+    count_ = 0;
+  }
+
+ private:
+  void start(int32_t helpers) {
+    while (int32_t(threads_.size()) < helpers) {
+      threads_.emplace_back([this] {
+        uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+          wake_.wait(lock, [&] { return stop_ || job_ != seen; });
+          if (stop_) return;
+          seen = job_;
+          lock.unlock();
+          lock = take();
+        }
+      });
+    }
+  }
+
+  // Does bands of the job until none is left to start, and returns holding the lock.
+  std::unique_lock<std::mutex> take() {
+    std::unique_lock lock(mutex_);
+    while (next_ < count_) {
+      const int32_t band = next_++;
+      const std::function<void(int32_t)>& work = *work_;
+      lock.unlock();
+      work(band);
+      lock.lock();
+      if (--left_ == 0) done_.notify_all();
+    }
+    return lock;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int32_t)>* work_ = nullptr;
+  int32_t next_ = 0, count_ = 0, left_ = 0;
+  uint64_t job_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
 // The pixels of the bitmaps a frame drew, as cairo takes them, each kept while its bitmap is drawn again
-// unchanged and under the same tint: converting a large bitmap's pixels costs far more than putting them
+// unchanged under that tint: converting a large bitmap's pixels costs far more than putting them
 // down. What a frame did not draw is given back after it.
 class BitmapCache {
  public:
   // The bitmap's pixels under the tint, with their runs, converted now unless an earlier frame did.
-  const Picture& pictureOf(const std::shared_ptr<const flash::display::BitmapData>& data, const Tint& tint) {
-    Entry& entry = entries_[data.get()];
-    entry.lastUsed = frame_;
+  const Picture& pictureOf(const flash::display::BitmapData& data, const Tint& tint) {
+    std::vector<std::unique_ptr<Tinted>>& tinted = entries_[&data];
     const std::array<double, 8> words = wordsOf(tint);
+    auto it = std::ranges::find_if(tinted, [&](const auto& t) { return t->tint == words; });
+    if (it == tinted.end()) {
+      it = tinted.insert(tinted.end(), std::make_unique<Tinted>());
+      (*it)->tint = words;
+    }
+    Tinted& entry = **it;
+    entry.lastUsed = frame_;
     // (A bitmap made where a dead one lay has a version of its own: no two bitmaps share one.)
-    if (entry.version != data->version() || entry.tint != words) {
+    if (!entry.converted || entry.version != data.version()) {
       Picture& picture = entry.picture;
-      convertPixels(*data, tint, picture.pixels);
-      picture.width = data->width();
-      picture.height = data->height();
+      convertPixels(data, tint, picture.pixels);
+      picture.width = data.width();
+      picture.height = data.height();
       findRuns(picture);
-      entry.version = data->version();
-      entry.tint = words;
+      entry.version = data.version();
+      entry.converted = true;
     }
     return entry.picture;
   }
 
-  // Keeps what is kept of the bitmap through this frame though it is not drawn (it is still on the buffer).
-  void keep(const void* data) {
-    if (const auto it = entries_.find(static_cast<const flash::display::BitmapData*>(data)); it != entries_.end()) {
-      it->second.lastUsed = frame_;
-    }
+  // Whether what is kept of the bitmap shows its pixels as they are, under the tint.
+  bool current(const flash::display::BitmapData& data, const Tint& tint) {
+    const Tinted* entry = find(&data, tint);
+    return entry && entry->converted && entry->version == data.version();
+  }
+
+  // Keeps what is kept of the bitmap under the tint through this frame though it is not drawn (it is still on
+  // the buffer).
+  void keep(const flash::display::BitmapData* data, const Tint& tint) {
+    if (Tinted* entry = find(data, tint)) entry->lastUsed = frame_;
   }
 
   // After each frame.
   void endFrame() {
-    std::erase_if(entries_, [this](const auto& entry) { return entry.second.lastUsed != frame_; });
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      std::erase_if(it->second, [this](const auto& t) { return t->lastUsed != frame_; });
+      it = it->second.empty() ? entries_.erase(it) : std::next(it);
+    }
     ++frame_;
   }
 
   size_t bytes() const {
     size_t bytes = 0;
-    for (const auto& [data, entry] : entries_) bytes += sizeof(Entry) + entry.picture.bytes();
+    for (const auto& [data, tinted] : entries_) {
+      for (const auto& t : tinted) bytes += sizeof(Tinted) + t->picture.bytes();
+    }
     return bytes;
   }
 
  private:
-  struct Entry {
-    uint64_t version = 0;
+  // The pixels under one tint (most bitmaps are drawn under one; a few under two or three).
+  struct Tinted {
     std::array<double, 8> tint{};  // wordsOf() the tint
-    Picture picture;
+    uint64_t version = 0;
+    bool converted = false;
+    Picture picture;  // (its address stays while it is kept: pictures waiting to be put down point at it)
     uint64_t lastUsed = 0;  // the frame
   };
-  std::unordered_map<const flash::display::BitmapData*, Entry> entries_;
+
+  Tinted* find(const flash::display::BitmapData* data, const Tint& tint) {
+    const auto it = entries_.find(data);
+    if (it == entries_.end()) return nullptr;
+    const std::array<double, 8> words = wordsOf(tint);
+    const auto t = std::ranges::find_if(it->second, [&](const auto& e) { return e->tint == words; });
+    return t == it->second.end() ? nullptr : t->get();
+  }
+
+  std::unordered_map<const flash::display::BitmapData*, std::vector<std::unique_ptr<Tinted>>> entries_;
   uint64_t frame_ = 0;
 };
 
 class ShapeCache;
 class TileCache;
 struct Frames;
+struct Item;
 
 namespace {
 
@@ -447,7 +557,7 @@ class Painter {
   // they are come from its tiles.
   Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
           ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr, BitmapCache* bitmaps = nullptr,
-          TileCache* tiles = nullptr)
+          TileCache* tiles = nullptr, Bands* bands = nullptr)
       : cr_(cr),
         clip_{0, 0, width, height},
         scratch_(scratch),
@@ -455,7 +565,8 @@ class Painter {
         cache_(cache),
         cover_(cover),
         bitmaps_(bitmaps),
-        tiles_(tiles) {
+        tiles_(tiles),
+        bands_(bands) {
     if (cache_) {
       target_ = cairo_get_target(cr_);
       buffer_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target_));
@@ -467,7 +578,10 @@ class Painter {
   void finish() { toCairo(); }
 
   // Draws only what touches the clip, and puts pictures down only within it (cairo is given its own clip).
-  void setClip(const Clip& clip) { clip_ = clip; }
+  void setClip(const Clip& clip) {
+    flush();
+    clip_ = clip;
+  }
 
   // Draws the object (ignoring its own visibility) and its descendants under the matrix and tint,
   // which already include the object's own.
@@ -485,6 +599,9 @@ class Painter {
               [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool plain,
                      const cairo_matrix_t& m, const Tint& t) { drawContent(child, role, shapes, box, plain, m, t); });
   }
+
+  // Draws the items that touch the clip, as drawing the objects they were listed from would.
+  void drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts);
 
   // The shapes as they are, under the matrix and tint.
   void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
@@ -507,9 +624,8 @@ class Painter {
       case Role::Kind::Field: {
         const auto& field = static_cast<const flash::text::TextField&>(object);
         if (missesClip(fieldArea(field, matrix), matrix, clip_)) break;
-        cairo_set_matrix(cr_, &matrix);
-        drawText(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(), field.textSize(),
-                 alignOf(field.align()), tint.apply(0xff000000 | field.textColor()), false);
+        drawField(field.text(), {field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(), field.textSize()},
+                  alignOf(field.align()), field.textColor(), matrix, tint);
         break;
       }
       case Role::Kind::Bitmap: {
@@ -517,7 +633,7 @@ class Painter {
         const std::shared_ptr<const flash::display::BitmapData> data =
             static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
         if (!data || missesClip(bitmapArea(*data, matrix), matrix, clip_)) break;
-        drawBitmap(data, static_cast<const flash::display::Bitmap&>(object).smoothing(), matrix, tint);
+        drawBitmap(*data, static_cast<const flash::display::Bitmap&>(object).smoothing(), matrix, tint);
         break;
       }
       case Role::Kind::Container:
@@ -532,8 +648,15 @@ class Painter {
                      const cairo_matrix_t& matrix, const Tint& tint, bool bold);
 
   // Puts the picture down with its corner at (x, y) of the buffer, under the alpha (0 to 255), as cairo
-  // would put it down over what is there.
-  void putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha);
+  // would put it down over what is there: with those before it, before anything is drawn with cairo.
+  void putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha) {
+    const Clip within = Clip{x, y, x + picture.width, y + picture.height}.within(clip_);
+    if (alpha == 0 || within.empty()) return;
+    pending_.push_back({&picture, x, y, alpha});
+    pendingPixels_ += within.area();
+  }
+  // Puts the pictures waiting down, in bands side by side when they are many.
+  void flush();
 
   // Between drawing with cairo and writing the buffer's pixels directly, cairo is told.
   void toPixels() {
@@ -542,6 +665,7 @@ class Painter {
     direct_ = true;
   }
   void toCairo() {
+    flush();
     if (!direct_) return;
     cairo_surface_mark_dirty(target_);
     direct_ = false;
@@ -596,6 +720,13 @@ class Painter {
     cairo_close_path(cr_);
   }
 
+  // A text field's text in its box (x, y, width, height) at its size, in its colour (0xRRGGBB).
+  void drawField(std::string_view text, const std::array<double, 5>& box, movie::Align align, uint32_t colour,
+                 const cairo_matrix_t& matrix, const Tint& tint) {
+    cairo_set_matrix(cr_, &matrix);
+    drawText(text, box[0], box[1], box[2], box[3], box[4], align, tint.apply(0xff000000 | colour), false);
+  }
+
   // The lines of the text (split at line breaks) centred in the box's height, each aligned in its width.
   void drawText(std::string_view text, double x, double y, double w, double h, double size, movie::Align align,
                 uint32_t argb, bool bold) {
@@ -634,13 +765,14 @@ class Painter {
     }
   }
 
-  void drawBitmap(const std::shared_ptr<const flash::display::BitmapData>& bitmap, bool smoothing,
-                  const cairo_matrix_t& matrix, const Tint& tint) {
-    const flash::display::BitmapData& data = *bitmap;
+  void drawBitmap(const flash::display::BitmapData& data, bool smoothing, const cairo_matrix_t& matrix,
+                  const Tint& tint) {
     if (data.pixels().empty()) return;  // disposed
     const std::vector<uint32_t>* converted = &scratch_;
     if (bitmaps_) {
-      const Picture& picture = bitmaps_->pictureOf(bitmap, tint);
+      // (Pictures waiting may show these pixels as they are: they go down before the pixels change.)
+      if (!bitmaps_->current(data, tint)) flush();
+      const Picture& picture = bitmaps_->pictureOf(data, tint);
       // On whole pixels, unscaled, cairo puts each pixel down as it is, smoothed or not: so do we.
       if (buffer_ && pixelExact(matrix)) return putDown(picture, int32_t(matrix.x0), int32_t(matrix.y0), 255);
       converted = &picture.pixels;
@@ -675,6 +807,15 @@ class Painter {
   int32_t stride_ = 0;  // in pixels
   bool direct_ = false;
   Roles roles_;
+  // The pictures to put down before anything else is drawn, and how many pixels they hold.
+  struct Pending {
+    const Picture* picture;
+    int32_t x, y;
+    uint32_t alpha;
+  };
+  std::vector<Pending> pending_;
+  int64_t pendingPixels_ = 0;
+  Bands* bands_;
 };
 
 // Draws the shapes under the matrix and tint into the picture's pixels (of its size, transparent before) and
@@ -1110,9 +1251,10 @@ void blendOver(const uint32_t* source, uint32_t* target, int32_t count) {
   for (; i < count; ++i) target[i] = source[i] + times(target[i], 255 - (source[i] >> 24));
 }
 
-void Painter::putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha) {
-  if (alpha == 0 || clip_.empty()) return;
-  toPixels();
+// Puts the picture down with its corner at (x, y) of the buffer (`stride` pixels a row), within the clip,
+// under the alpha (0 to 255), as cairo would put it down over what is there.
+void putDownWithin(const Picture& picture, int32_t x, int32_t y, uint32_t alpha, uint32_t* buffer, int32_t stride,
+                   const Clip& clip) {
   // The buffer's pixels under a run a few runs on (a row or so further down, a page away) are asked for
   // ahead: waiting for them is much of the time.
   constexpr size_t kAhead = 16;
@@ -1120,18 +1262,18 @@ void Painter::putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alp
   for (size_t r = 0; r < runs.size(); ++r) {
     if (r + kAhead < runs.size()) {
       const Picture::Run& next = runs[r + kAhead];
-      const int32_t row = std::clamp(y + next.y, clip_.top, clip_.bottom - 1);
-      const uint32_t* line = buffer_ + ptrdiff_t(row) * stride_;
-      __builtin_prefetch(line + std::clamp(x + next.x, clip_.left, clip_.right - 1), 1);
-      __builtin_prefetch(line + std::clamp(x + next.x + next.length - 1, clip_.left, clip_.right - 1), 1);
+      const int32_t row = std::clamp(y + next.y, clip.top, clip.bottom - 1);
+      const uint32_t* line = buffer + ptrdiff_t(row) * stride;
+      __builtin_prefetch(line + std::clamp(x + next.x, clip.left, clip.right - 1), 1);
+      __builtin_prefetch(line + std::clamp(x + next.x + next.length - 1, clip.left, clip.right - 1), 1);
     }
     const Picture::Run& run = runs[r];
     const int32_t row = y + run.y;
-    if (row < clip_.top || row >= clip_.bottom) continue;
-    const int32_t from = std::max(x + run.x, clip_.left), to = std::min(x + run.x + run.length, clip_.right);
+    if (row < clip.top || row >= clip.bottom) continue;
+    const int32_t from = std::max(x + run.x, clip.left), to = std::min(x + run.x + run.length, clip.right);
     if (from >= to) continue;
     const uint32_t* source = picture.pixels.data() + ptrdiff_t(run.y) * picture.width + (from - x);
-    uint32_t* target = buffer_ + ptrdiff_t(row) * stride_ + from;
+    uint32_t* target = buffer + ptrdiff_t(row) * stride + from;
     if (alpha == 255) {
       if (run.opaque) {
         std::copy(source, source + (to - from), target);
@@ -1145,6 +1287,29 @@ void Painter::putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alp
       target[i] = s + times(target[i], 255 - (s >> 24));
     }
   }
+}
+
+void Painter::flush() {
+  if (pending_.empty()) return;
+  toPixels();
+  auto putDownAll = [this](const Clip& within) {
+    for (const Pending& p : pending_) {
+      if (p.y >= within.bottom || p.y + p.picture->height <= within.top) continue;
+      putDownWithin(*p.picture, p.x, p.y, p.alpha, buffer_, stride_, within);
+    }
+  };
+  if (bands_ && pendingPixels_ >= Bands::kWorthFrom && clip_.bottom - clip_.top >= Bands::kLeastRows) {
+    // Each band of the clip's rows has all the pictures put down in it, in their order, by a thread of its
+    // own: every pixel comes out as drawn in one pass.
+    const int32_t count = Bands::count(), height = clip_.bottom - clip_.top;
+    bands_->run(count, [&](int32_t band) {
+      putDownAll({clip_.left, clip_.top + height * band / count, clip_.right, clip_.top + height * (band + 1) / count});
+    });
+  } else {
+    putDownAll(clip_);
+  }
+  pending_.clear();
+  pendingPixels_ = 0;
 }
 
 // The object whose first shape, drawn first, is an opaque rectangle over every pixel of the buffer, if any:
@@ -1192,14 +1357,17 @@ struct Item {
   uint64_t serial = 0;
   double matrix[6] = {};
   Tint tint;
-  // The own shapes: their list and the shapes in it.
-  const void* shapes = nullptr;
+  // The own shapes: their list and the shapes in it, their box under the matrix without its translation,
+  // and whether they are plain (no text: they may come from a picture).
+  const std::vector<const movie::Shape*>* shapes = nullptr;
   uint64_t shapesHash = 0;
+  movie::Box box;
+  bool plain = true;
   // A bitmap: its data and the version of its pixels.
-  const void* data = nullptr;
+  const flash::display::BitmapData* data = nullptr;
   uint64_t version = 0;
   // A text field: its box, size, colour and alignment; its text is texts[text].
-  double field[5] = {};
+  std::array<double, 5> field = {};
   uint32_t colour = 0;
   uint32_t text = 0;
   movie::Align align = movie::Align::Center;
@@ -1216,7 +1384,7 @@ struct Item {
   bool sameLook(const Item& o) const {
     return std::memcmp(matrix, o.matrix, 4 * sizeof(double)) == 0 && std::memcmp(&tint, &o.tint, sizeof tint) == 0 &&
            shapes == o.shapes && shapesHash == o.shapesHash && data == o.data && version == o.version &&
-           std::memcmp(field, o.field, sizeof field) == 0 && colour == o.colour && align == o.align &&
+           std::memcmp(field.data(), o.field.data(), sizeof field) == 0 && colour == o.colour && align == o.align &&
            cover == o.cover && smoothing == o.smoothing && bold == o.bold;
   }
   // Whether the other item is this one's position less (dx, dy): exactly when that is no move at all (its
@@ -1231,6 +1399,23 @@ struct Item {
 
 namespace {
 
+void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts) {
+  for (const Item& item : items) {
+    if (!item.pixels.overlaps(clip_)) continue;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
+                      item.matrix[5]);
+    if (item.shapes && !missesClip(item.box, m, clip_)) {
+      drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold);
+    }
+    if (item.data) {
+      drawBitmap(*item.data, item.smoothing, m, item.tint);
+    } else if (item.field[4] != 0) {
+      drawField(texts[item.text], item.field, item.align, item.colour, m, item.tint);
+    }
+  }
+}
+
 // Lists, in drawing order, the items of a container's descendants under the matrix and tint, as
 // Painter::drawChildren would draw them into the whole buffer.
 class Collector {
@@ -1242,19 +1427,21 @@ class Collector {
   void children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                 const Tint& tint) {
     eachShown(container, matrix, tint, buffer_, roles_,
-              [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool,
-                     const cairo_matrix_t& m, const Tint& t) { content(child, role, shapes, box, m, t); });
+              [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool plain,
+                     const cairo_matrix_t& m, const Tint& t) { content(child, role, shapes, box, plain, m, t); });
   }
 
  private:
   void content(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
-               const movie::Box& box, const cairo_matrix_t& m, const Tint& tint) {
+               const movie::Box& box, bool plain, const cairo_matrix_t& m, const Tint& tint) {
     Item item;
     Clip pixels;
     auto add = [&](const movie::Box& area) { join(pixels, area, m, buffer_); };
     if (!shapes.empty()) {
       add(box);
       item.shapes = &shapes;
+      item.box = box;
+      item.plain = plain;
       uint64_t h = shapes.size();
       for (const movie::Shape* shape : shapes) h = (h ^ std::bit_cast<uintptr_t>(shape)) * 0x9e3779b97f4a7c15u;
       item.shapesHash = h;
@@ -1564,16 +1751,22 @@ struct Frames {
   }
 
   // The whole-pixel move shared by the most pixels among the items that moved and did not change
-  // otherwise, if any.
+  // otherwise, if it is most of the pixels of the items that changed (as in a scroll).
   std::pair<int32_t, int32_t> commonMove(const Clip& buffer) {
     struct Move {
       int32_t dx, dy;
       int64_t pixels;
     };
     std::vector<Move> moves;
+    int64_t changed = 0;  // the pixels of the items that changed
     size_t cursor = 0;
     for (const Item& item : next) {
       const size_t found = find(item.object, cursor);
+      if (found < items.size() && matched[found]) {
+        cursor = found + 1;
+        continue;
+      }
+      changed += item.pixels.area();
       if (found == items.size()) continue;
       cursor = found + 1;
       const Item& was = items[found];
@@ -1589,7 +1782,8 @@ struct Frames {
       }
     }
     const auto most = std::ranges::max_element(moves, {}, &Move::pixels);
-    return most == moves.end() ? std::pair{0, 0} : std::pair{most->dx, most->dy};
+    if (most == moves.end() || most->pixels * 4 < changed * 3) return {0, 0};
+    return {most->dx, most->dy};
   }
 };
 
@@ -1626,7 +1820,8 @@ Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
       cache_(std::make_unique<ShapeCache>()),
       tiles_(std::make_unique<TileCache>()),
       bitmaps_(std::make_unique<BitmapCache>()),
-      frames_(std::make_unique<Frames>()) {
+      frames_(std::make_unique<Frames>()),
+      bands_(Bands::count() > 1 ? std::make_unique<Bands>() : nullptr) {
   resize(width, height);
   RunRenderers& renderers = run_.extension<RunRenderers>();
   if (renderers.live++ == 0) {
@@ -1695,7 +1890,8 @@ void Renderer::render(const flash::display::Stage& stage) {
 
   // Each rectangle that changed: cleared to the stage's colour (or to the background) and everything over it
   // drawn, within it.
-  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover, bitmaps_.get(), tiles_.get());
+  Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), cover, bitmaps_.get(), tiles_.get(),
+                  bands_.get());
   for (const Clip& rect : frames.region.rects()) {
     painter.finish();
     cairo_reset_clip(cr_);
@@ -1709,7 +1905,7 @@ void Renderer::render(const flash::display::Stage& stage) {
       cairo_fill(cr_);
     }
     painter.setClip(rect);
-    painter.drawChildren(stage, identity, Tint{});
+    painter.drawItems(frames.next, frames.nextTexts);
     const Clip before{changed_.left, changed_.top, changed_.right, changed_.bottom};
     const Clip after = before.empty() ? rect : before.joined(rect);
     changed_ = {after.left, after.top, after.right, after.bottom};
@@ -1719,7 +1915,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   cache_->endFrame();
   tiles_->endFrame();
   for (const Item& item : frames.next) {
-    if (item.data) bitmaps_->keep(item.data);
+    if (item.data) bitmaps_->keep(item.data, item.tint);
   }
   bitmaps_->endFrame();
   std::swap(frames.items, frames.next);

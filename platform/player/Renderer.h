@@ -23,6 +23,7 @@ namespace player {
 class ShapeCache;
 class TileCache;
 class BitmapCache;
+class Bands;
 struct Frames;
 
 class Renderer {
@@ -39,9 +40,11 @@ class Renderer {
   // Draws the stage's display list over the stage's colour. Only what changed since the last frame is
   // drawn anew: the pixels of every object that came, went, moved, turned, was re-tinted or shows other
   // shapes, text or pixels, before and after, with everything over them; the rest of the buffer keeps the
-  // last frame's. What lies outside the buffer is skipped; the drawn shapes of a frame under the same scale
-  // and rotation are kept as pictures and reused while they stay the same, large shapes that stay where
-  // they are in tiles of the buffer.
+  // last frame's. When most of what changed moved by the same whole pixels (a scroll), the last frame's
+  // pixels are moved by as much first, and what scrolled in is drawn anew with the rest. What lies outside
+  // the buffer is skipped; the drawn shapes of a frame under the same scale and rotation are kept as
+  // pictures and reused while they stay the same, large shapes that stay as they are in tiles; many
+  // pictures at once are put down by several threads, each in rows of its own.
   void render(const flash::display::Stage& stage);
 
   // A rectangle of the buffer's pixels, right and bottom edges excluded; empty when right <= left.
@@ -76,6 +79,7 @@ class Renderer {
   std::unique_ptr<TileCache> tiles_;
   std::unique_ptr<BitmapCache> bitmaps_;
   std::unique_ptr<Frames> frames_;  // what the last frame drew, to tell what changed
+  std::unique_ptr<Bands> bands_;    // threads that put pictures down beside this one; none on one core
   Area changed_;  // since takeChanged
 };
 

@@ -827,6 +827,29 @@ TEST_F(RendererTest, ABitmapOnWholePixelsIsPutDownAsCairoDrawsIt) {
   }
 }
 
+TEST_F(RendererTest, ACrowdOfBitmapsPutDownSideBySideLooksAsCairoDrawsIt) {
+  // Enough bitmaps over a buffer large enough that their pixels are put down in bands of rows at once; each
+  // band has every bitmap over it, in order, so overlaps come out as drawn one by one.
+  renderer.emplace(player->runtime(), 480, 360);
+  std::vector<std::shared_ptr<BitmapData>> looks;
+  for (uint32_t i = 0; i < 8; ++i) looks.push_back(speckled(40, 40, i + 1));
+  std::vector<std::shared_ptr<Bitmap>> crowd;
+  for (int i = 0; i < 400; ++i) {
+    crowd.push_back(flash::create<Bitmap>(looks[size_t(i) % looks.size()]));
+    crowd.back()->setX(i * 37 % 470 - 20);
+    crowd.back()->setY(i * 53 % 380 - 30);
+    if (i % 7 == 0) crowd.back()->setAlpha(0.5);
+    stage().addChild(crowd.back());
+  }
+  for (int frame = 1; frame <= 3; ++frame) {
+    renderer->render(stage());
+    const auto cairo = drawnByCairo();
+    const Difference d = difference([&](int32_t x, int32_t y) { return cairo->getPixel32(x, y); });
+    EXPECT_EQ(d.worst, 0) << "frame " << frame << ", at " << d.x << "," << d.y;
+    for (size_t i = 0; i < crowd.size(); ++i) crowd[i]->setX(crowd[i]->x() + (i % 2 == 0 ? 1 : -1));
+  }
+}
+
 TEST_F(RendererTest, LargeStillShapesUnderWhatMovesLookLikeFreshOnes) {
   // Large shapes that stay where they are come from tiles once they were drawn two frames running.
   struct Case {
