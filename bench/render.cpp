@@ -34,7 +34,7 @@ void BM_RenderTreeScroll(benchmark::State& state) {
     renderer.render(scene.player->stage());
   }
 }
-BENCHMARK(BM_RenderTreeScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTreeScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A filled rectangle and an outlined circle, each drawn around its origin.
 const std::shared_ptr<movie::Library>& crowdLibrary() {
@@ -130,7 +130,7 @@ void BM_RenderFiveThousandShapesWhole(benchmark::State& state) {
   }
   state.counters["objects"] = 5000;
 }
-BENCHMARK(BM_RenderFiveThousandShapesWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFiveThousandShapesWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // BitmapData.draw of the same crowd, in its sprite, into a transparent 1024 x 768 bitmap cleared before each
 // draw (not timed), while a renderer of the run is alive.
@@ -192,6 +192,6 @@ void BM_RenderFiveThousandSmallBitmaps(benchmark::State& state) {
   }
   state.counters["objects"] = 5000;
 }
-BENCHMARK(BM_RenderFiveThousandSmallBitmaps)->Arg(5000)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFiveThousandSmallBitmaps)->Arg(5000)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

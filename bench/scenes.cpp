@@ -41,7 +41,7 @@ void drawFrames(benchmark::State& state, Scene& s, const std::function<void()>& 
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Args({1024, 768})->Args({3840, 2160})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
+  b->Args({1024, 768})->Args({3840, 2160})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void BM_DrawHubScrolling(benchmark::State& state) {

@@ -415,8 +415,17 @@ class Bands {
 // down. What a frame did not draw is given back after it.
 class BitmapCache {
  public:
-  // The bitmap's pixels under the tint, with their runs, converted now unless an earlier frame did.
-  const Picture& pictureOf(const flash::display::BitmapData& data, const Tint& tint) {
+  // The pixels under one tint (most bitmaps are drawn under one; a few under two or three).
+  struct Tinted {
+    std::array<double, 8> tint{};  // wordsOf() the tint
+    uint64_t version = 0;
+    bool converted = false;
+    Picture picture;  // (its address stays while it is kept: pictures waiting to be put down point at it)
+    uint64_t lastUsed = 0;  // the frame
+  };
+
+  // What is kept of the bitmap's pixels under the tint (made now if nothing is), kept through this frame.
+  Tinted& entryOf(const flash::display::BitmapData& data, const Tint& tint) {
     std::vector<std::unique_ptr<Tinted>>& tinted = entries_[&data];
     const std::array<double, 8> words = wordsOf(tint);
     auto it = std::ranges::find_if(tinted, [&](const auto& t) { return t->tint == words; });
@@ -424,10 +433,19 @@ class BitmapCache {
       it = tinted.insert(tinted.end(), std::make_unique<Tinted>());
       (*it)->tint = words;
     }
-    Tinted& entry = **it;
-    entry.lastUsed = frame_;
+    (*it)->lastUsed = frame_;
+    return **it;
+  }
+
+  // Whether the entry shows the bitmap's pixels as they are.
+  static bool current(const Tinted& entry, const flash::display::BitmapData& data) {
     // (A bitmap made where a dead one lay has a version of its own: no two bitmaps share one.)
-    if (!entry.converted || entry.version != data.version()) {
+    return entry.converted && entry.version == data.version();
+  }
+
+  // The entry's pixels (the bitmap's under its tint), with their runs, converted now unless they are current.
+  static const Picture& pictureOf(Tinted& entry, const flash::display::BitmapData& data, const Tint& tint) {
+    if (!current(entry, data)) {
       Picture& picture = entry.picture;
       convertPixels(data, tint, picture.pixels);
       picture.width = data.width();
@@ -437,12 +455,6 @@ class BitmapCache {
       entry.converted = true;
     }
     return entry.picture;
-  }
-
-  // Whether what is kept of the bitmap shows its pixels as they are, under the tint.
-  bool current(const flash::display::BitmapData& data, const Tint& tint) {
-    const Tinted* entry = find(&data, tint);
-    return entry && entry->converted && entry->version == data.version();
   }
 
   // Keeps what is kept of the bitmap under the tint through this frame though it is not drawn (it is still on
@@ -469,14 +481,6 @@ class BitmapCache {
   }
 
  private:
-  // The pixels under one tint (most bitmaps are drawn under one; a few under two or three).
-  struct Tinted {
-    std::array<double, 8> tint{};  // wordsOf() the tint
-    uint64_t version = 0;
-    bool converted = false;
-    Picture picture;  // (its address stays while it is kept: pictures waiting to be put down point at it)
-    uint64_t lastUsed = 0;  // the frame
-  };
 
   Tinted* find(const flash::display::BitmapData* data, const Tint& tint) {
     const auto it = entries_.find(data);
@@ -770,9 +774,10 @@ class Painter {
     if (data.pixels().empty()) return;  // disposed
     const std::vector<uint32_t>* converted = &scratch_;
     if (bitmaps_) {
-      // (Pictures waiting may show these pixels as they are: they go down before the pixels change.)
-      if (!bitmaps_->current(data, tint)) flush();
-      const Picture& picture = bitmaps_->pictureOf(data, tint);
+      BitmapCache::Tinted& kept = bitmaps_->entryOf(data, tint);
+      // (Pictures waiting may show these pixels as they were: they go down before the pixels change.)
+      if (!BitmapCache::current(kept, data)) flush();
+      const Picture& picture = BitmapCache::pictureOf(kept, data, tint);
       // On whole pixels, unscaled, cairo puts each pixel down as it is, smoothed or not: so do we.
       if (buffer_ && pixelExact(matrix)) return putDown(picture, int32_t(matrix.x0), int32_t(matrix.y0), 255);
       converted = &picture.pixels;
@@ -1512,6 +1517,8 @@ class Region {
 
   void add(const Clip& clip) {
     if (clip.empty()) return;
+    // Already within one (as everything is once the region is the whole buffer).
+    if (std::ranges::any_of(rects_, [&](const Clip& r) { return r.joined(clip) == r; })) return;
     Clip c = clip;
     // Joined with every rectangle it overlaps, or that it would join at little cost, until it meets none.
     for (bool joined = true; joined;) {
@@ -1914,8 +1921,13 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_reset_clip(cr_);
   cache_->endFrame();
   tiles_->endFrame();
+  // The pixels of bitmaps drawn were kept as they were drawn; those of the others still on the buffer are kept
+  // here.
+  const std::vector<Clip>& drawn = frames.region.rects();
   for (const Item& item : frames.next) {
-    if (item.data) bitmaps_->keep(item.data, item.tint);
+    if (item.data && std::ranges::none_of(drawn, [&](const Clip& r) { return r.overlaps(item.pixels); })) {
+      bitmaps_->keep(item.data, item.tint);
+    }
   }
   bitmaps_->endFrame();
   std::swap(frames.items, frames.next);
