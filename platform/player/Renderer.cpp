@@ -412,7 +412,7 @@ class Bands {
 
 // The pixels of the bitmaps a frame drew, as cairo takes them, each kept while its bitmap is drawn again
 // unchanged under that tint: converting a large bitmap's pixels costs far more than putting them
-// down. What a frame did not draw is given back after it.
+// down. What a frame does not show is given back after it.
 class BitmapCache {
  public:
   // The pixels under one tint (most bitmaps are drawn under one; a few under two or three).
@@ -457,12 +457,6 @@ class BitmapCache {
     return entry.picture;
   }
 
-  // Keeps what is kept of the bitmap under the tint through this frame though it is not drawn (it is still on
-  // the buffer).
-  void keep(const flash::display::BitmapData* data, const Tint& tint) {
-    if (Tinted* entry = find(data, tint)) entry->lastUsed = frame_;
-  }
-
   // After each frame.
   void endFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
@@ -481,15 +475,6 @@ class BitmapCache {
   }
 
  private:
-
-  Tinted* find(const flash::display::BitmapData* data, const Tint& tint) {
-    const auto it = entries_.find(data);
-    if (it == entries_.end()) return nullptr;
-    const std::array<double, 8> words = wordsOf(tint);
-    const auto t = std::ranges::find_if(it->second, [&](const auto& e) { return e->tint == words; });
-    return t == it->second.end() ? nullptr : t->get();
-  }
-
   std::unordered_map<const flash::display::BitmapData*, std::vector<std::unique_ptr<Tinted>>> entries_;
   uint64_t frame_ = 0;
 };
@@ -769,15 +754,16 @@ class Painter {
     }
   }
 
+  // With a bitmap cache, `kept` is what it keeps of the bitmap under the tint, when known.
   void drawBitmap(const flash::display::BitmapData& data, bool smoothing, const cairo_matrix_t& matrix,
-                  const Tint& tint) {
+                  const Tint& tint, BitmapCache::Tinted* kept = nullptr) {
     if (data.pixels().empty()) return;  // disposed
     const std::vector<uint32_t>* converted = &scratch_;
     if (bitmaps_) {
-      BitmapCache::Tinted& kept = bitmaps_->entryOf(data, tint);
+      BitmapCache::Tinted& entry = kept ? *kept : bitmaps_->entryOf(data, tint);
       // (Pictures waiting may show these pixels as they were: they go down before the pixels change.)
-      if (!BitmapCache::current(kept, data)) flush();
-      const Picture& picture = BitmapCache::pictureOf(kept, data, tint);
+      if (!BitmapCache::current(entry, data)) flush();
+      const Picture& picture = BitmapCache::pictureOf(entry, data, tint);
       // On whole pixels, unscaled, cairo puts each pixel down as it is, smoothed or not: so do we.
       if (buffer_ && pixelExact(matrix)) return putDown(picture, int32_t(matrix.x0), int32_t(matrix.y0), 255);
       converted = &picture.pixels;
@@ -1368,9 +1354,10 @@ struct Item {
   uint64_t shapesHash = 0;
   movie::Box box;
   bool plain = true;
-  // A bitmap: its data and the version of its pixels.
+  // A bitmap: its data, the version of its pixels and what the renderer keeps of them under the tint.
   const flash::display::BitmapData* data = nullptr;
   uint64_t version = 0;
+  BitmapCache::Tinted* kept = nullptr;
   // A text field: its box, size, colour and alignment; its text is texts[text].
   std::array<double, 5> field = {};
   uint32_t colour = 0;
@@ -1414,7 +1401,7 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
       drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold);
     }
     if (item.data) {
-      drawBitmap(*item.data, item.smoothing, m, item.tint);
+      drawBitmap(*item.data, item.smoothing, m, item.tint, item.kept);
     } else if (item.field[4] != 0) {
       drawField(texts[item.text], item.field, item.align, item.colour, m, item.tint);
     }
@@ -1425,9 +1412,10 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
 // Painter::drawChildren would draw them into the whole buffer.
 class Collector {
  public:
+  // What the buffer shows of bitmaps is kept in `bitmaps` through the frame.
   Collector(std::vector<Item>& items, std::vector<std::string>& texts, Roles& roles, const Clip& buffer,
-            const DisplayObject* cover)
-      : items_(items), texts_(texts), roles_(roles), buffer_(buffer), cover_(cover) {}
+            const DisplayObject* cover, BitmapCache& bitmaps)
+      : items_(items), texts_(texts), roles_(roles), buffer_(buffer), cover_(cover), bitmaps_(bitmaps) {}
 
   void children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                 const Tint& tint) {
@@ -1474,7 +1462,10 @@ class Collector {
         if (!data) break;
         add(bitmapArea(*data, m));
         item.data = data.get();
-        if (!pixels.empty()) item.version = data->version();
+        if (!pixels.empty()) {
+          item.version = data->version();
+          item.kept = &bitmaps_.entryOf(*data, tint);
+        }
         item.smoothing = bitmap.smoothing();
         break;
       }
@@ -1505,7 +1496,7 @@ class Collector {
   Roles& roles_;
   Clip buffer_;
   const DisplayObject* cover_;
-  uint64_t frame_;
+  BitmapCache& bitmaps_;
 };
 
 }  // namespace
@@ -1882,7 +1873,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_matrix_init_identity(&identity);
   frames.next.clear();
   frames.nextTexts.clear();
-  Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover)
+  Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_)
       .children(stage, identity, Tint{});
   if (frames.whole) {
     frames.region.set(buffer);
@@ -1921,14 +1912,6 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_reset_clip(cr_);
   cache_->endFrame();
   tiles_->endFrame();
-  // The pixels of bitmaps drawn were kept as they were drawn; those of the others still on the buffer are kept
-  // here.
-  const std::vector<Clip>& drawn = frames.region.rects();
-  for (const Item& item : frames.next) {
-    if (item.data && std::ranges::none_of(drawn, [&](const Clip& r) { return r.overlaps(item.pixels); })) {
-      bitmaps_->keep(item.data, item.tint);
-    }
-  }
   bitmaps_->endFrame();
   std::swap(frames.items, frames.next);
   std::swap(frames.texts, frames.nextTexts);
