@@ -437,24 +437,21 @@ class BitmapCache {
     return **it;
   }
 
-  // Whether the entry shows the bitmap's pixels as they are.
-  static bool current(const Tinted& entry, const flash::display::BitmapData& data) {
+  // Whether the entry shows the bitmap's pixels of the version.
+  static bool current(const Tinted& entry, uint64_t version) {
     // (A bitmap made where a dead one lay has a version of its own: no two bitmaps share one.)
-    return entry.converted && entry.version == data.version();
+    return entry.converted && entry.version == version;
   }
 
-  // The entry's pixels (the bitmap's under its tint), with their runs, converted now unless they are current.
-  static const Picture& pictureOf(Tinted& entry, const flash::display::BitmapData& data, const Tint& tint) {
-    if (!current(entry, data)) {
-      Picture& picture = entry.picture;
-      convertPixels(data, tint, picture.pixels);
-      picture.width = data.width();
-      picture.height = data.height();
-      findRuns(picture);
-      entry.version = data.version();
-      entry.converted = true;
-    }
-    return entry.picture;
+  // Converts the bitmap's pixels as they are, under the entry's tint, into its picture, with their runs.
+  static void convert(Tinted& entry, const flash::display::BitmapData& data, const Tint& tint) {
+    Picture& picture = entry.picture;
+    convertPixels(data, tint, picture.pixels);
+    picture.width = data.width();
+    picture.height = data.height();
+    findRuns(picture);
+    entry.version = data.version();
+    entry.converted = true;
   }
 
   // After each frame.
@@ -754,16 +751,19 @@ class Painter {
     }
   }
 
-  // With a bitmap cache, `kept` is what it keeps of the bitmap under the tint, when known.
+  // With a bitmap cache, `kept` is what it keeps of the bitmap under the tint, when the frame's list found
+  // it, and `version` the version of the pixels listed (a listed bitmap is not disposed).
   void drawBitmap(const flash::display::BitmapData& data, bool smoothing, const cairo_matrix_t& matrix,
-                  const Tint& tint, BitmapCache::Tinted* kept = nullptr) {
-    if (data.pixels().empty()) return;  // disposed
+                  const Tint& tint, BitmapCache::Tinted* kept = nullptr, uint64_t version = 0) {
+    if (!kept && data.pixels().empty()) return;  // disposed
     const std::vector<uint32_t>* converted = &scratch_;
     if (bitmaps_) {
       BitmapCache::Tinted& entry = kept ? *kept : bitmaps_->entryOf(data, tint);
-      // (Pictures waiting may show these pixels as they were: they go down before the pixels change.)
-      if (!BitmapCache::current(entry, data)) flush();
-      const Picture& picture = BitmapCache::pictureOf(entry, data, tint);
+      if (!BitmapCache::current(entry, kept ? version : data.version())) {
+        flush();  // (pictures waiting may show the pixels as they were)
+        BitmapCache::convert(entry, data, tint);
+      }
+      const Picture& picture = entry.picture;
       // On whole pixels, unscaled, cairo puts each pixel down as it is, smoothed or not: so do we.
       if (buffer_ && pixelExact(matrix)) return putDown(picture, int32_t(matrix.x0), int32_t(matrix.y0), 255);
       converted = &picture.pixels;
@@ -1401,7 +1401,7 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
       drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold);
     }
     if (item.data) {
-      drawBitmap(*item.data, item.smoothing, m, item.tint, item.kept);
+      drawBitmap(*item.data, item.smoothing, m, item.tint, item.kept, item.version);
     } else if (item.field[4] != 0) {
       drawField(texts[item.text], item.field, item.align, item.colour, m, item.tint);
     }
@@ -1464,7 +1464,7 @@ class Collector {
         item.data = data.get();
         if (!pixels.empty()) {
           item.version = data->version();
-          item.kept = &bitmaps_.entryOf(*data, tint);
+          if (!data->pixels().empty()) item.kept = &bitmaps_.entryOf(*data, tint);  // (not disposed)
         }
         item.smoothing = bitmap.smoothing();
         break;
