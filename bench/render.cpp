@@ -149,7 +149,7 @@ void BM_DrawFiveThousandShapesIntoBitmap(benchmark::State& state) {
   }
   state.counters["objects"] = 5000;
 }
-BENCHMARK(BM_DrawFiveThousandShapesIntoBitmap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFiveThousandShapesIntoBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 5,000 Bitmaps of 32 x 32 (a disc on a transparent square, as a game's sprites are), with /5000 pixels of
 // their own or /50 sharing 50 bitmaps' pixels, at whole pixels over the stage; every frame each moves a

@@ -352,6 +352,14 @@ class Bands {
   // The bands a job is split into: the helpers' and the drawing thread's.
   static int32_t count() { return int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
+  // Does work(from, to) for rows [0, height) of `pixels` pixels in all: in bands side by side when there are
+  // enough of them and helpers, else in one go.
+  static void rows(Bands* bands, int32_t height, int64_t pixels, const std::function<void(int32_t, int32_t)>& work) {
+    if (!bands || pixels < kWorthFrom || height < kLeastRows) return work(0, height);
+    const int32_t count = Bands::count();
+    bands->run(count, [&](int32_t band) { work(height * band / count, height * (band + 1) / count); });
+  }
+
   // Runs work(band) for each band in [0, count) on the helpers and this thread; returns once all are done.
   void run(int32_t count, const std::function<void(int32_t)>& work) {
     start(count - 1);
@@ -420,7 +428,7 @@ class BitmapCache {
     std::array<double, 8> tint{};  // wordsOf() the tint
     uint64_t version = 0;
     bool converted = false;
-    Picture picture;  // (its address stays while it is kept: pictures waiting to be put down point at it)
+    Picture picture;        // (its address stays while it is kept: pictures waiting to be put down point at it)
     uint64_t lastUsed = 0;  // the frame
   };
 
@@ -1021,7 +1029,6 @@ class ShapeCache {
   uint64_t frame_ = 1;
 };
 
-
 // Large shapes that stay as they are (a background, a trunk), kept in tiles of kTile x kTile pixels laid from
 // the whole pixel of their position: a small change over them, or a scroll that brings more of them in, puts
 // down the tiles it touches rather than having cairo outline and fill all of them again for a few pixels.
@@ -1053,9 +1060,8 @@ class TileCache {
     const double originX = std::floor(matrix.x0), originY = std::floor(matrix.y0);
     if (!(std::abs(originX) < kFar && std::abs(originY) < kFar)) return false;
     const int32_t ox = int32_t(originX), oy = int32_t(originY);
-    const Key key{&shapes,
-                  {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0 - originX, matrix.y0 - originY},
-                  wordsOf(tint)};
+    const Key key{
+        &shapes, {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0 - originX, matrix.y0 - originY}, wordsOf(tint)};
     Entry& entry = entries_[key];
     // Tiles are made for shapes drawn in the frame before under the same matrix, or one moved by whole
     // pixels: they stayed as they were.
@@ -1289,16 +1295,11 @@ void Painter::flush() {
       putDownWithin(*p.picture, p.x, p.y, p.alpha, buffer_, stride_, within);
     }
   };
-  if (bands_ && pendingPixels_ >= Bands::kWorthFrom && clip_.bottom - clip_.top >= Bands::kLeastRows) {
-    // Each band of the clip's rows has all the pictures put down in it, in their order, by a thread of its
-    // own: every pixel comes out as drawn in one pass.
-    const int32_t count = Bands::count(), height = clip_.bottom - clip_.top;
-    bands_->run(count, [&](int32_t band) {
-      putDownAll({clip_.left, clip_.top + height * band / count, clip_.right, clip_.top + height * (band + 1) / count});
-    });
-  } else {
-    putDownAll(clip_);
-  }
+  // Each band of the clip's rows has all the pictures put down in it, in their order, by a thread of its own:
+  // every pixel comes out as drawn in one pass.
+  Bands::rows(bands_, clip_.bottom - clip_.top, pendingPixels_, [&](int32_t from, int32_t to) {
+    putDownAll({clip_.left, clip_.top + from, clip_.right, clip_.top + to});
+  });
   pending_.clear();
   pendingPixels_ = 0;
 }
@@ -1568,6 +1569,7 @@ struct RunRenderers {
     BitmapCache bitmaps;
     Roles roles;
     std::vector<uint32_t> area, scratch;  // the pixels drawn on, premultiplied; for the painter
+    std::unique_ptr<Bands> bands = Bands::count() > 1 ? std::make_unique<Bands>() : nullptr;
   };
   std::unique_ptr<Drawing> drawing;
 };
@@ -1631,10 +1633,12 @@ void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& ta
   std::vector<uint32_t>& pixels = target.pixels();
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
   state.area.resize(size_t(w) * size_t(h));
-  for (int32_t y = 0; y < h; ++y) {
-    const uint32_t* from = pixels.data() + size_t(y + area.top) * size_t(width) + size_t(area.left);
-    std::transform(from, from + w, state.area.data() + size_t(y) * size_t(w), premultiply);
-  }
+  Bands::rows(state.bands.get(), h, int64_t(w) * h, [&](int32_t top, int32_t bottom) {
+    for (int32_t y = top; y < bottom; ++y) {
+      const uint32_t* from = pixels.data() + size_t(y + area.top) * size_t(width) + size_t(area.left);
+      std::transform(from, from + w, state.area.data() + size_t(y) * size_t(w), premultiply);
+    }
+  });
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(state.area.data()),
                                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);
   cairo_t* cr = cairo_create(surface);
@@ -1649,18 +1653,21 @@ void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& ta
   cairo_matrix_t moved = m;
   moved.x0 -= area.left;
   moved.y0 -= area.top;
-  Painter painter(cr, w, h, state.scratch, smoothing, wholePixels ? &state.shapes : nullptr, nullptr, &state.bitmaps);
+  Painter painter(cr, w, h, state.scratch, smoothing, wholePixels ? &state.shapes : nullptr, nullptr, &state.bitmaps,
+                  nullptr, state.bands.get());
   painter.draw(source, moved, tint);
   painter.finish();
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
   const uint32_t opaque = target.transparent() ? 0 : 0xff000000;
-  for (int32_t y = 0; y < h; ++y) {
-    const uint32_t* from = state.area.data() + size_t(y) * size_t(w);
-    std::transform(from, from + w, pixels.data() + size_t(y + area.top) * size_t(width) + size_t(area.left),
-                   [opaque](uint32_t p) { return unpremultiply(p) | opaque; });
-  }
+  Bands::rows(state.bands.get(), h, int64_t(w) * h, [&](int32_t top, int32_t bottom) {
+    for (int32_t y = top; y < bottom; ++y) {
+      const uint32_t* from = state.area.data() + size_t(y) * size_t(w);
+      std::transform(from, from + w, pixels.data() + size_t(y + area.top) * size_t(width) + size_t(area.left),
+                     [opaque](uint32_t p) { return unpremultiply(p) | opaque; });
+    }
+  });
   state.shapes.endFrame();
   state.bitmaps.endFrame();
 }
@@ -1873,8 +1880,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_matrix_init_identity(&identity);
   frames.next.clear();
   frames.nextTexts.clear();
-  Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_)
-      .children(stage, identity, Tint{});
+  Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_).children(stage, identity, Tint{});
   if (frames.whole) {
     frames.region.set(buffer);
   } else {

@@ -905,7 +905,10 @@ TEST_F(RendererTest, AScrolledPageLooksAsDrawnWhole) {
   const std::vector<Step> steps = {
       {"down", 0, 7, [] {}},
       {"down again, a child moving on its own", 0, 9, [&] { disc->setX(disc->x() + 3); }},
-      {"up, a child re-tinted", 0, -5, [&] { square->setColorTransform({0, 0, 1, 1, 0, 0, 0, 0}); }},
+      {"up, a child re-tinted", 0, -5,
+       [&] {
+         square->setColorTransform({0, 0, 1, 1, 0, 0, 0, 0});
+       }},
       {"across and down, a child taken away", 4, 3, [&] { page->removeChild(framed); }},
       {"up and back, a child put back under the others", -6, -11, [&] { page->addChildAt(framed, 1); }},
       {"at rest", 0, 0, [] {}},
@@ -988,6 +991,34 @@ TEST_F(RendererTest, RepeatedDrawsIntoBitmapsLookLikeTheFirst) {
       }
     }
     EXPECT_LE(worst, kEdgeTolerance) << "draw " << draw << ", at " << where % 90 << "," << where / 90;
+  }
+}
+
+TEST_F(RendererTest, ALargeDrawIntoABitmapLooksAsTheScreenDrawsIt) {
+  // Large enough that the bitmap's pixels are taken and given back, and the pictures put down, in bands of
+  // rows side by side: every row comes out as on the screen, first drawn by cairo, then from kept pictures.
+  renderer.emplace(player->runtime(), 640, 480);
+  const char* const symbols[] = {"t.Big", "t.Disc", "t.Framed"};
+  for (int i = 0; i < 24; ++i) {
+    auto shape = place(symbols[i % 3], i * 97 % 600 - 60.25, i * 61 % 440 - 30.5);
+    if (i % 4 == 0) shape->setAlpha(0.6);
+  }
+  player::Renderer screen(player->runtime(), 640, 480);
+  screen.render(stage());
+  for (int draw = 1; draw <= 3; ++draw) {
+    auto drawn = flash::create<BitmapData>(640, 480, false, kWhite);
+    drawn->draw(stage());
+    Difference d;
+    for (int32_t y = 0; y < 480; ++y) {
+      for (int32_t x = 0; x < 640; ++x) {
+        const uint32_t a = drawn->getPixel32(x, y), e = screen.pixel(x, y);
+        for (int shift = 0; shift < 32; shift += 8) {
+          const int delta = std::abs(int((a >> shift) & 255) - int((e >> shift) & 255));
+          if (delta > d.worst) d = {delta, x, y};
+        }
+      }
+    }
+    EXPECT_LE(d.worst, kEdgeTolerance) << "draw " << draw << ", at " << d.x << "," << d.y;
   }
 }
 
