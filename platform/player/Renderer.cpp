@@ -350,7 +350,10 @@ class Bands {
   }
 
   // The bands a job is split into: the helpers' and the drawing thread's.
-  static int32_t count() { return int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+  static int32_t count() {
+    static const auto cores = int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return cores;
+  }
 
   // Does work(from, to) for rows [0, height) of `pixels` pixels in all: in bands side by side when there are
   // enough of them and helpers, else in one go.
