@@ -649,7 +649,7 @@ class Painter {
   void putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha) {
     const Clip within = Clip{x, y, x + picture.width, y + picture.height}.within(clip_);
     if (alpha == 0 || within.empty()) return;
-    pending_.push_back({&picture, x, y, alpha});
+    pending_.push_back({&picture, x, y, within.top, within.bottom, alpha});
     pendingPixels_ += within.area();
   }
   // Puts the pictures waiting down, in bands side by side when they are many.
@@ -813,6 +813,7 @@ class Painter {
   struct Pending {
     const Picture* picture;
     int32_t x, y;
+    int32_t top, bottom;  // the rows it puts down (a band passes over the others without reading the picture)
     uint32_t alpha;
   };
   std::vector<Pending> pending_;
@@ -1294,7 +1295,7 @@ void Painter::flush() {
   toPixels();
   auto putDownAll = [this](const Clip& within) {
     for (const Pending& p : pending_) {
-      if (p.y >= within.bottom || p.y + p.picture->height <= within.top) continue;
+      if (p.top >= within.bottom || p.bottom <= within.top) continue;
       putDownWithin(*p.picture, p.x, p.y, p.alpha, buffer_, stride_, within);
     }
   };
