@@ -627,8 +627,7 @@ class Painter {
       }
       case Role::Kind::Bitmap: {
         // Read only: asking a bitmap for its pixels to change would count as a change.
-        const std::shared_ptr<const flash::display::BitmapData> data =
-            static_cast<const flash::display::Bitmap&>(object).bitmapData().shared();
+        const flash::display::BitmapData* data = static_cast<const flash::display::Bitmap&>(object).shownData();
         if (!data || missesClip(bitmapArea(*data, matrix), matrix, clip_)) break;
         drawBitmap(*data, static_cast<const flash::display::Bitmap&>(object).smoothing(), matrix, tint);
         break;
@@ -1463,10 +1462,10 @@ class Collector {
       case Role::Kind::Bitmap: {
         const auto& bitmap = static_cast<const flash::display::Bitmap&>(object);
         // Read only: asking a bitmap for its pixels to change would count as a change.
-        const std::shared_ptr<const flash::display::BitmapData> data = bitmap.bitmapData().shared();
+        const flash::display::BitmapData* data = bitmap.shownData();
         if (!data) break;
         add(bitmapArea(*data, m));
-        item.data = data.get();
+        item.data = data;
         if (!pixels.empty()) {
           item.version = data->version();
           if (!data->pixels().empty()) item.kept = &bitmaps_.entryOf(*data, tint);  // (not disposed)
@@ -1590,7 +1589,7 @@ void addTouched(const DisplayObject& object, Role role, const std::vector<const 
       join(into, fieldArea(static_cast<const flash::text::TextField&>(object), m), m, clip);
       break;
     case Role::Kind::Bitmap:
-      if (const auto data = static_cast<const flash::display::Bitmap&>(object).bitmapData().shared()) {
+      if (const flash::display::BitmapData* data = static_cast<const flash::display::Bitmap&>(object).shownData()) {
         join(into, bitmapArea(*data, m), m, clip);
       }
       break;

@@ -83,6 +83,8 @@ class Bitmap : public DisplayObject {
       : bitmapData_(std::move(data)), pixelSnapping_(std::move(pixelSnapping)), smoothing_(smoothing) {}
 
   Ref<BitmapData> bitmapData() const { return bitmapData_; }
+  // The bitmap data shown, read where no reference need be held (the renderer, each frame); null when none.
+  const BitmapData* shownData() const { return bitmapData_.get(); }
   void setBitmapData(Ref<BitmapData> d) {
     bitmapData_ = d.shared();
     contentChanged();
