@@ -551,7 +551,7 @@ class Painter {
   // stands for the clear must be drawn exactly (its tiles are exact).
   // With a bitmap cache, the pixels of bitmaps are converted for cairo only when they change, and put down
   // as they are where they fall on whole pixels unscaled. With a tile cache, large shapes that stay where
-  // they are come from its tiles.
+  // they are come from its tiles. With bands, many pictures at once are put down by several threads.
   Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
           ShapeCache* cache = nullptr, const DisplayObject* cover = nullptr, BitmapCache* bitmaps = nullptr,
           TileCache* tiles = nullptr, Bands* bands = nullptr)
@@ -571,7 +571,7 @@ class Painter {
     }
   }
 
-  // Hands the buffer back to cairo once drawing is over.
+  // Puts down the pictures still waiting and hands the buffer back to cairo, once drawing is over.
   void finish() { toCairo(); }
 
   // Draws only what touches the clip, and puts pictures down only within it (cairo is given its own clip).
