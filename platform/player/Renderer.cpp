@@ -580,23 +580,6 @@ class Painter {
     clip_ = clip;
   }
 
-  // Draws the object (ignoring its own visibility) and its descendants under the matrix and tint,
-  // which already include the object's own.
-  void draw(const DisplayObject& object, const cairo_matrix_t& matrix, const Tint& tint) {
-    if (tint.hides() || !drawable(matrix)) return;
-    const auto& shapes = object.drawnShapes();
-    movie::Box box;
-    const bool plain = boundsUnder(shapes, matrix, box);
-    drawContent(object, roles_.of(object), shapes, box, plain, matrix, tint);
-  }
-
-  void drawChildren(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
-                    const Tint& tint) {
-    eachShown(container, matrix, tint, clip_, roles_,
-              [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool plain,
-                     const cairo_matrix_t& m, const Tint& t) { drawContent(child, role, shapes, box, plain, m, t); });
-  }
-
   // Draws the items that touch the clip, as drawing the objects they were listed from would.
   void drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts);
 
@@ -609,35 +592,6 @@ class Painter {
   }
 
  private:
-  // The object's own shapes, then its text, bitmap or children. The box is the shapes' under the matrix
-  // without its translation; they are plain when they include no text (and may come from a picture).
-  void drawContent(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
-                   const movie::Box& box, bool plain, const cairo_matrix_t& matrix, const Tint& tint) {
-    if (!shapes.empty() && !missesClip(box, matrix, clip_)) {
-      drawOwnShapes(shapes, plain ? &box : nullptr, &object == cover_, matrix, tint, role.bold);
-    }
-    switch (role.kind) {
-      case Role::Kind::Art: break;
-      case Role::Kind::Field: {
-        const auto& field = static_cast<const flash::text::TextField&>(object);
-        if (missesClip(fieldArea(field, matrix), matrix, clip_)) break;
-        drawField(field.text(), {field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(), field.textSize()},
-                  alignOf(field.align()), field.textColor(), matrix, tint);
-        break;
-      }
-      case Role::Kind::Bitmap: {
-        // Read only: asking a bitmap for its pixels to change would count as a change.
-        const flash::display::BitmapData* data = static_cast<const flash::display::Bitmap&>(object).shownData();
-        if (!data || missesClip(bitmapArea(*data, matrix), matrix, clip_)) break;
-        drawBitmap(*data, static_cast<const flash::display::Bitmap&>(object).smoothing(), matrix, tint);
-        break;
-      }
-      case Role::Kind::Container:
-        drawChildren(static_cast<const flash::display::DisplayObjectContainer&>(object), matrix, tint);
-        break;
-    }
-  }
-
   // The object's own shapes (some inside), from a picture or tiles, or drawn; drawn when there is no box.
   // Those of the cover come only from tiles, which hold exactly what drawing them puts down.
   void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
@@ -807,7 +761,6 @@ class Painter {
   uint32_t* buffer_ = nullptr;
   int32_t stride_ = 0;  // in pixels
   bool direct_ = false;
-  Roles roles_;
   // The pictures to put down before anything else is drawn, and how many pixels they hold.
   struct Pending {
     const Picture* picture;
@@ -1046,7 +999,6 @@ class TileCache {
   static constexpr int32_t kTile = 128;
   static constexpr uint64_t kIdleFrames = 300;  // a finger sweeping to and fro comes back to them
   static constexpr int kMakeAtOnce = 16;
-  static constexpr double kFar = 1 << 24;  // shapes placed farther are drawn anew
 
   using Placed = PlacedTile;
 
@@ -1061,7 +1013,7 @@ class TileCache {
     // The tiles are laid from the whole pixel of the shapes' position, so that shapes moved by whole pixels
     // (a scroll) find the tiles made where they were.
     const double originX = std::floor(matrix.x0), originY = std::floor(matrix.y0);
-    if (!(std::abs(originX) < kFar && std::abs(originY) < kFar)) return false;
+    if (!(std::abs(originX) < ShapeCache::kFar && std::abs(originY) < ShapeCache::kFar)) return false;
     const int32_t ox = int32_t(originX), oy = int32_t(originY);
     const Key key{
         &shapes, {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0 - originX, matrix.y0 - originY}, wordsOf(tint)};
@@ -1372,7 +1324,7 @@ struct Item {
 
   // Whether the other item (of the last frame) draws the same as this one, moved by (dx, dy) whole pixels.
   bool sameAs(const Item& o, const std::vector<std::string>& texts, const std::vector<std::string>& otherTexts,
-              int32_t dx = 0, int32_t dy = 0) const {
+              int32_t dx, int32_t dy) const {
     return object == o.object && serial == o.serial && sameLook(o) && movedBy(o, dx, dy) &&
            (field[4] == 0 || texts[text] == otherTexts[o.text]);
   }
@@ -1412,8 +1364,8 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
   }
 }
 
-// Lists, in drawing order, the items of a container's descendants under the matrix and tint, as
-// Painter::drawChildren would draw them into the whole buffer.
+// Lists, in drawing order, the items of what is drawn within a clip of the buffer (the whole buffer, for a
+// frame): each object that shows and draws something there, with all its drawing depends on.
 class Collector {
  public:
   // What the buffer shows of bitmaps is kept in `bitmaps` through the frame.
@@ -1421,11 +1373,21 @@ class Collector {
             const DisplayObject* cover, BitmapCache& bitmaps)
       : items_(items), texts_(texts), roles_(roles), buffer_(buffer), cover_(cover), bitmaps_(bitmaps) {}
 
+  // The container's children that show, and their descendants, under the matrix and tint.
   void children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                 const Tint& tint) {
     eachShown(container, matrix, tint, buffer_, roles_,
               [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool plain,
                      const cairo_matrix_t& m, const Tint& t) { content(child, role, shapes, box, plain, m, t); });
+  }
+
+  // The object, whether it shows or not, and its descendants, under the matrix and tint (its own included).
+  void object(const DisplayObject& object, const cairo_matrix_t& matrix, const Tint& tint) {
+    if (tint.hides() || !drawable(matrix)) return;
+    const auto& shapes = object.drawnShapes();
+    movie::Box box;
+    const bool plain = boundsUnder(shapes, matrix, box);
+    content(object, roles_.of(object), shapes, box, plain, matrix, tint);
   }
 
  private:
@@ -1571,35 +1533,13 @@ struct RunRenderers {
     ShapeCache shapes;
     BitmapCache bitmaps;
     Roles roles;
+    std::vector<Item> items;  // what a draw lists, and their texts
+    std::vector<std::string> texts;
     std::vector<uint32_t> area, scratch;  // the pixels drawn on, premultiplied; for the painter
     std::unique_ptr<Bands> bands = Bands::count() > 1 ? std::make_unique<Bands>() : nullptr;
   };
   std::unique_ptr<Drawing> drawing;
 };
-
-// Joins to the clip `into` the pixels of the clip that drawing the object under the matrix and tint (its own
-// included) can touch: its shapes (their box given), its text or bitmap, and its descendants.
-void addTouched(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
-                const movie::Box& box, const cairo_matrix_t& m, const Tint& tint, const Clip& clip, Roles& roles,
-                Clip& into) {
-  if (!shapes.empty()) join(into, box, m, clip);
-  switch (role.kind) {
-    case Role::Kind::Art: break;
-    case Role::Kind::Field:
-      join(into, fieldArea(static_cast<const flash::text::TextField&>(object), m), m, clip);
-      break;
-    case Role::Kind::Bitmap:
-      if (const flash::display::BitmapData* data = static_cast<const flash::display::Bitmap&>(object).shownData()) {
-        join(into, bitmapArea(*data, m), m, clip);
-      }
-      break;
-    case Role::Kind::Container:
-      eachShown(static_cast<const flash::display::DisplayObjectContainer&>(object), m, tint, clip, roles,
-                [&](const DisplayObject& child, Role r, const auto& s, const movie::Box& b, bool, const cairo_matrix_t& cm,
-                    const Tint& ct) { addTouched(child, r, s, b, cm, ct, clip, roles, into); });
-      break;
-  }
-}
 
 // The whole pixels that hold the rectangle, within the bitmap's.
 Clip pixelsHolding(const flash::geom::Rectangle& r, int32_t width, int32_t height) {
@@ -1624,11 +1564,11 @@ void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& ta
   if (tint.hides() || !drawable(m)) return;
   const int32_t width = target.width(), height = target.height();
   const Clip bounds = clipRect ? pixelsHolding(*clipRect, width, height) : Clip{0, 0, width, height};
+  state.items.clear();
+  state.texts.clear();
+  Collector(state.items, state.texts, state.roles, bounds, nullptr, state.bitmaps).object(source, m, tint);
   Clip area;
-  const auto& shapes = source.drawnShapes();
-  movie::Box box;
-  boundsUnder(shapes, m, box);
-  addTouched(source, state.roles.of(source), shapes, box, m, tint, bounds, state.roles, area);
+  for (const Item& item : state.items) area = area.empty() ? item.pixels : area.joined(item.pixels);
   if (area.empty()) return;
 
   // Taken for writing only now: that moves the bitmap's version on, and a draw that touches nothing
@@ -1653,12 +1593,16 @@ void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& ta
     const double edges[] = {clipRect->x, clipRect->y, clipRect->x + clipRect->width, clipRect->y + clipRect->height};
     wholePixels = std::ranges::all_of(edges, [](double v) { return v == std::floor(v); });
   }
-  cairo_matrix_t moved = m;
-  moved.x0 -= area.left;
-  moved.y0 -= area.top;
+  // The items, listed in the bitmap's pixels, drawn in those of the area.
+  for (Item& item : state.items) {
+    item.matrix[4] -= area.left;
+    item.matrix[5] -= area.top;
+    item.pixels = {item.pixels.left - area.left, item.pixels.top - area.top, item.pixels.right - area.left,
+                   item.pixels.bottom - area.top};
+  }
   Painter painter(cr, w, h, state.scratch, smoothing, wholePixels ? &state.shapes : nullptr, nullptr, &state.bitmaps,
                   nullptr, state.bands.get());
-  painter.draw(source, moved, tint);
+  painter.drawItems(state.items, state.texts);
   painter.finish();
   cairo_destroy(cr);
   cairo_surface_flush(surface);
