@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -281,7 +282,8 @@ void convertPixels(const flash::display::BitmapData& data, const Tint& tint, std
 struct Picture {
   struct Run {
     uint16_t x, y, length;
-    bool opaque;
+    uint16_t solidFrom, solidLength;  // its longest opaque stretch, from x: all of it when it is copied
+    bool opaque() const { return solidLength == length; }
   };
   int32_t width = 0, height = 0;
   int32_t left = 0, top = 0;  // where its corner is from the whole pixel of the shapes' position
@@ -305,6 +307,10 @@ void findRuns(Picture& picture) {
       while (x < end && row[x] >> 24 == 255) ++x;
       return x;
     };
+    auto add = [&](int32_t from, int32_t to, int32_t solidFrom, int32_t solidTo) {
+      picture.runs.push_back({uint16_t(from), uint16_t(y), uint16_t(to - from), uint16_t(solidFrom - from),
+                              uint16_t(solidTo - solidFrom)});
+    };
     for (int32_t x = 0; x < picture.width;) {
       if (row[x] >> 24 == 0) {
         ++x;
@@ -312,19 +318,20 @@ void findRuns(Picture& picture) {
       }
       int32_t end = x;
       while (end < picture.width && row[end] >> 24 != 0) ++end;
-      // [x, end) is seen; blended stretches absorb short opaque ones.
-      int32_t blendFrom = x;
+      // [x, end) is seen; blended stretches absorb short opaque ones, and note the longest.
+      int32_t blendFrom = x, solidFrom = x, solidTo = x;
       for (int32_t i = x; i < end;) {
         const int32_t opaqueEnd = opaqueFrom(i, end);
         if (opaqueEnd - i >= kLongOpaque || (opaqueEnd == end && i == blendFrom && opaqueEnd > i)) {
-          if (i > blendFrom) picture.runs.push_back({uint16_t(blendFrom), uint16_t(y), uint16_t(i - blendFrom), false});
-          picture.runs.push_back({uint16_t(i), uint16_t(y), uint16_t(opaqueEnd - i), true});
-          blendFrom = i = opaqueEnd;
+          if (i > blendFrom) add(blendFrom, i, solidFrom, solidTo);
+          add(i, opaqueEnd, i, opaqueEnd);
+          blendFrom = solidFrom = solidTo = i = opaqueEnd;
         } else {
+          if (opaqueEnd - i > solidTo - solidFrom) solidFrom = i, solidTo = opaqueEnd;
           i = std::max(opaqueEnd, i + 1);
         }
       }
-      if (end > blendFrom) picture.runs.push_back({uint16_t(blendFrom), uint16_t(y), uint16_t(end - blendFrom), false});
+      if (end > blendFrom) add(blendFrom, end, solidFrom, solidTo);
       x = end;
     }
   }
@@ -537,6 +544,73 @@ struct PlacedTile {
   int32_t x, y;
 };
 
+// A picture waiting to be put down with its corner at (x, y), under the alpha (0 to 255); or, with no
+// pixels, the clip waiting to be cleared to the opaque colour. A band reads what it needs of the picture from
+// here, not from the picture.
+struct Pending {
+  const uint32_t* pixels;
+  int32_t width;  // of a row of pixels
+  std::span<const Picture::Run> runs;
+  int32_t x, y;
+  int32_t top, bottom;  // the rows it puts down (a band passes over the others without reading the picture)
+  uint32_t alpha;
+  uint32_t colour = 0;
+
+  // The runs of the rows [top, bottom) of the buffer.
+  std::span<const Picture::Run> runsWithin(int32_t from, int32_t to) const {
+    auto below = [](int32_t row) { return [row](const Picture::Run& run) { return run.y < row; }; };
+    const auto first = std::ranges::partition_point(runs, below(from - y));
+    return {first, std::ranges::partition_point(std::span(first, runs.end()), below(to - y))};
+  }
+};
+
+// For each pixel of a band of the clip, the last of the pictures waiting that is opaque there (as its index
+// and 1; 0 when none is): what is under that picture there never shows, so it need not be put down.
+class Coverers {
+ public:
+  static constexpr size_t kMost = 0xfffe;  // pictures waiting: more are all put down whole
+
+  void find(const std::vector<Pending>& pending, const Clip& band) {
+    band_ = band;
+    width_ = band.right - band.left;
+    marks_.assign(size_t(width_) * size_t(band.bottom - band.top), 0);
+    for (size_t i = 0; i < pending.size(); ++i) {
+      const Pending& p = pending[i];
+      const int32_t top = std::max(p.top, band.top), bottom = std::min(p.bottom, band.bottom);
+      if (top >= bottom || p.alpha != 255) continue;
+      const auto mark = uint16_t(i + 1);
+      if (!p.pixels) {
+        std::fill(row(top) + band.left, row(bottom) + band.left, mark);  // (a clear covers the whole clip)
+        continue;
+      }
+      for (const Picture::Run& run : p.runsWithin(top, bottom)) {
+        const int32_t y = p.y + run.y;
+        const int32_t from = std::max(p.x + run.x + run.solidFrom, band.left);
+        const int32_t to = std::min(p.x + run.x + run.solidFrom + run.solidLength, band.right);
+        if (from < to) std::fill(row(y) + from, row(y) + to, mark);
+      }
+    }
+  }
+
+  // The marks of the row of the band, indexed by the buffer's column.
+  const uint16_t* row(int32_t y) const { return marks_.data() + ptrdiff_t(y - band_.top) * width_ - band_.left; }
+
+  // Narrows [from, to) of the row to where the picture of the index may show, at its ends.
+  void narrow(int32_t y, size_t index, int32_t& from, int32_t& to) const {
+    const uint16_t* marks = row(y);
+    const auto mark = uint16_t(index + 1);
+    while (from < to && marks[from] > mark) ++from;
+    while (to > from && marks[to - 1] > mark) --to;
+  }
+
+ private:
+  uint16_t* row(int32_t y) { return marks_.data() + ptrdiff_t(y - band_.top) * width_ - band_.left; }
+
+  Clip band_;
+  int32_t width_ = 0;
+  std::vector<uint16_t> marks_;
+};
+
 // Whether the matrix puts each pixel of its space exactly on one of the buffer's: no scale, turn or skew,
 // and a move by whole pixels.
 bool pixelExact(const cairo_matrix_t& m) {
@@ -580,6 +654,21 @@ class Painter {
     clip_ = clip;
   }
 
+  // Clears the clip to the opaque colour (0xAARRGGBB), as what is drawn first.
+  void clear(uint32_t colour) {
+    if (clip_.empty()) return;
+    if (buffer_) {
+      pending_.push_back({nullptr, 0, {}, clip_.left, clip_.top, clip_.top, clip_.bottom, 255, colour});
+      pendingPixels_ += clip_.area();
+      return;
+    }
+    toCairo();
+    cairo_identity_matrix(cr_);
+    setSource(cr_, colour);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, clip_.left, clip_.top, clip_.right - clip_.left, clip_.bottom - clip_.top);
+    cairo_fill(cr_);
+  }
   // Draws the items that touch the clip, as drawing the objects they were listed from would.
   void drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts);
 
@@ -601,8 +690,8 @@ class Painter {
   // would put it down over what is there: with those before it, before anything is drawn with cairo.
   void putDown(const Picture& picture, int32_t x, int32_t y, uint32_t alpha) {
     const Clip within = Clip{x, y, x + picture.width, y + picture.height}.within(clip_);
-    if (alpha == 0 || within.empty()) return;
-    pending_.push_back({&picture, x, y, within.top, within.bottom, alpha});
+    if (alpha == 0 || within.empty() || picture.runs.empty()) return;  // (a picture all transparent may keep no pixels)
+    pending_.push_back({picture.pixels.data(), picture.width, picture.runs, x, y, within.top, within.bottom, alpha});
     pendingPixels_ += within.area();
   }
   // Puts the pictures waiting down, in bands side by side when they are many.
@@ -762,12 +851,6 @@ class Painter {
   int32_t stride_ = 0;  // in pixels
   bool direct_ = false;
   // The pictures to put down before anything else is drawn, and how many pixels they hold.
-  struct Pending {
-    const Picture* picture;
-    int32_t x, y;
-    int32_t top, bottom;  // the rows it puts down (a band passes over the others without reading the picture)
-    uint32_t alpha;
-  };
   std::vector<Pending> pending_;
   int64_t pendingPixels_ = 0;
   Bands* bands_;
@@ -1204,30 +1287,32 @@ void blendOver(const uint32_t* source, uint32_t* target, int32_t count) {
 }
 
 // Puts the picture down with its corner at (x, y) of the buffer (`stride` pixels a row), within the clip,
-// under the alpha (0 to 255), as cairo would put it down over what is there.
-void putDownWithin(const Picture& picture, int32_t x, int32_t y, uint32_t alpha, uint32_t* buffer, int32_t stride,
-                   const Clip& clip) {
+// under its alpha, as cairo would put it down over what is there. With coverers, it is left out at the ends
+// of its runs where later pictures cover it (`index` is its place among them).
+void putDownWithin(const Pending& picture, uint32_t* buffer, int32_t stride, const Clip& clip, const Coverers* coverers,
+                   size_t index) {
+  const int32_t x = picture.x, y = picture.y;
+  const uint32_t alpha = picture.alpha;
   // The buffer's pixels under a run a few runs on (a row or so further down, a page away) are asked for
   // ahead: waiting for them is much of the time.
   constexpr size_t kAhead = 16;
-  const std::vector<Picture::Run>& runs = picture.runs;
+  const std::span<const Picture::Run> runs = picture.runsWithin(clip.top, clip.bottom);
   for (size_t r = 0; r < runs.size(); ++r) {
     if (r + kAhead < runs.size()) {
       const Picture::Run& next = runs[r + kAhead];
-      const int32_t row = std::clamp(y + next.y, clip.top, clip.bottom - 1);
-      const uint32_t* line = buffer + ptrdiff_t(row) * stride;
+      const uint32_t* line = buffer + ptrdiff_t(y + next.y) * stride;
       __builtin_prefetch(line + std::clamp(x + next.x, clip.left, clip.right - 1), 1);
       __builtin_prefetch(line + std::clamp(x + next.x + next.length - 1, clip.left, clip.right - 1), 1);
     }
     const Picture::Run& run = runs[r];
     const int32_t row = y + run.y;
-    if (row < clip.top || row >= clip.bottom) continue;
-    const int32_t from = std::max(x + run.x, clip.left), to = std::min(x + run.x + run.length, clip.right);
+    int32_t from = std::max(x + run.x, clip.left), to = std::min(x + run.x + run.length, clip.right);
+    if (coverers) coverers->narrow(row, index, from, to);
     if (from >= to) continue;
-    const uint32_t* source = picture.pixels.data() + ptrdiff_t(run.y) * picture.width + (from - x);
+    const uint32_t* source = picture.pixels + ptrdiff_t(run.y) * picture.width + (from - x);
     uint32_t* target = buffer + ptrdiff_t(row) * stride + from;
     if (alpha == 255) {
-      if (run.opaque) {
+      if (run.opaque()) {
         std::copy(source, source + (to - from), target);
       } else {
         blendOver(source, target, to - from);
@@ -1241,19 +1326,43 @@ void putDownWithin(const Picture& picture, int32_t x, int32_t y, uint32_t alpha,
   }
 }
 
+// Clears the clip of the buffer to the colour, but where coverers show that later pictures cover it.
+void clearWithin(uint32_t colour, uint32_t* buffer, int32_t stride, const Clip& clip, const Coverers* coverers,
+                 size_t index) {
+  const auto mark = uint16_t(index + 1);
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    uint32_t* target = buffer + ptrdiff_t(y) * stride;
+    if (!coverers) {
+      std::fill(target + clip.left, target + clip.right, colour);
+      continue;
+    }
+    const uint16_t* marks = coverers->row(y);
+    for (int32_t x = clip.left; x < clip.right; ++x) target[x] = marks[x] <= mark ? colour : target[x];
+  }
+}
+
 void Painter::flush() {
   if (pending_.empty()) return;
   toPixels();
-  auto putDownAll = [this](const Clip& within) {
-    for (const Pending& p : pending_) {
-      if (p.top >= within.bottom || p.bottom <= within.top) continue;
-      putDownWithin(*p.picture, p.x, p.y, p.alpha, buffer_, stride_, within);
-    }
-  };
+  // Pictures lying several deep are put down only about where they show: each band first finds which picture
+  // is the last to cover each of its pixels.
+  const bool deep = pendingPixels_ >= 2 * clip_.area() && pending_.size() <= Coverers::kMost;
   // Each band of the clip's rows has all the pictures put down in it, in their order, by a thread of its own:
   // every pixel comes out as drawn in one pass.
   Bands::rows(bands_, clip_.bottom - clip_.top, pendingPixels_, [&](int32_t from, int32_t to) {
-    putDownAll({clip_.left, clip_.top + from, clip_.right, clip_.top + to});
+    const Clip band{clip_.left, clip_.top + from, clip_.right, clip_.top + to};
+    thread_local Coverers coverers;
+    if (deep) coverers.find(pending_, band);
+    const Coverers* over = deep ? &coverers : nullptr;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+      const Pending& p = pending_[i];
+      if (p.top >= band.bottom || p.bottom <= band.top) continue;
+      if (p.pixels) {
+        putDownWithin(p, buffer_, stride_, band, over, i);
+      } else {
+        clearWithin(p.colour, buffer_, stride_, band, over, i);
+      }
+    }
   });
   pending_.clear();
   pendingPixels_ = 0;
@@ -1848,14 +1957,9 @@ void Renderer::render(const flash::display::Stage& stage) {
     cairo_reset_clip(cr_);
     cairo_identity_matrix(cr_);
     cairo_rectangle(cr_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (cover) {
-      cairo_clip(cr_);
-    } else {
-      cairo_clip_preserve(cr_);
-      cairo_set_source_rgb(cr_, 1, 1, 1);  // the stage's colour
-      cairo_fill(cr_);
-    }
+    cairo_clip(cr_);
     painter.setClip(rect);
+    if (!cover) painter.clear(0xffffffff);  // the stage's colour
     painter.drawItems(frames.next, frames.nextTexts);
     const Clip before{changed_.left, changed_.top, changed_.right, changed_.bottom};
     const Clip after = before.empty() ? rect : before.joined(rect);

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
@@ -827,26 +828,52 @@ TEST_F(RendererTest, ABitmapOnWholePixelsIsPutDownAsCairoDrawsIt) {
   }
 }
 
+// A disc of the colour with an opaque middle and a soft edge, on transparent corners.
+std::shared_ptr<BitmapData> disc(int32_t side, uint32_t colour) {
+  auto data = flash::create<BitmapData>(side, side);
+  const double middle = (side - 1) / 2.0, radius = side / 2.0;
+  for (int32_t y = 0; y < side; ++y) {
+    for (int32_t x = 0; x < side; ++x) {
+      const double edge = radius - std::hypot(x - middle, y - middle);  // pixels inside the rim
+      const auto alpha = uint32_t(std::clamp(edge / 3, 0.0, 1.0) * 255);
+      data->setPixel32(x, y, alpha << 24 | (colour & 0xffffff));
+    }
+  }
+  return data;
+}
+
 TEST_F(RendererTest, ACrowdOfBitmapsPutDownSideBySideLooksAsCairoDrawsIt) {
   // Enough bitmaps over a buffer large enough that their pixels are put down in bands of rows at once; each
-  // band has every bitmap over it, in order, so overlaps come out as drawn one by one.
-  renderer.emplace(player->runtime(), 480, 360);
-  std::vector<std::shared_ptr<BitmapData>> looks;
-  for (uint32_t i = 0; i < 8; ++i) looks.push_back(speckled(40, 40, i + 1));
-  std::vector<std::shared_ptr<Bitmap>> crowd;
-  for (int i = 0; i < 400; ++i) {
-    crowd.push_back(flash::create<Bitmap>(looks[size_t(i) % looks.size()]));
-    crowd.back()->setX(i * 37 % 470 - 20);
-    crowd.back()->setY(i * 53 % 380 - 30);
-    if (i % 7 == 0) crowd.back()->setAlpha(0.5);
-    stage().addChild(crowd.back());
-  }
-  for (int frame = 1; frame <= 3; ++frame) {
-    renderer->render(stage());
-    const auto cairo = drawnByCairo();
-    const Difference d = difference([&](int32_t x, int32_t y) { return cairo->getPixel32(x, y); });
-    EXPECT_EQ(d.worst, 0) << "frame " << frame << ", at " << d.x << "," << d.y;
-    for (size_t i = 0; i < crowd.size(); ++i) crowd[i]->setX(crowd[i]->x() + (i % 2 == 0 ? 1 : -1));
+  // band has every bitmap over it, in order, so overlaps come out as drawn one by one. Lying several deep,
+  // they are put down only about where later ones do not cover them.
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<BitmapData>(uint32_t)> look;
+  };
+  const Case cases[] = {
+      {"speckled", [](uint32_t i) { return speckled(40, 40, i + 1); }},
+      {"discs", [](uint32_t i) { return disc(40, 0x3a7d1f * (i + 1)); }},
+  };
+  for (const Case& c : cases) {
+    renderer.emplace(player->runtime(), 480, 360);
+    std::vector<std::shared_ptr<BitmapData>> looks;
+    for (uint32_t i = 0; i < 8; ++i) looks.push_back(c.look(i));
+    std::vector<std::shared_ptr<Bitmap>> crowd;
+    for (int i = 0; i < 400; ++i) {
+      crowd.push_back(flash::create<Bitmap>(looks[size_t(i) % looks.size()]));
+      crowd.back()->setX(i * 37 % 470 - 20);
+      crowd.back()->setY(i * 53 % 380 - 30);
+      if (i % 7 == 0) crowd.back()->setAlpha(0.5);
+      stage().addChild(crowd.back());
+    }
+    for (int frame = 1; frame <= 3; ++frame) {
+      renderer->render(stage());
+      const auto cairo = drawnByCairo();
+      const Difference d = difference([&](int32_t x, int32_t y) { return cairo->getPixel32(x, y); });
+      EXPECT_EQ(d.worst, 0) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
+      for (size_t i = 0; i < crowd.size(); ++i) crowd[i]->setX(crowd[i]->x() + (i % 2 == 0 ? 1 : -1));
+    }
+    for (auto& bitmap : crowd) stage().removeChild(bitmap);
   }
 }
 
