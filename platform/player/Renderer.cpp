@@ -556,11 +556,13 @@ struct Pending {
   uint32_t alpha;
   uint32_t colour = 0;
 
-  // The runs of the rows [top, bottom) of the buffer.
+  // The runs of the rows [from, to) of the buffer. (Read from each end in turn: most pictures lie wholly in
+  // a band, and those runs are read next anyway.)
   std::span<const Picture::Run> runsWithin(int32_t from, int32_t to) const {
-    auto below = [](int32_t row) { return [row](const Picture::Run& run) { return run.y < row; }; };
-    const auto first = std::ranges::partition_point(runs, below(from - y));
-    return {first, std::ranges::partition_point(std::span(first, runs.end()), below(to - y))};
+    const Picture::Run *first = runs.data(), *last = first + runs.size();
+    while (first < last && first->y < from - y) ++first;
+    while (last > first && last[-1].y >= to - y) --last;
+    return {first, last};
   }
 };
 
@@ -599,6 +601,26 @@ class Coverers {
   void narrow(int32_t y, size_t index, int32_t& from, int32_t& to) const {
     const uint16_t* marks = row(y);
     const auto mark = uint16_t(index + 1);
+#if defined(__SSE2__)
+    // Eight marks at a time: those at most the picture's are where it may show.
+    const __m128i most = _mm_set1_epi16(int16_t(mark)), zero = _mm_setzero_si128();
+    auto shows = [&](int32_t at) {  // two bits a mark, set where it shows
+      const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + at));
+      return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(eight, most), zero)));
+    };
+    for (; from + 8 <= to; from += 8) {
+      if (const uint32_t bits = shows(from)) {
+        from += std::countr_zero(bits) / 2;
+        break;
+      }
+    }
+    for (; to - 8 >= from; to -= 8) {
+      if (const uint32_t bits = shows(to - 8)) {
+        to -= std::countl_zero(bits << 16) / 2;
+        break;
+      }
+    }
+#endif
     while (from < to && marks[from] > mark) ++from;
     while (to > from && marks[to - 1] > mark) --to;
   }

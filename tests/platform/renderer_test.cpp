@@ -848,18 +848,20 @@ TEST_F(RendererTest, ACrowdOfBitmapsPutDownSideBySideLooksAsCairoDrawsIt) {
   // they are put down only about where later ones do not cover them.
   struct Case {
     const char* what;
+    int count;
     std::function<std::shared_ptr<BitmapData>(uint32_t)> look;
   };
   const Case cases[] = {
-      {"speckled", [](uint32_t i) { return speckled(40, 40, i + 1); }},
-      {"discs", [](uint32_t i) { return disc(40, 0x3a7d1f * (i + 1)); }},
+      {"speckled, about one deep", 100, [](uint32_t i) { return speckled(40, 40, i + 1); }},
+      {"speckled", 400, [](uint32_t i) { return speckled(40, 40, i + 1); }},
+      {"discs", 400, [](uint32_t i) { return disc(40, 0x3a7d1f * (i + 1)); }},
   };
   for (const Case& c : cases) {
     renderer.emplace(player->runtime(), 480, 360);
     std::vector<std::shared_ptr<BitmapData>> looks;
     for (uint32_t i = 0; i < 8; ++i) looks.push_back(c.look(i));
     std::vector<std::shared_ptr<Bitmap>> crowd;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < c.count; ++i) {
       crowd.push_back(flash::create<Bitmap>(looks[size_t(i) % looks.size()]));
       crowd.back()->setX(i * 37 % 470 - 20);
       crowd.back()->setY(i * 53 % 380 - 30);
