@@ -450,9 +450,14 @@ class BitmapCache {
     if (it == tinted.end()) {
       it = tinted.insert(tinted.end(), std::make_unique<Tinted>());
       (*it)->tint = words;
+      ++kept_;
     }
-    (*it)->lastUsed = frame_;
-    return **it;
+    Tinted& entry = **it;
+    if (entry.lastUsed != frame_) {
+      entry.lastUsed = frame_;
+      ++used_;
+    }
+    return entry;
   }
 
   // Whether the entry shows the bitmap's pixels of the version.
@@ -474,10 +479,12 @@ class BitmapCache {
 
   // After each frame.
   void endFrame() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-      std::erase_if(it->second, [this](const auto& t) { return t->lastUsed != frame_; });
+    // (Nothing to give back when the frame showed all that is kept, as most frames do.)
+    for (auto it = entries_.begin(); used_ < kept_ && it != entries_.end();) {
+      kept_ -= std::erase_if(it->second, [this](const auto& t) { return t->lastUsed != frame_; });
       it = it->second.empty() ? entries_.erase(it) : std::next(it);
     }
+    used_ = 0;
     ++frame_;
   }
 
@@ -491,7 +498,8 @@ class BitmapCache {
 
  private:
   std::unordered_map<const flash::display::BitmapData*, std::vector<std::unique_ptr<Tinted>>> entries_;
-  uint64_t frame_ = 0;
+  size_t kept_ = 0, used_ = 0;  // entries, and those this frame used
+  uint64_t frame_ = 1;
 };
 
 class ShapeCache;

@@ -377,14 +377,21 @@ TEST_F(RendererTest, EveryChangeOfABitmapsPixelsShowsInTheNextFrame) {
 }
 
 TEST_F(RendererTest, ABitmapsPixelsAreKeptWhileItIsDrawnAndGivenBackWhenNot) {
+  auto stays = flash::create<Bitmap>(flash::create<BitmapData>(10, 10, true, 0x80ff0000));
+  stage().addChild(stays);
+  renderer->render(stage());
+  const size_t alone = renderer->keptBytes();
   auto bitmap = flash::create<Bitmap>(flash::create<BitmapData>(100, 100, true, 0x800000ff));
   stage().addChild(bitmap);
   renderer->render(stage());
   const size_t kept = renderer->keptBytes();
-  EXPECT_GE(kept, 100u * 100 * 4);
+  EXPECT_GE(kept, alone + 100 * 100 * 4);
   renderer->render(stage());
   EXPECT_EQ(renderer->keptBytes(), kept) << "the same, not a second copy";
   bitmap->setVisible(false);
+  renderer->render(stage());
+  EXPECT_EQ(renderer->keptBytes(), alone) << "the hidden one's given back, the shown one's kept";
+  stays->setVisible(false);
   renderer->render(stage());
   EXPECT_EQ(renderer->keptBytes(), 0u);
 }
