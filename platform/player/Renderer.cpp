@@ -1,6 +1,9 @@
 #include "player/Renderer.h"
 
 #include <cairo.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -356,9 +359,15 @@ class Bands {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  // The bands a job is split into: the helpers' and the drawing thread's.
+  // The bands a job is split into: the helpers' and the drawing thread's, one per core the game may run on.
   static int32_t count() {
-    static const auto cores = int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    static const int32_t cores = [] {
+#if defined(__linux__)
+      cpu_set_t allowed;
+      if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::clamp(CPU_COUNT(&allowed), 1, 8);
+#endif
+      return int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    }();
     return cores;
   }
 
