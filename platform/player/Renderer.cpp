@@ -583,71 +583,83 @@ struct Pending {
   }
 };
 
-// For each pixel of a band of the clip, the last of the pictures waiting that is opaque there (as its index
-// and 1; 0 when none is): what is under that picture there never shows, so it need not be put down.
+// Which pixels of a band of the clip the pictures waiting cover opaquely, found from the last picture back to
+// the first: what is under an opaque pixel never shows, so each run of each picture need only be put down from
+// its first pixel that no later picture covers to its last. The clear, when it is the first, is left only
+// where nothing covers the clip.
 class Coverers {
  public:
-  static constexpr size_t kMost = 0xfffe;  // pictures waiting: more are all put down whole
-
+  // The part of each of their runs in the band that may show, from the first picture's first run on.
   void find(const std::vector<Pending>& pending, const Clip& band) {
     band_ = band;
-    width_ = band.right - band.left;
-    marks_.assign(size_t(width_) * size_t(band.bottom - band.top), 0);
-    for (size_t i = 0; i < pending.size(); ++i) {
+    words_ = (band.right - band.left + 63) / 64;
+    covered_.assign(size_t(words_) * size_t(band.bottom - band.top), 0);
+    shown_.clear();
+    for (size_t i = pending.size(); i-- > 0;) {
       const Pending& p = pending[i];
-      const int32_t top = std::max(p.top, band.top), bottom = std::min(p.bottom, band.bottom);
-      if (top >= bottom || p.alpha != 255) continue;
-      const auto mark = uint16_t(i + 1);
-      if (!p.pixels) {
-        std::fill(row(top) + band.left, row(bottom) + band.left, mark);  // (a clear covers the whole clip)
-        continue;
-      }
-      for (const Picture::Run& run : p.runsWithin(top, bottom)) {
-        const int32_t y = p.y + run.y;
-        const int32_t from = std::max(p.x + run.x + run.solidFrom, band.left);
-        const int32_t to = std::min(p.x + run.x + run.solidFrom + run.solidLength, band.right);
-        if (from < to) std::fill(row(y) + from, row(y) + to, mark);
+      if (p.top >= band.bottom || p.bottom <= band.top || !p.pixels) continue;
+      const std::span<const Picture::Run> runs = p.runsWithin(band.top, band.bottom);
+      for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        uint64_t* row = rowOf(p.y + run->y);
+        const int32_t from = std::max(p.x + run->x, band.left) - band.left;
+        const int32_t to = std::min(p.x + run->x + run->length, band.right) - band.left;
+        const int32_t first = firstOpen(row, from, to);
+        shown_.push_back({first, lastOpen(row, first, to)});
+        if (p.alpha == 255) {
+          const int32_t solid = p.x + run->x + run->solidFrom - band.left;
+          cover(row, std::max(solid, 0), std::min(solid + run->solidLength, band.right - band.left));
+        }
       }
     }
   }
 
-  // The marks of the row of the band, indexed by the buffer's column.
-  const uint16_t* row(int32_t y) const { return marks_.data() + ptrdiff_t(y - band_.top) * width_ - band_.left; }
+  // The part of the next run (in drawing order) that may show, in the buffer's columns.
+  std::pair<int32_t, int32_t> nextShown() {
+    const auto [from, to] = shown_.back();
+    shown_.pop_back();
+    return {band_.left + from, band_.left + to};
+  }
 
-  // Narrows [from, to) of the row to where the picture of the index may show, at its ends.
-  void narrow(int32_t y, size_t index, int32_t& from, int32_t& to) const {
-    const uint16_t* marks = row(y);
-    const auto mark = uint16_t(index + 1);
-#if defined(__SSE2__)
-    // Eight marks at a time: those at most the picture's are where it may show.
-    const __m128i most = _mm_set1_epi16(int16_t(mark)), zero = _mm_setzero_si128();
-    auto shows = [&](int32_t at) {  // two bits a mark, set where it shows
-      const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + at));
-      return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(eight, most), zero)));
-    };
-    for (; from + 8 <= to; from += 8) {
-      if (const uint32_t bits = shows(from)) {
-        from += std::countr_zero(bits) / 2;
-        break;
-      }
-    }
-    for (; to - 8 >= from; to -= 8) {
-      if (const uint32_t bits = shows(to - 8)) {
-        to -= std::countl_zero(bits << 16) / 2;
-        break;
-      }
-    }
-#endif
-    while (from < to && marks[from] > mark) ++from;
-    while (to > from && marks[to - 1] > mark) --to;
+  // Whether nothing covers the pixel of the band.
+  bool open(int32_t x, int32_t y) const {
+    const int32_t c = x - band_.left;
+    return (covered_[size_t(y - band_.top) * size_t(words_) + size_t(c >> 6)] >> (c & 63) & 1) == 0;
   }
 
  private:
-  uint16_t* row(int32_t y) { return marks_.data() + ptrdiff_t(y - band_.top) * width_ - band_.left; }
+  uint64_t* rowOf(int32_t y) { return covered_.data() + size_t(y - band_.top) * size_t(words_); }
+
+  // The first column of [from, to) (of the band) that nothing covers, or `to`.
+  static int32_t firstOpen(const uint64_t* row, int32_t from, int32_t to) {
+    while (from < to) {
+      if (const uint64_t open = ~row[from >> 6] >> (from & 63)) return std::min(to, from + std::countr_zero(open));
+      from = (from >> 6 << 6) + 64;
+    }
+    return to;
+  }
+  // One past the last column of [from, to) that nothing covers, or `from`.
+  static int32_t lastOpen(const uint64_t* row, int32_t from, int32_t to) {
+    while (to > from) {
+      const int32_t last = to - 1;
+      if (const uint64_t open = ~row[last >> 6] << (63 - (last & 63))) {
+        return std::max(from, last - std::countl_zero(open) + 1);
+      }
+      to = last >> 6 << 6;
+    }
+    return from;
+  }
+  static void cover(uint64_t* row, int32_t from, int32_t to) {
+    while (from < to) {
+      const int32_t bit = from & 63, count = std::min(64 - bit, to - from);
+      row[from >> 6] |= (count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1) << bit;
+      from += count;
+    }
+  }
 
   Clip band_;
-  int32_t width_ = 0;
-  std::vector<uint16_t> marks_;
+  int32_t words_ = 0;                               // a row
+  std::vector<uint64_t> covered_;                   // a bit a pixel
+  std::vector<std::pair<int32_t, int32_t>> shown_;  // of each run, from the last picture's last back
 };
 
 // Whether the matrix puts each pixel of its space exactly on one of the buffer's: no scale, turn or skew,
@@ -1326,10 +1338,9 @@ void blendOver(const uint32_t* source, uint32_t* target, int32_t count) {
 }
 
 // Puts the picture down with its corner at (x, y) of the buffer (`stride` pixels a row), within the clip,
-// under its alpha, as cairo would put it down over what is there. With coverers, it is left out at the ends
-// of its runs where later pictures cover it (`index` is its place among them).
-void putDownWithin(const Pending& picture, uint32_t* buffer, int32_t stride, const Clip& clip, const Coverers* coverers,
-                   size_t index) {
+// under its alpha, as cairo would put it down over what is there. With coverers (of its band, which is the clip),
+// it is put down only about where later pictures leave it seen.
+void putDownWithin(const Pending& picture, uint32_t* buffer, int32_t stride, const Clip& clip, Coverers* coverers) {
   const int32_t x = picture.x, y = picture.y;
   const uint32_t alpha = picture.alpha;
   // The buffer's pixels under a run a few runs on (a row or so further down, a page away) are asked for
@@ -1345,8 +1356,9 @@ void putDownWithin(const Pending& picture, uint32_t* buffer, int32_t stride, con
     }
     const Picture::Run& run = runs[r];
     const int32_t row = y + run.y;
-    int32_t from = std::max(x + run.x, clip.left), to = std::min(x + run.x + run.length, clip.right);
-    if (coverers) coverers->narrow(row, index, from, to);
+    auto [from, to] = coverers
+                          ? coverers->nextShown()
+                          : std::pair(std::max(x + run.x, clip.left), std::min(x + run.x + run.length, clip.right));
     if (from >= to) continue;
     const uint32_t* source = picture.pixels + ptrdiff_t(run.y) * picture.width + (from - x);
     uint32_t* target = buffer + ptrdiff_t(row) * stride + from;
@@ -1365,41 +1377,41 @@ void putDownWithin(const Pending& picture, uint32_t* buffer, int32_t stride, con
   }
 }
 
-// Clears the clip of the buffer to the colour, but where coverers show that later pictures cover it.
-void clearWithin(uint32_t colour, uint32_t* buffer, int32_t stride, const Clip& clip, const Coverers* coverers,
-                 size_t index) {
-  const auto mark = uint16_t(index + 1);
+// Clears the clip of the buffer to the colour, but where coverers (of its band, which is the clip) show that
+// the pictures cover it.
+void clearWithin(uint32_t colour, uint32_t* buffer, int32_t stride, const Clip& clip, const Coverers* coverers) {
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     uint32_t* target = buffer + ptrdiff_t(y) * stride;
     if (!coverers) {
       std::fill(target + clip.left, target + clip.right, colour);
       continue;
     }
-    const uint16_t* marks = coverers->row(y);
-    for (int32_t x = clip.left; x < clip.right; ++x) target[x] = marks[x] <= mark ? colour : target[x];
+    for (int32_t x = clip.left; x < clip.right; ++x) {
+      if (coverers->open(x, y)) target[x] = colour;
+    }
   }
 }
 
 void Painter::flush() {
   if (pending_.empty()) return;
   toPixels();
-  // Pictures lying several deep are put down only about where they show: each band first finds which picture
-  // is the last to cover each of its pixels.
-  const bool deep = pendingPixels_ >= 2 * clip_.area() && pending_.size() <= Coverers::kMost;
+  // Pictures lying several deep are put down only about where they show: each band first finds what later
+  // pictures cover of each one (a clear, which covers all before it, may only come first).
+  const bool deep = pendingPixels_ >= 2 * clip_.area() &&
+                    std::all_of(pending_.begin() + 1, pending_.end(), [](const Pending& p) { return p.pixels; });
   // Each band of the clip's rows has all the pictures put down in it, in their order, by a thread of its own:
   // every pixel comes out as drawn in one pass.
   Bands::rows(bands_, clip_.bottom - clip_.top, pendingPixels_, [&](int32_t from, int32_t to) {
     const Clip band{clip_.left, clip_.top + from, clip_.right, clip_.top + to};
     thread_local Coverers coverers;
     if (deep) coverers.find(pending_, band);
-    const Coverers* over = deep ? &coverers : nullptr;
-    for (size_t i = 0; i < pending_.size(); ++i) {
-      const Pending& p = pending_[i];
+    Coverers* over = deep ? &coverers : nullptr;
+    for (const Pending& p : pending_) {
       if (p.top >= band.bottom || p.bottom <= band.top) continue;
       if (p.pixels) {
-        putDownWithin(p, buffer_, stride_, band, over, i);
+        putDownWithin(p, buffer_, stride_, band, over);
       } else {
-        clearWithin(p.colour, buffer_, stride_, band, over, i);
+        clearWithin(p.colour, buffer_, stride_, band, over);
       }
     }
   });

@@ -852,26 +852,35 @@ std::shared_ptr<BitmapData> disc(int32_t side, uint32_t colour) {
 TEST_F(RendererTest, ACrowdOfBitmapsPutDownSideBySideLooksAsCairoDrawsIt) {
   // Enough bitmaps over a buffer large enough that their pixels are put down in bands of rows at once; each
   // band has every bitmap over it, in order, so overlaps come out as drawn one by one. Lying several deep,
-  // they are put down only about where later ones do not cover them.
+  // they are put down only about where later ones do not cover them. Shapes among them come from pictures
+  // put down under their alpha (within anti-aliasing of cairo's).
   struct Case {
     const char* what;
     int count;
     std::function<std::shared_ptr<BitmapData>(uint32_t)> look;
+    bool shapes = false;  // every third a disc at half alpha
   };
   const Case cases[] = {
       {"speckled, about one deep", 100, [](uint32_t i) { return speckled(40, 40, i + 1); }},
       {"speckled", 400, [](uint32_t i) { return speckled(40, 40, i + 1); }},
       {"discs", 400, [](uint32_t i) { return disc(40, 0x3a7d1f * (i + 1)); }},
+      {"discs and shapes at half alpha", 400, [](uint32_t i) { return disc(40, 0x3a7d1f * (i + 1)); }, true},
   };
   for (const Case& c : cases) {
     renderer.emplace(player->runtime(), 480, 360);
     std::vector<std::shared_ptr<BitmapData>> looks;
     for (uint32_t i = 0; i < 8; ++i) looks.push_back(c.look(i));
-    std::vector<std::shared_ptr<Bitmap>> crowd;
+    std::vector<std::shared_ptr<DisplayObject>> crowd;
     for (int i = 0; i < c.count; ++i) {
+      const int x = i * 37 % 470 - 20, y = i * 53 % 380 - 30;
+      if (c.shapes && i % 3 == 0) {
+        crowd.push_back(place("t.Disc", x, y));
+        crowd.back()->setAlpha(0.5);
+        continue;
+      }
       crowd.push_back(flash::create<Bitmap>(looks[size_t(i) % looks.size()]));
-      crowd.back()->setX(i * 37 % 470 - 20);
-      crowd.back()->setY(i * 53 % 380 - 30);
+      crowd.back()->setX(x);
+      crowd.back()->setY(y);
       if (i % 7 == 0) crowd.back()->setAlpha(0.5);
       stage().addChild(crowd.back());
     }
@@ -879,10 +888,11 @@ TEST_F(RendererTest, ACrowdOfBitmapsPutDownSideBySideLooksAsCairoDrawsIt) {
       renderer->render(stage());
       const auto cairo = drawnByCairo();
       const Difference d = difference([&](int32_t x, int32_t y) { return cairo->getPixel32(x, y); });
-      EXPECT_EQ(d.worst, 0) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
+      EXPECT_LE(d.worst, c.shapes ? kEdgeTolerance : 0)
+          << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
       for (size_t i = 0; i < crowd.size(); ++i) crowd[i]->setX(crowd[i]->x() + (i % 2 == 0 ? 1 : -1));
     }
-    for (auto& bitmap : crowd) stage().removeChild(bitmap);
+    for (auto& member : crowd) stage().removeChild(member);
   }
 }
 
