@@ -620,10 +620,16 @@ class Coverers {
     return {band_.left + from, band_.left + to};
   }
 
-  // Whether nothing covers the pixel of the band.
-  bool open(int32_t x, int32_t y) const {
-    const int32_t c = x - band_.left;
-    return (covered_[size_t(y - band_.top) * size_t(words_) + size_t(c >> 6)] >> (c & 63) & 1) == 0;
+  // Does fill(from, to) for each stretch of the row of the band that nothing covers, in the buffer's columns.
+  template <class Fill>
+  void eachOpen(int32_t y, Fill&& fill) const {
+    const uint64_t* row = covered_.data() + size_t(y - band_.top) * size_t(words_);
+    const int32_t width = band_.right - band_.left;
+    for (int32_t from = firstOpen(row, 0, width); from < width;) {
+      const int32_t to = firstCovered(row, from, width);
+      fill(band_.left + from, band_.left + to);
+      from = firstOpen(row, to, width);
+    }
   }
 
  private:
@@ -633,6 +639,14 @@ class Coverers {
   static int32_t firstOpen(const uint64_t* row, int32_t from, int32_t to) {
     while (from < to) {
       if (const uint64_t open = ~row[from >> 6] >> (from & 63)) return std::min(to, from + std::countr_zero(open));
+      from = (from >> 6 << 6) + 64;
+    }
+    return to;
+  }
+  // The first column of [from, to) that something covers, or `to`.
+  static int32_t firstCovered(const uint64_t* row, int32_t from, int32_t to) {
+    while (from < to) {
+      if (const uint64_t covered = row[from >> 6] >> (from & 63)) return std::min(to, from + std::countr_zero(covered));
       from = (from >> 6 << 6) + 64;
     }
     return to;
@@ -1386,9 +1400,7 @@ void clearWithin(uint32_t colour, uint32_t* buffer, int32_t stride, const Clip& 
       std::fill(target + clip.left, target + clip.right, colour);
       continue;
     }
-    for (int32_t x = clip.left; x < clip.right; ++x) {
-      if (coverers->open(x, y)) target[x] = colour;
-    }
+    coverers->eachOpen(y, [&](int32_t from, int32_t to) { std::fill(target + from, target + to, colour); });
   }
 }
 
