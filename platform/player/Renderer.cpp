@@ -292,6 +292,7 @@ struct Picture {
   int32_t left = 0, top = 0;  // where its corner is from the whole pixel of the shapes' position
   std::vector<uint32_t> pixels;
   std::vector<Run> runs;
+  int64_t solid = 0;      // pixels in the runs' opaque stretches
   uint64_t lastUsed = 0;  // the frame
 
   size_t bytes() const { return sizeof(Picture) + pixels.size() * sizeof(uint32_t) + runs.size() * sizeof(Run); }
@@ -304,6 +305,7 @@ namespace {
 void findRuns(Picture& picture) {
   constexpr int32_t kLongOpaque = 64;
   picture.runs.clear();
+  picture.solid = 0;
   for (int32_t y = 0; y < picture.height; ++y) {
     const uint32_t* row = picture.pixels.data() + size_t(y) * size_t(picture.width);
     auto opaqueFrom = [&](int32_t x, int32_t end) {  // where the opaque stretch from x ends
@@ -313,6 +315,7 @@ void findRuns(Picture& picture) {
     auto add = [&](int32_t from, int32_t to, int32_t solidFrom, int32_t solidTo) {
       picture.runs.push_back({uint16_t(from), uint16_t(y), uint16_t(to - from), uint16_t(solidFrom - from),
                               uint16_t(solidTo - solidFrom)});
+      picture.solid += solidTo - solidFrom;
     };
     for (int32_t x = 0; x < picture.width;) {
       if (row[x] >> 24 == 0) {
@@ -758,6 +761,7 @@ class Painter {
     if (alpha == 0 || within.empty() || picture.runs.empty()) return;  // (a picture all transparent may keep no pixels)
     pending_.push_back({picture.pixels.data(), picture.width, picture.runs, x, y, within.top, within.bottom, alpha});
     pendingPixels_ += within.area();
+    if (alpha == 255) pendingSolid_ += picture.solid * within.area() / (int64_t(picture.width) * picture.height);
   }
   // Puts the pictures waiting down, in bands side by side when they are many.
   void flush();
@@ -918,6 +922,7 @@ class Painter {
   // The pictures to put down before anything else is drawn, and how many pixels they hold.
   std::vector<Pending> pending_;
   int64_t pendingPixels_ = 0;
+  int64_t pendingSolid_ = 0;  // about how many of those are opaque (of pictures put down under no alpha)
   Bands* bands_;
 };
 
@@ -1408,8 +1413,10 @@ void Painter::flush() {
   if (pending_.empty()) return;
   toPixels();
   // Pictures lying several deep are put down only about where they show: each band first finds what later
-  // pictures cover of each one (a clear, which covers all before it, may only come first).
-  const bool deep = pendingPixels_ >= 2 * clip_.area() &&
+  // pictures cover of each one. That pays when their opaque pixels would cover the clip twice over; below, the
+  // pictures mostly show (a crowd of small shapes had a third of its frame added). A clear, which covers all
+  // before it, may only come first.
+  const bool deep = pendingSolid_ >= 2 * clip_.area() &&
                     std::all_of(pending_.begin() + 1, pending_.end(), [](const Pending& p) { return p.pixels; });
   // Each band of the clip's rows has all the pictures put down in it, in their order, by a thread of its own:
   // every pixel comes out as drawn in one pass.
@@ -1429,6 +1436,7 @@ void Painter::flush() {
   });
   pending_.clear();
   pendingPixels_ = 0;
+  pendingSolid_ = 0;
 }
 
 // The object whose first shape, drawn first, is an opaque rectangle over every pixel of the buffer, if any:

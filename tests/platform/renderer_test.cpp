@@ -851,8 +851,8 @@ std::shared_ptr<BitmapData> disc(int32_t side, uint32_t colour) {
 
 TEST_F(RendererTest, ACrowdOfBitmapsPutDownSideBySideLooksAsCairoDrawsIt) {
   // Enough bitmaps over a buffer large enough that their pixels are put down in bands of rows at once; each
-  // band has every bitmap over it, in order, so overlaps come out as drawn one by one. Lying several deep,
-  // they are put down only about where later ones do not cover them. Shapes among them come from pictures
+  // band has every bitmap over it, in order, so overlaps come out as drawn one by one. Opaque discs lying
+  // several deep are put down only about where later ones do not cover them. Shapes among them come from pictures
   // put down under their alpha (within anti-aliasing of cairo's).
   struct Case {
     const char* what;
@@ -863,8 +863,8 @@ TEST_F(RendererTest, ACrowdOfBitmapsPutDownSideBySideLooksAsCairoDrawsIt) {
   const Case cases[] = {
       {"speckled, about one deep", 100, [](uint32_t i) { return speckled(40, 40, i + 1); }},
       {"speckled", 400, [](uint32_t i) { return speckled(40, 40, i + 1); }},
-      {"discs", 400, [](uint32_t i) { return disc(40, 0x3a7d1f * (i + 1)); }},
-      {"discs and shapes at half alpha", 400, [](uint32_t i) { return disc(40, 0x3a7d1f * (i + 1)); }, true},
+      {"discs", 800, [](uint32_t i) { return disc(40, 0x3a7d1f * (i + 1)); }},
+      {"discs and shapes at half alpha", 800, [](uint32_t i) { return disc(40, 0x3a7d1f * (i + 1)); }, true},
   };
   for (const Case& c : cases) {
     renderer.emplace(player->runtime(), 480, 360);
