@@ -726,8 +726,8 @@ class Painter {
   void clear(uint32_t colour) {
     if (clip_.empty()) return;
     if (buffer_) {
+      // (Not counted with the pictures' pixels: filling is too quick to wake the bands for.)
       pending_.push_back({nullptr, 0, {}, clip_.left, clip_.top, clip_.top, clip_.bottom, 255, colour});
-      pendingPixels_ += clip_.area();
       return;
     }
     toCairo();
