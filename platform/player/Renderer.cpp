@@ -1414,7 +1414,7 @@ void Painter::flush() {
   toPixels();
   // Pictures lying several deep are put down only about where they show: each band first finds what later
   // pictures cover of each one. That pays when their opaque pixels would cover the clip twice over; below, the
-  // pictures mostly show (a crowd of small shapes had a third of its frame added). A clear, which covers all
+  // pictures mostly show (a crowd of small shapes took a quarter longer with it). A clear, which covers all
   // before it, may only come first.
   const bool deep = pendingSolid_ >= 2 * clip_.area() &&
                     std::all_of(pending_.begin() + 1, pending_.end(), [](const Pending& p) { return p.pixels; });
