@@ -362,6 +362,9 @@ class Bands {
     for (std::thread& thread : threads_) thread.join();
   }
 
+  // Bands for a drawing thread; none where the game may run on one core only.
+  static std::unique_ptr<Bands> forThisMachine() { return count() > 1 ? std::make_unique<Bands>() : nullptr; }
+
   // The bands a job is split into: the helpers' and the drawing thread's, one per core the game may run on.
   static int32_t count() {
     static const int32_t cores = [] {
@@ -450,7 +453,7 @@ class BitmapCache {
     std::array<double, 8> tint{};  // wordsOf() the tint
     uint64_t version = 0;
     bool converted = false;
-    Picture picture;        // (its address stays while it is kept: pictures waiting to be put down point at it)
+    Picture picture;  // (its pixels and runs stay while it is kept: pictures waiting to be put down point at them)
     uint64_t lastUsed = 0;  // the frame
   };
 
@@ -722,21 +725,13 @@ class Painter {
     clip_ = clip;
   }
 
-  // Clears the clip to the opaque colour (0xAARRGGBB), as what is drawn first.
+  // Clears the clip to the opaque colour (0xAARRGGBB), as what is drawn first; with a cache (which writes the
+  // buffer's pixels directly). Not counted with the pictures' pixels: filling is too quick to wake the bands for.
   void clear(uint32_t colour) {
     if (clip_.empty()) return;
-    if (buffer_) {
-      // (Not counted with the pictures' pixels: filling is too quick to wake the bands for.)
-      pending_.push_back({nullptr, 0, {}, clip_.left, clip_.top, clip_.top, clip_.bottom, 255, colour});
-      return;
-    }
-    toCairo();
-    cairo_identity_matrix(cr_);
-    setSource(cr_, colour);
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, clip_.left, clip_.top, clip_.right - clip_.left, clip_.bottom - clip_.top);
-    cairo_fill(cr_);
+    pending_.push_back({nullptr, 0, {}, clip_.left, clip_.top, clip_.top, clip_.bottom, 255, colour});
   }
+
   // Draws the items that touch the clip, as drawing the objects they were listed from would.
   void drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts);
 
@@ -1716,7 +1711,7 @@ struct RunRenderers {
     std::vector<Item> items;  // what a draw lists, and their texts
     std::vector<std::string> texts;
     std::vector<uint32_t> area, scratch;  // the pixels drawn on, premultiplied; for the painter
-    std::unique_ptr<Bands> bands = Bands::count() > 1 ? std::make_unique<Bands>() : nullptr;
+    std::unique_ptr<Bands> bands = Bands::forThisMachine();
   };
   std::unique_ptr<Drawing> drawing;
 };
@@ -1953,7 +1948,7 @@ Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
       tiles_(std::make_unique<TileCache>()),
       bitmaps_(std::make_unique<BitmapCache>()),
       frames_(std::make_unique<Frames>()),
-      bands_(Bands::count() > 1 ? std::make_unique<Bands>() : nullptr) {
+      bands_(Bands::forThisMachine()) {
   resize(width, height);
   RunRenderers& renderers = run_.extension<RunRenderers>();
   if (renderers.live++ == 0) {
