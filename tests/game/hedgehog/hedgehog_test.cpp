@@ -381,6 +381,47 @@ TEST_F(HedgehogTest, RainDuringTheJumpWaitsUntilHeHasLanded) {
   EXPECT_FALSE(hgh->raining);
 }
 
+// Produce dragged or dropped on him while he jumps cuts the jump short: that ends it, and the rain
+// after it makes him shiver.
+TEST_F(HedgehogPiecesTest, AReactionThatCutsHisJumpShortEndsIt) {
+  const struct {
+    const char* name;
+    void (*react)(Hedgehog&);
+  } reactions[] = {
+      {"eating", [](Hedgehog& h) { h.eating(); }},
+      {"takeFlower", [](Hedgehog& h) { h.takeFlower(); }},
+      {"yes", [](Hedgehog& h) { h.yes(); }},
+      {"moveOut", [](Hedgehog& h) { h.moveOut(); }},
+      {"uogaOver", [](Hedgehog& h) { h.uogaOver(); }},
+      {"flowerOver", [](Hedgehog& h) { h.flowerOver(); }},
+      {"mosmireOver", [](Hedgehog& h) { h.mosmireOver(); }},
+      {"onUp", [](Hedgehog& h) {
+         MouseEvent up(MouseEvent::MOUSE_UP);
+         h.onUp(up);
+       }},
+  };
+  for (const auto& r : reactions) {
+    SCOPED_TRACE(r.name);
+    const auto hgh = make<Hedgehog>();
+    inRun([&] {
+      hgh->state = 1;
+      hgh->jumpIn();
+    });
+    run.tick(10);
+    ASSERT_TRUE(hgh->jumping);
+    inRun([&] { r.react(*hgh); });
+    run.tick(2);
+    EXPECT_FALSE(hgh->jumping);
+    inRun([&] { hgh->rain(); });
+    EXPECT_TRUE(hgh->raining) << "deaf to the rain";
+    EXPECT_EQ(hgh->currentFrame(), 288) << "cold";
+    inRun([&] {
+      hgh->stopRain();
+      run.player().stage().removeChild(hgh);
+    });
+  }
+}
+
 // A jump left pending from an earlier play is carried out only while he sits on his stump.
 TEST_F(GardenTest, APendingJumpIsCarriedOutOnlyFromTheStump) {
   inRun([&] { world->hghJump(); });

@@ -67,19 +67,31 @@ void Hedgehog::construct() {
   state = 0;
 }
 
+// His jump ends on its last frame, which says so; a reaction that takes him off it before then ends
+// it too. Otherwise he would be jumping for the rest of the play, and deaf to the rain.
+void Hedgehog::playFrom(std::string_view label) {
+  jumping = false;
+  gotoAndPlay(label);
+}
+
+void Hedgehog::stopAt(std::string_view label) {
+  jumping = false;
+  gotoAndStop(label);
+}
+
 void Hedgehog::showFlower() {
   if (floverTaked) arm2->gotoAndStop(2);
 }
 
 void Hedgehog::onUp(MouseEvent&) {
   if (const auto s = stage()) s->removeEventListener(MouseEvent::MOUSE_UP, this, &Hedgehog::onUp);
-  gotoAndPlay("rodoOut");
+  playFrom("rodoOut");
 }
 
 void Hedgehog::onDownH(MouseEvent&) {
   flash::trace("onDown");
   if (state != 1) return;
-  gotoAndPlay("rodo");
+  playFrom("rodo");
   stage()->addEventListener(MouseEvent::MOUSE_UP, this, &Hedgehog::onUp, false, 0, true);
 }
 
@@ -116,7 +128,7 @@ void Hedgehog::still() {
 void Hedgehog::uogaOver() {
   if (uogaOverB) return;
   uogaOverB = true;
-  gotoAndStop("readEat");
+  stopAt("readEat");
   SoundManager::getInstance()->playSfx(SoundsAssets::SOUND_Eziukas_A);
   showFlower();
 }
@@ -124,7 +136,7 @@ void Hedgehog::uogaOver() {
 void Hedgehog::flowerOver() {
   if (flowerOverB) return;
   flowerOverB = true;
-  gotoAndPlay("flowerHover");
+  playFrom("flowerHover");
 }
 
 void Hedgehog::moveOutDelay(double seconds) {
@@ -132,7 +144,7 @@ void Hedgehog::moveOutDelay(double seconds) {
 }
 
 void Hedgehog::moveOut() {
-  gotoAndStop("stops");
+  stopAt("stops");
   movedOut = true;
   if (spygliaiOver) {
     spygliai->gotoAndPlay("off");
@@ -150,14 +162,14 @@ void Hedgehog::stops() {
 }
 
 void Hedgehog::takeFlower() {
-  gotoAndPlay("flower");
+  playFrom("flower");
   flowerOverB = false;
   floverTaked = true;
   arm2->gotoAndStop(2);
 }
 
 void Hedgehog::eating() {
-  gotoAndPlay("eating");
+  playFrom("eating");
   SoundManager::getInstance()->stopSfx(SoundsAssets::SOUND_Eziukas_A);
 }
 
@@ -172,14 +184,14 @@ void Hedgehog::mosmireOver() {
     movedOut = false;
     if (!overPlay) {
       overPlay = true;
-      gotoAndPlay("no");
+      playFrom("no");
     }
   }
   showFlower();
 }
 
 void Hedgehog::yes() {
-  gotoAndPlay("yes");
+  playFrom("yes");
   showFlower();
 }
 
@@ -188,7 +200,7 @@ void Hedgehog::yes() {
 void Hedgehog::rain() {
   if (raining || jumping) return;
   raining = true;
-  gotoAndPlay(state == 1 ? "cold1" : "cold");
+  playFrom(state == 1 ? "cold1" : "cold");
   SoundManager::getInstance()->playSfx(SoundsAssets::SOUND_Eziukas_Kalena_Dantimis, 0, INT32_MAX, 1);
 }
 
@@ -196,7 +208,7 @@ void Hedgehog::stopRain() {
   if (!raining) return;
   flash::trace("---stopRain", jumping);
   if (!jumped) {
-    gotoAndStop("start");
+    stopAt("start");
     raining = false;
   } else if (!jumping) {
     moveOut();

@@ -12,6 +12,7 @@
 //   nenori musmires    he does not want the toadstool
 
 #include <cstdint>
+#include <string_view>
 
 #include "flash/display/Child.h"
 #include "flash/display/MovieClip.h"
@@ -69,6 +70,9 @@ class Hedgehog : public flash::display::MovieClip {
   bool jumping = false;
 
  private:
+  // A reaction shown from the label: playing on, or held there.
+  void playFrom(std::string_view label);
+  void stopAt(std::string_view label);
   // Once he holds the flower, his arm shows it again.
   void showFlower();
 };
