@@ -201,6 +201,8 @@ class HedgehogRun : public vantor_test::GameFolders {
     EXPECT_EQ(hgh.kunas->currentFrame(), 1) << "he sits on his stump";
     EXPECT_EQ(hgh.arm2->currentFrame(), 1) << "his hand is empty";
     EXPECT_FALSE(hgh.jumped || hgh.floverTaked || hgh.jumping);
+    EXPECT_EQ(hgh.spygliai->currentFrame(), 1) << "his spines are up";
+    EXPECT_FALSE(hgh.spygliaiOver);
     EXPECT_EQ(hgh.state, 0);
     for (const char* effect : {"MildRain", "Eziukas_Kalena_Dantimis", "Eziukas_A", "EzysMuz"})
       EXPECT_FALSE(sounding(effect)) << effect;
@@ -408,9 +410,26 @@ TEST_P(HedgehogResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
       ASSERT_TRUE(play.waterAll());
       ASSERT_TRUE(run.tickUntil([&] { return !play.waiting().empty() && play.hgh().jumped && !play.hgh().jumping; }, 400));
       keepTrack();
-      const auto item = play.waiting().front();
+      auto item = play.waiting().front();
+      if (phase == "mushroom held") {
+        // His spines are up for it.
+        ASSERT_TRUE(run.tickUntil(
+            [&] {
+              for (const auto& waiting : play.waiting())
+                if (waiting->type == Augalas::TYPE_GRYBAS) return bool(item = waiting);
+              return false;
+            },
+            400))
+            << "this layout offers no mushroom";
+      }
       const Point from = run.centreOf(*item);
-      if (phase == "dragging") {
+      if (phase == "mushroom held") {
+        run.player().pointerDown(from.x, from.y, 0);
+        run.tick();
+        run.player().pointerMove(from.x + 30, from.y - 40, 0);
+        run.tick(3);
+        reached = world.dragItem == item && play.hgh().spygliaiOver && play.hgh().spygliai->currentFrame() > 1;
+      } else if (phase == "dragging") {
         run.player().pointerDown(from.x, from.y, 0);
         run.tick();
         run.player().pointerMove(from.x + 30, from.y - 40, 0);
@@ -460,10 +479,9 @@ TEST_P(HedgehogResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
   for (const auto& item : items) EXPECT_TRUE(item.expired()) << "an item outlived its play";
   ASSERT_TRUE(run.waitForRest(*game));
   expectReset(*game);
-  EXPECT_EQ(run.count("-----------------jumpIn"), phase == "dragging" || phase == "falling" || phase == "done" ||
-                                                          phase == "photo" || phase == "held toadstool"
-                                                      ? 1
-                                                      : 0);
+  const bool jumpedDown = phase == "dragging" || phase == "mushroom held" || phase == "falling" || phase == "done" ||
+                          phase == "photo" || phase == "held toadstool";
+  EXPECT_EQ(run.count("-----------------jumpIn"), jumpedDown ? 1 : 0);
   // The next play starts clean: the cloud comes and waits untouched.
   ASSERT_TRUE(play.start());
   run.tick(30);
@@ -479,7 +497,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HedgehogReset{"sliding", Leave::Deactivation}, HedgehogReset{"arriving", Leave::ExitButton},
                       HedgehogReset{"arriving", Leave::Deactivation}, HedgehogReset{"raining", Leave::ExitButton},
                       HedgehogReset{"raining", Leave::Deactivation}, HedgehogReset{"dragging", Leave::ExitButton},
-                      HedgehogReset{"dragging", Leave::Deactivation}, HedgehogReset{"falling", Leave::ExitButton},
+                      HedgehogReset{"dragging", Leave::Deactivation}, HedgehogReset{"mushroom held", Leave::ExitButton},
+                      HedgehogReset{"mushroom held", Leave::Deactivation}, HedgehogReset{"falling", Leave::ExitButton},
                       HedgehogReset{"falling", Leave::Deactivation}, HedgehogReset{"done", Leave::ExitButton},
                       HedgehogReset{"done", Leave::Deactivation}, HedgehogReset{"photo", Leave::ExitButton},
                       HedgehogReset{"photo", Leave::Deactivation}, HedgehogReset{"held toadstool", Leave::ExitButton, 4}),

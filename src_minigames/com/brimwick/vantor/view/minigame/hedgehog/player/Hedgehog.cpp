@@ -99,6 +99,9 @@ void Hedgehog::startPosition() {
   gotoAndStop(1);
   for (const auto& part : {arm.get(), leg2.get(), leg.get(), akys.get()})
     if (part) part->gotoAndStop(1);
+  // Spines raised for a mushroom still held when the play was left go down with it.
+  spygliai->gotoAndStop(1);
+  spygliaiOver = false;
   jumped = false;
   floverTaked = false;
   state = 0;
