@@ -364,7 +364,12 @@ TEST_P(SquirrelResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
       run.tick(10);
     } else {
       ASSERT_TRUE(run.tickUntil([&] { return scene->hasEventListener(Event::ENTER_FRAME); }, 300));
-      if (phase == "fall") {
+      if (phase == "puff") {
+        // Left at once after a throw: its puff still drifts where it was thrown.
+        ASSERT_TRUE(waitForKind(*scene, {5})) << "no puffball came";
+        tapLittle(*scene);
+        ASSERT_TRUE(scene->lukstai->visible());
+      } else if (phase == "fall") {
         ASSERT_TRUE(feedUntil(*scene, [&] {
           return !scene->dropItems.empty() && scene->dropItems.front()->eatable && scene->dropItems.front()->y() > 0;
         }));
@@ -388,6 +393,8 @@ TEST_P(SquirrelResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
   EXPECT_FALSE(musicPlays());
   EXPECT_TRUE(scene->dropItems.empty());
   for (const auto& s : all) EXPECT_FALSE(s->touched || s->playing || s->sleeping) << s->id;
+  EXPECT_FALSE(scene->lukstai->visible()) << "the shells of a throw stay over the tree";
+  EXPECT_FALSE(scene->lukstai->isPlaying());
   run.tick(60);  // the plain timers of the squirrels run on live squirrels
   EXPECT_TRUE(run.uncaught.empty()) << run.uncaught.front().toString();
   if (GetParam().how == Leave::ExitButton) {
@@ -408,6 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SquirrelReset{"second finger", Leave::ExitButton},
                       SquirrelReset{"second finger", Leave::Deactivation},
                       SquirrelReset{"jumps", Leave::ExitButton}, SquirrelReset{"jumps", Leave::Deactivation},
+                      SquirrelReset{"puff", Leave::ExitButton}, SquirrelReset{"puff", Leave::Deactivation},
                       SquirrelReset{"fall", Leave::ExitButton}, SquirrelReset{"fall", Leave::Deactivation},
                       SquirrelReset{"held", Leave::ExitButton}, SquirrelReset{"held", Leave::Deactivation},
                       SquirrelReset{"chewing", Leave::ExitButton}, SquirrelReset{"chewing", Leave::Deactivation},

@@ -71,6 +71,9 @@ void Voveres::init() {
   finalShot->gotoAndStop(1);
   finalShot->setVisible(false);
   back->setVisible(false);
+  // The shells of the last throw go with the play: a puff may still be drifting where it was.
+  lukstai->gotoAndStop(1);
+  lukstai->setVisible(false);
   if (!finalShot->hasEventListener(Event::COMPLETE))
     finalShot->addEventListener(Event::COMPLETE, this, &Voveres::finalComplete, false, 0, true);
   voveres = {vovere1.get(), vovere2.get(), vovere3.get(), vovere4.get()};
