@@ -17,6 +17,7 @@
 #include "com/brimwick/vantor/view/minigame/hedgehog/HedgehogGame.h"
 #include "com/brimwick/vantor/view/minigame/hedgehog/player/Augalas.h"
 #include "com/brimwick/vantor/view/minigame/hedgehog/player/HedgehogWorld.h"
+#include "com/brimwick/vantor/view/minigame/hedgehog/player/rabbit/RabbitScene.h"
 #include "flash/Runtime.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
@@ -32,6 +33,7 @@ using flash::display::DisplayObject;
 using flash::events::Event;
 using flash::events::MouseEvent;
 using flash::geom::Point;
+using com::brimwick::project::view::minigame::hedgehog::player::rabbit::RabbitScene;
 using com::brimwick::vantor::view::minigame::MiniGameEvent;
 using hedgehog::HedgehogGame;
 using hedgehog::player::Augalas;
@@ -272,10 +274,19 @@ TEST_F(HedgehogPlayTest, APlayFromTheStumpToThePhotoThenASecondPlay) {
   EXPECT_TRUE(world.growCompleted);
   const size_t released = run.trace.size();
   EXPECT_EQ(run.at("-----------------jumpIn", released), run.trace.size()) << "the jump waits 2 s";
+  // The leaving cloud is no longer the child's, even before it has flown.
+  play.takeCloud();
+  EXPECT_FALSE(world.cloudMoving) << "the leaving cloud was taken";
+  EXPECT_FALSE(sounding("MildRain"));
+  play.releaseCloud();
   ASSERT_TRUE(run.tickUntil([&] { return hgh.jumped; }, 70));
   EXPECT_EQ(world.cloud->x(), HedgehogWorld::kCloudAwayX) << "the cloud has flown away";
   ASSERT_TRUE(run.tickUntil([&] { return !hgh.jumping; }, 60));
   EXPECT_EQ(hgh.kunas->currentFrame(), 2) << "on the ground";
+  // The garden told the rabbit of its first offer: a knock finds him amazed.
+  run.tap(*world.rabbitDoors.get());
+  ASSERT_TRUE(run.tickUntil([&] { return world.rabbitDoors->currentFrame() == 24; }, 30)) << "the knock was not heard";
+  EXPECT_EQ(flash::as<RabbitScene>(world.rabbitDoors.get())->rabbitDO->currentLabel(), "wow");
 
   // Feeding, a berry dropped first, until the photo.
   const size_t feeding = run.trace.size();
