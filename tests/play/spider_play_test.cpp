@@ -427,6 +427,12 @@ TEST_F(SpiderPlayTest, ATapWhileTheHubMovesStartsNothing) {
   ASSERT_TRUE(run.tickUntil([&] { return std::abs(run.onStage(*game).y - startY) > 500; }, 30)) << run.onStage(*game).y << " from " << startY;
   ASSERT_FALSE(game->activated) << "the hub settled too soon for this test";
   const double tapped = run.now();
+  // A press that reaches the spider itself is turned away by the game; the hub keeps the tap from
+  // the page.
+  {
+    const flash::Runtime::Activation active(runtime());
+    game->spiderBig->spider->dispatchEvent(flash::create<MouseEvent>(MouseEvent::MOUSE_DOWN));
+  }
   run.tap(*game->spiderBig->spider.get());
   EXPECT_EQ(game->spiderWeb, nullptr);
   EXPECT_EQ(run.started("Spiderdown", tapped), nullptr);
