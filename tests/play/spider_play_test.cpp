@@ -231,9 +231,9 @@ class SpiderPlayTest : public vantor_test::LiveTest {
     EXPECT_FALSE(sounding(insect->sound)) << "the buzz goes on";
     return true;
   }
-  // Catches every insect, one after the other, on the middle of the threads in turn.
-  void catchAll(const SpiderWeb& web) {
-    int caught = 0;
+  // Catches every insect, one after the other, on the middle of the threads in turn; `caught` of the
+  // eighteen were caught before.
+  void catchAll(const SpiderWeb& web, int caught = 0) {
     for (int tries = 0; tries < 60 && !web.flys.empty(); ++tries) {
       auto insect = flyInView(web);
       ASSERT_TRUE(insect) << "no insect came into view";
@@ -249,6 +249,9 @@ class SpiderPlayTest : public vantor_test::LiveTest {
       const Entry* drop = run.started("Droppin", now);
       EXPECT_TRUE(drop && drop->volume == 0.6);
       EXPECT_TRUE(std::none_of(web.flys.begin(), web.flys.end(), [&](const auto& f) { return f.get() == insect.get(); }));
+      // No hint once one is caught.
+      EXPECT_TRUE(std::none_of(web.flys.begin(), web.flys.end(), [](const auto& f) { return f->arrow->visible(); }))
+          << "a hint after a catch";
     }
     EXPECT_EQ(caught, 18);
   }
@@ -347,8 +350,27 @@ TEST_F(SpiderPlayTest, APlayFromTheLickThroughTheWebAndTheInsectsToThePhotoThenA
   run.tick();
   EXPECT_EQ(stray->x(), strayX + stray->destX);
 
+  // The first catch: from then on no hint shows, not even on one dropped away again.
+  for (int tries = 0; tries < 10 && !web->cached; ++tries) {
+    auto first = flyInView(*web);
+    ASSERT_TRUE(first);
+    const auto& t = web->allLines.front();
+    dropAt(*web, first, {(t->x() + *t->endX) / 2, (t->y() + *t->endY) / 2});
+  }
+  ASSERT_TRUE(web->cached) << "no insect was caught";
+  ASSERT_EQ(web->createdFlys, 3);
+  for (int tries = 0; tries < 10; ++tries) {
+    auto again = flyInView(*web);
+    ASSERT_TRUE(again);
+    if (!dropAt(*web, again, *away)) continue;
+    EXPECT_EQ(again->currentFrame(), 1);
+    break;
+  }
+  EXPECT_TRUE(std::none_of(web->flys.begin(), web->flys.end(), [](const auto& f) { return f->arrow->visible(); }))
+      << "a hint after the first catch";
+
   // The catches, to the photo.
-  ASSERT_NO_FATAL_FAILURE(catchAll(*web));
+  ASSERT_NO_FATAL_FAILURE(catchAll(*web, 1));
   EXPECT_EQ(run.count("Final"), 1);
   EXPECT_EQ(web->createdFlys, 18);
   const double photo = run.now();
