@@ -249,9 +249,11 @@ class SpiderPlayTest : public vantor_test::LiveTest {
       const Entry* drop = run.started("Droppin", now);
       EXPECT_TRUE(drop && drop->volume == 0.6);
       EXPECT_TRUE(std::none_of(web.flys.begin(), web.flys.end(), [&](const auto& f) { return f.get() == insect.get(); }));
-      // No hint once one is caught.
+      // No hint once one is caught; those in flight go over the caught ones.
       EXPECT_TRUE(std::none_of(web.flys.begin(), web.flys.end(), [](const auto& f) { return f->arrow->visible(); }))
           << "a hint after a catch";
+      for (const auto& f : web.flys)
+        EXPECT_GT(web.getChildIndex(f), web.getChildIndex(insect)) << "an insect in flight under a caught one";
     }
     EXPECT_EQ(caught, 18);
   }
