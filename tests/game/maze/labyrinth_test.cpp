@@ -371,10 +371,14 @@ TEST_F(LabyrinthTest, APauseThatEndsAfterTheDropActsOnlyOnTheDroppedLabyrinth) {
   lab->destroy();
   player->stage().removeChild(lab);
   const std::weak_ptr<Labyrinth> dropped = lab;
+  const auto mole = lab->mole.get().shared();
+  const auto body = lab->body2.get().shared();
   lab = nullptr;
   EXPECT_FALSE(dropped.expired()) << "the pending pause holds it";
   player->run(61);
   EXPECT_TRUE(dropped.expired());
+  EXPECT_FALSE(mole->isPlaying()) << "the dropped mole crawls again, its finger long gone";
+  EXPECT_FALSE(body->isPlaying());
 }
 
 }  // namespace labyrinth_cases
