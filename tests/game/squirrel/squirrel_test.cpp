@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,27 @@ class SquirrelSceneTest : public ::testing::Test, public vantor_test::GameFolder
   int32_t mouthShown = 0;
   int64_t chewed = -1;
 };
+
+// The kinds the little squirrel brings from the start of the application: one of a wormy nut, a
+// toadstool or a puffball, then a cone, then a good nut, and again.
+TEST_F(SquirrelSceneTest, TheLittleSquirrelBringsTheKindsInTheirCycle) {
+  const std::vector<int32_t> odd = {2, 4, 5}, cone = {3}, goodNut = {1};
+  const std::vector<int32_t>* cycle[] = {&odd, &cone, &goodNut};
+  std::set<int32_t> oddSeen;
+  const flash::Runtime::Activation active(run.player().runtime());
+  scene->poss = {{0, -496}, {1, -275}, {2, -21}, {3, 211}};
+  for (size_t i = 0; i < 90; ++i) {
+    scene->showing = false;
+    scene->creteDropSQR();
+    ASSERT_TRUE(scene->showing);
+    const int32_t kind = scene->voveriukas->getProperty("id").toInt32();
+    const auto& expected = *cycle[i % 3];
+    EXPECT_NE(std::find(expected.begin(), expected.end(), kind), expected.end()) << "appearance " << i << ": " << kind;
+    EXPECT_EQ(flash::as<flash::display::MovieClip>(scene->voveriukas->getChildByName("nut"))->currentFrame(), kind);
+    if (i % 3 == 0) oddSeen.insert(kind);
+  }
+  EXPECT_EQ(oddSeen, std::set<int32_t>(odd.begin(), odd.end())) << "each of the three comes";
+}
 
 // Kind by kind: whether it counts, the face after chewing, and the third good item's sleep.
 TEST_F(SquirrelSceneTest, EachKindOfItemCountsAndShowsItsReaction) {
