@@ -128,6 +128,39 @@ TEST_F(SquirrelSceneTest, TheLittleSquirrelBringsTheKindsInTheirCycle) {
   EXPECT_EQ(oddSeen, std::set<int32_t>(odd.begin(), odd.end())) << "each of the three comes";
 }
 
+// What falls in a squirrel's column this frame: an eatable item opens its mouth with its voice, a
+// toadstool pulls a face; a squirrel whose voice already plays is left as it is, a toadstool or not.
+TEST_F(SquirrelSceneTest, WhatFallsInItsColumnOpensItsMouthOrPullsAFaceUnlessItsVoicePlays) {
+  const struct {
+    const char* name;
+    bool voice;  // its voice plays already (its mouth opened for an earlier item)
+    bool hitting, musmire;
+    const char* head;
+  } cases[] = {
+      {"nothing", false, false, false, "stop"},
+      {"an item", false, true, false, "open"},
+      {"a toadstool", false, true, true, "unhappy"},
+      {"an item, the voice on", true, true, false, "open"},
+      {"a toadstool, the voice on", true, true, true, "open"},
+  };
+  const auto s = squirrel(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      const flash::Runtime::Activation active(run.player().runtime());
+      s->reset();
+      s->headDO->gotoAndStop("stop");
+      if (c.voice) s->open();
+      s->setHitting(c.hitting);
+      s->musmire = c.musmire;
+      s->update();
+    }
+    EXPECT_EQ(s->headDO->currentLabel(), c.head);
+    EXPECT_EQ(s->playing, c.head == std::string("open"));
+    EXPECT_EQ(voices(), c.head == std::string("open") ? std::vector<std::string>{"Aaaaaa4"} : std::vector<std::string>{});
+  }
+}
+
 // Kind by kind: whether it counts, the face after chewing, and the third good item's sleep.
 TEST_F(SquirrelSceneTest, EachKindOfItemCountsAndShowsItsReaction) {
   const auto s = squirrel(3);
