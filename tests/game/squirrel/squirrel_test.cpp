@@ -1,6 +1,7 @@
 // The squirrel scene and its squirrels on the stage of a run of the shipped movie: the columns the
-// falling items count for, what each kind of item does to a squirrel that eats it, each head's
-// eating cycle with its voice, and a reset of a squirrel whose voice loops or whom a finger holds.
+// falling items count for, the cycle of kinds the little squirrel brings, the mouth or the face for
+// what falls in a column, what each kind of item does to a squirrel that eats it, each head's eating
+// cycle with its voice, and a reset of a squirrel whose voice loops or whom a finger holds.
 
 #include <gtest/gtest.h>
 
