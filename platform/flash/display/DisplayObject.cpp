@@ -216,12 +216,12 @@ geom::Point DisplayObject::globalToLocal(const geom::Point& p) const {
 
 double DisplayObject::mouseX() const {
   Runtime* rt = Runtime::currentOrNull();
-  return rt ? globalToLocal({rt->pointerX, rt->pointerY}).x : 0;
+  return rt ? globalToLocal({rt->input_.pointerX, rt->input_.pointerY}).x : 0;
 }
 
 double DisplayObject::mouseY() const {
   Runtime* rt = Runtime::currentOrNull();
-  return rt ? globalToLocal({rt->pointerX, rt->pointerY}).y : 0;
+  return rt ? globalToLocal({rt->input_.pointerX, rt->input_.pointerY}).y : 0;
 }
 
 // --- content and bounds ---------------------------------------------------------------------------

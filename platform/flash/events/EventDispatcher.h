@@ -14,6 +14,14 @@
 #include "flash/Object.h"
 #include "flash/events/Event.h"
 
+namespace flash {
+struct TestPeer;
+namespace display {
+class DisplayObject;
+void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* type);
+}  // namespace display
+}  // namespace flash
+
 namespace flash::events {
 
 // A registered listener. Method listeners are identified by their owner and method, so registering
@@ -81,16 +89,6 @@ class EventDispatcher : public Object {
 
   // The listeners of a type and phase as they are now (an unchanging snapshot).
   std::shared_ptr<const ListenerList> listeners(std::string_view type, bool capture) const;
-  // The types it has listeners for now, each with its phase (true: capture), in the order each was
-  // first listened for.
-  std::vector<std::pair<std::string, bool>> listenedTypes() const;
-  // Calls the snapshot's listeners on the event at this node. Returns whether any was called.
-  // The capture, target and bubble phases of a dispatch along the fixed path; `event` becomes its clone
-  // when it was dispatched before, and `called` tells whether a listener received it.
-  void dispatchAlong(const std::shared_ptr<EventDispatcher>& self,
-                     const std::vector<std::shared_ptr<EventDispatcher>>& path, const std::string& type,
-                     std::shared_ptr<Event>& event, bool& called);
-  bool invoke(const ListenerList& list, Event& event);
 
  protected:
   // Whether the object is this dispatcher or owns it (so a listener of its need not keep it alive).
@@ -99,6 +97,21 @@ class EventDispatcher : public Object {
   virtual void propagationPath(std::vector<std::shared_ptr<EventDispatcher>>& path);
 
  private:
+  friend class Broadcaster;
+  friend void display::dispatchToTree(const std::shared_ptr<display::DisplayObject>& object, const char* type);
+  friend struct ::flash::TestPeer;  // what the tests look through (tests/support/TestPeer.h)
+
+  // The capture, target and bubble phases of a dispatch along the fixed path; `event` becomes its clone
+  // when it was dispatched before, and `called` tells whether a listener received it.
+  void dispatchAlong(const std::shared_ptr<EventDispatcher>& self,
+                     const std::vector<std::shared_ptr<EventDispatcher>>& path, const std::string& type,
+                     std::shared_ptr<Event>& event, bool& called);
+  // Calls the snapshot's listeners on the event at this node. Returns whether any was called.
+  bool invoke(const ListenerList& list, Event& event);
+  // The types it has listeners for now, each with its phase (true: capture), in the order each was
+  // first listened for.
+  std::vector<std::pair<std::string, bool>> listenedTypes() const;
+
   struct Index;
   struct Slot {
     Slot(std::string type, bool capture);
@@ -143,7 +156,6 @@ class EventDispatcher : public Object {
   Slot* slot(std::string_view type, bool capture);
   const Slot* slot(std::string_view type, bool capture) const;
 
-  friend class Broadcaster;
   std::vector<Slot> slots_;
   uint8_t broadcasts_ = 0;  // the broadcast lists this object is on (bit per broadcast event)
 };
