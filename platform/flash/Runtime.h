@@ -197,6 +197,10 @@ class Runtime {
   friend class display::Sprite;  // its drags
   friend class display::Stage;
   friend struct TestPeer;  // what the tests look through (tests/support/TestPeer.h)
+  friend class events::Broadcaster;  // a change of an object's listeners reaches the run that lists it
+
+  // Every run alive, oldest first.
+  static std::vector<Runtime*>& liveRuns();
 
   struct Input {
     // The last position of the primary touch point, in stage pixels.

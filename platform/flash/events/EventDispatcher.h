@@ -170,10 +170,9 @@ class Broadcaster {
   // The bit of a broadcast event type, or 0 for other types.
   static uint8_t bitOf(std::string_view type);
   void enlist(uint8_t bit, EventDispatcher& object, EventDispatcher::Slot& slot);
-  // The object's listeners of the broadcast changed: the kept way to call them is forgotten. Its slot
-  // tells where the current run (`current`, null when none) lists it.
-  static void listenersChanged(Broadcaster* current, uint8_t bit, const EventDispatcher& object,
-                               const EventDispatcher::Slot& slot);
+  // The object's listeners of the broadcast changed: the run that lists it forgets the kept way to call
+  // them, whichever run is current.
+  static void listenersChanged(uint8_t bit, const EventDispatcher& object, const EventDispatcher::Slot& slot);
   // Dispatches a fresh event of the type to every object that listened when the broadcast began.
   void broadcast(std::string_view type);
   // Whether a broadcast of the type is under way.
@@ -185,10 +184,9 @@ class Broadcaster {
   struct Member {
     EventDispatcher* address;  // only to ask for its memory ahead and to find it; reached through `object`
     std::weak_ptr<EventDispatcher> object;
-    // While the object's listeners are its one method listening on itself, and no change of listeners
-    // went unplaced since (see kept()): how to call it. Null: read the object's list.
+    // While the object's listeners are its one method listening on itself: how to call it. Null: read
+    // the object's list.
     Listener::Invoke invoke = nullptr;
-    uint64_t changes = 0;
     uint32_t bytes = 0;  // the object's size: a listener of its own reads or writes its fields
     alignas(std::max_align_t) unsigned char method[sizeof Listener::method] = {};
   };
@@ -197,14 +195,14 @@ class Broadcaster {
     int depth = 0;  // broadcasts of this list under way
   };
   List& listOf(uint8_t bit);
-  // Whether the member's kept listener is still its listener. A change of listeners that could not be
-  // placed in a list (no run was current, or another run lists the object) makes every kept one stale.
-  static bool kept(const Member& member, uint8_t bit);
+  // Forgets the kept way to call the object's listeners, if this run lists the object (its slot says
+  // where); whether it does.
+  bool forget(uint8_t bit, const EventDispatcher& object, const EventDispatcher::Slot& slot);
   // Keeps how to call the object's listeners if they are one method of its own.
-  static void keep(Member& member, const ListenerList& listeners, uint8_t bit);
+  static void keep(Member& member, const ListenerList& listeners);
   // Asks for the memory that reaching a member's listeners reads, one step of the chain at a time (the
   // object, its slots, the list, the listeners), each step reading what the one before brought in.
-  static void prefetch(const Member& member, std::string_view type, uint8_t bit, int stage);
+  static void prefetch(const Member& member, std::string_view type, int stage);
   List lists_[3];
 };
 
