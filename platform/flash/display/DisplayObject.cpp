@@ -424,11 +424,6 @@ bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const {
   return shapesContain(local.x, local.y);
 }
 
-bool DisplayObject::hitTestObject(const DisplayObject& other) const {
-  const auto r = root();
-  return getBounds(r.get()).intersects(other.getBounds(r.get()));
-}
-
 bool DisplayObject::isOwnedBy(const Object& object) const {
   for (const DisplayObject* o = this; o; o = o->parent_) {
     if (o == &object) return true;

@@ -30,9 +30,6 @@ void Sprite::placeArtChildren() {
 
 const std::vector<const movie::Shape*>& Sprite::drawnShapes() const { return shapesOnFrame(symbol(), 1); }
 
-Ref<Sprite> Sprite::hitArea() const { return rare_ ? Ref<Sprite>(rare_->hitArea) : nullptr; }
-void Sprite::setHitArea(Ref<Sprite> s) { rare().hitArea = s.shared(); }
-
 namespace {
 
 // A drag of the sprite from the stage point: keeping the sprite where it is relative to the point, or

@@ -287,12 +287,6 @@ bool heardOn(const EventDispatcher& target, const std::vector<std::shared_ptr<Ev
 }
 }  // namespace
 
-bool EventDispatcher::willTrigger(std::string_view type) const {
-  std::vector<std::shared_ptr<EventDispatcher>> path;
-  const_cast<EventDispatcher*>(this)->propagationPath(path);
-  return heardOn(*this, path, type);
-}
-
 void EventDispatcher::propagationPath(std::vector<std::shared_ptr<EventDispatcher>>&) {}
 
 bool EventDispatcher::invoke(const ListenerList& list, Event& event) {

@@ -79,8 +79,6 @@ class EventDispatcher : public Object {
   // own events ("added", "removed", "addedToStage", "removedFromStage"), which then need not be
   // dispatched; true for any other type.
   static bool listenedForAnywhere(std::string_view type);
-  // Whether this object or an ancestor has a listener of the type.
-  bool willTrigger(std::string_view type) const;
 
   // Dispatches synchronously: capture (root to parent), target, bubble (parent to root, if the event
   // bubbles). Returns false when a listener prevented the default. A listener's error is reported as
