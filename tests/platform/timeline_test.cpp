@@ -17,10 +17,10 @@ using flash::create;
 using flash::Value;
 using flash::display::Child;
 using flash::display::HeldChild;
-using flash::display::StoppingOn;
 using flash::display::DisplayObject;
 using flash::display::MovieClip;
 using flash::display::Sprite;
+using flash::display::StopsAt;
 using flash::events::Event;
 using Strings = std::vector<std::string>;
 
@@ -622,7 +622,7 @@ class Counted : public MovieClip {
   }
   int built = 0;
 };
-class StoppingCounted : public StoppingOn<Counted, 2> {
+class StoppingCounted : public StopsAt<Counted, 2> {
   FLASH_CLASS("test.Clip")
 };
 
