@@ -11,6 +11,7 @@
 #include "flash/display/Sprite.h"
 #include "flash/display/StopsAt.h"
 #include "flash/errors/Error.h"
+#include "flash/events/InputEvents.h"
 #include "flash/geom/ColorTransform.h"
 
 using flash::create;
@@ -247,6 +248,14 @@ TEST_F(OtherClipGotoTest, FromAnotherClipsFrameScriptItTakesEffectAtOnceAndRunsA
             (Strings{" frameConstructed", " frameConstructed", "b script 4", " exitFrame", "b on 4", " exitFrame"}));
 }
 
+TEST_F(OtherClipGotoTest, FromAFrameConstructedListenerItRunsTheRestWithoutANestedFrameConstructed) {
+  a->addEventListener(Event::FRAME_CONSTRUCTED, [this](Event&) {
+    if (b->currentFrame() == 1) gotoOnB();
+  });
+  player->tick();
+  EXPECT_EQ(log, (Strings{" frameConstructed", "b script 4", " exitFrame", "b on 4", " exitFrame"}));
+}
+
 TEST_F(TimelineTest, AGotoToTheCurrentFrameRunsNoScript) {
   auto c = clip();
   logFrame(*c, 3, "script");
@@ -425,6 +434,19 @@ TEST_F(TickTest, TheFirstTickHasNoEnterPhaseAndTheNextRunPhasesInOrder) {
   log.clear();
   player->tick();
   EXPECT_EQ(log, (Strings{"doc enterFrame", "doc frameConstructed", "doc script 2", "kid script 2", "doc exitFrame"}));
+}
+
+TEST_F(TickTest, EachPhaseOfATickComesInItsOrderAndTheRendererDrawsLast) {
+  auto doc = player->start("test.Doc");
+  player->setRenderer([this] { log.push_back("render"); });
+  stage().addEventListener(flash::events::MouseEvent::MOUSE_DOWN, [this](Event&) { log.push_back("input"); });
+  player->runtime().setTimeout([this] { log.push_back("timer"); }, 0);
+  player->runtime().post([this] { log.push_back("load"); });
+  player->pointerDown(1, 1);
+  log.clear();
+  player->tick();
+  EXPECT_EQ(log, (Strings{"input", "timer", "load", "doc enterFrame", "doc frameConstructed", "doc script 2",
+                          "kid script 2", "doc exitFrame", "render"}));
 }
 
 TEST_F(TickTest, LeavingChildrenGoBeforeEnterFrameAndArrivingOnesComeAfterIt) {
