@@ -18,13 +18,12 @@ namespace flash {
 
 namespace {
 Runtime* g_current = nullptr;
+}  // namespace
 
-// Every run alive, oldest first.
-std::vector<Runtime*>& liveRuns() {
+std::vector<Runtime*>& Runtime::liveRuns() {
   static std::vector<Runtime*> runs;
   return runs;
 }
-}  // namespace
 
 // --- statics per run ------------------------------------------------------------------------------
 

@@ -22,6 +22,9 @@
 namespace movie {
 class Library;
 }
+namespace player {
+class Player;
+}
 
 namespace flash {
 
@@ -109,9 +112,6 @@ class Runtime {
   uint32_t setInterval(std::function<void()> fn, double ms);
   void clearTimer(uint32_t id);
   bool timerPending(uint32_t id) const;
-  // The callbacks of the timers still to fire, in the order they are due: what a test looks through
-  // for an object something left behind. Nothing is called.
-  std::vector<const std::function<void()>*> pendingTimerCallbacks() const;
 
   // --- work from other threads --------------------------------------------------------------
   // Runs fn on the main thread in the loads phase of a later tick. Safe from any thread.
@@ -139,14 +139,10 @@ class Runtime {
   // phase is still to come, or of the next tick when it is made after this tick's frame scripts.
   uint64_t advancePassSkippedBy(bool madeByCode) const;
 
-  // The last pointer position (the primary touch point's), in stage pixels.
-  double pointerX = 0, pointerY = 0;
-  // The touch points that are down, by id, at their last position in stage pixels.
+  // A touch point that is down, at its last position in stage pixels.
   struct TouchPoint {
     double x = 0, y = 0;
   };
-  std::map<int32_t, TouchPoint> touchPoints;
-
   // A sprite following a point. A sprite has at most one drag: starting another replaces it.
   struct Drag {
     std::weak_ptr<display::Sprite> sprite;  // none: no drag
@@ -154,8 +150,6 @@ class Runtime {
     bool bounded = false;
     double left = 0, top = 0, right = 0, bottom = 0;
   };
-  std::map<int32_t, Drag> touchDrags;  // startTouchDrag: each follows its own touch point
-  Drag mouseDrag;                      // startDrag: follows the primary point, whatever its id
 
   // A serial number for each display object, in creation order.
   uint64_t nextSerial() { return ++serial_; }
@@ -196,6 +190,30 @@ class Runtime {
   }
 
  private:
+  // The input state is the player's to write (its input phase) and the display list's to read: the
+  // game asks a display object for the pointer (mouseX, mouseY) and the stage for the touch points.
+  friend class player::Player;
+  friend class display::DisplayObject;
+  friend class display::Sprite;  // its drags
+  friend class display::Stage;
+  friend struct TestPeer;  // what the tests look through (tests/support/TestPeer.h)
+  friend class events::Broadcaster;  // a change of an object's listeners reaches the run that lists it
+
+  // Every run alive, oldest first.
+  static std::vector<Runtime*>& liveRuns();
+
+  struct Input {
+    // The last position of the primary touch point, in stage pixels.
+    double pointerX = 0, pointerY = 0;
+    std::map<int32_t, TouchPoint> touchPoints;  // the touch points that are down, by id
+    std::map<int32_t, Drag> touchDrags;         // startTouchDrag: each follows its own touch point
+    Drag mouseDrag;                             // startDrag: follows the primary point, whatever its id
+  };
+  Input input_;
+
+  // The callbacks of the timers still to fire, in the order they are due. Nothing is called.
+  std::vector<const std::function<void()>*> pendingTimerCallbacks() const;
+
   // The statics of one class: a copy of their values can be taken and put back.
   struct Statics {
     explicit Statics(void (*init)()) : initialise(init) {}

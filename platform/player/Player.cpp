@@ -173,10 +173,10 @@ void Player::down(const Pointer& in) {
   // coming up keeps what it was.
   auto found = touches_.find(in.id);
   const bool primary = found != touches_.end() ? found->second.primary : touches_.empty();
-  runtime_.touchPoints[in.id] = {in.x, in.y};
+  runtime_.input_.touchPoints[in.id] = {in.x, in.y};
   if (primary) {
-    runtime_.pointerX = in.x;
-    runtime_.pointerY = in.y;
+    runtime_.input_.pointerX = in.x;
+    runtime_.input_.pointerY = in.y;
   }
   auto target = targetAt(in.x, in.y);
   Touch& t = touches_[in.id];
@@ -213,11 +213,11 @@ void follow(flash::Runtime::Drag& drag, double x, double y) {
 }  // namespace
 
 void Player::moveDrags(int32_t id, bool primary, double x, double y) {
-  if (auto it = runtime_.touchDrags.find(id); it != runtime_.touchDrags.end()) {
+  if (auto it = runtime_.input_.touchDrags.find(id); it != runtime_.input_.touchDrags.end()) {
     follow(it->second, x, y);
-    if (it->second.sprite.expired()) runtime_.touchDrags.erase(it);
+    if (it->second.sprite.expired()) runtime_.input_.touchDrags.erase(it);
   }
-  if (primary) follow(runtime_.mouseDrag, x, y);
+  if (primary) follow(runtime_.input_.mouseDrag, x, y);
 }
 
 // A point that is not down (the mouse hovering) counts as the primary point while no point is down.
@@ -230,10 +230,10 @@ void Player::move(const Pointer& in) {
   auto found = touches_.find(in.id);
   const bool pressed = found != touches_.end();
   const bool primary = primaryPoint(in.id);
-  if (pressed) runtime_.touchPoints[in.id] = {in.x, in.y};
+  if (pressed) runtime_.input_.touchPoints[in.id] = {in.x, in.y};
   if (primary) {
-    runtime_.pointerX = in.x;
-    runtime_.pointerY = in.y;
+    runtime_.input_.pointerX = in.x;
+    runtime_.input_.pointerY = in.y;
   }
   moveDrags(in.id, primary, in.x, in.y);
   auto target = targetAt(in.x, in.y);
@@ -259,14 +259,14 @@ void Player::up(const Pointer& in) {
   std::shared_ptr<InteractiveObject> pressTarget = pressed ? found->second.pressed.lock() : nullptr;
   if (pressed) touches_.erase(found);
   if (primary) {
-    runtime_.pointerX = in.x;
-    runtime_.pointerY = in.y;
+    runtime_.input_.pointerX = in.x;
+    runtime_.input_.pointerY = in.y;
   }
   // The drags come with the point to where it came up, and end there.
   moveDrags(in.id, primary, in.x, in.y);
-  runtime_.touchDrags.erase(in.id);
-  if (primary) runtime_.mouseDrag = {};
-  runtime_.touchPoints.erase(in.id);
+  runtime_.input_.touchDrags.erase(in.id);
+  if (primary) runtime_.input_.mouseDrag = {};
+  runtime_.input_.touchPoints.erase(in.id);
   auto target = targetAt(in.x, in.y);
   const bool tapped = pressTarget && pressTarget == target;
   if (touchMode() && pressed) touch(flash::events::TouchEvent::TOUCH_END, target, in.x, in.y, in.id, primary);

@@ -43,7 +43,7 @@ class warmPurple_2 : public MovieClip {
 };
 
 // The tree caterpillar's head: frame N shows `head<N>`, the head of colour N.
-class HeadHolder_9 : public StopsAt<1> {
+class HeadHolder_9 : public StopsAt<MovieClip, 1> {
   FLASH_CLASS("butterfly_minigame_fla:HeadHolder_9")
 
  public:
@@ -130,7 +130,7 @@ class photoFinal_134 : public MovieClip {
 
 // The leaf's layers: the veins (with `grc`), the pieces the caterpillar eats, and the copy the
 // pieces' pictures are cut from. Frame N is the leaf of colour N.
-class grauciai_119 : public StopsAt<1> {
+class grauciai_119 : public StopsAt<MovieClip, 1> {
   FLASH_CLASS("butterfly_minigame_fla:grauciai_119")
 
  public:
@@ -139,7 +139,7 @@ class grauciai_119 : public StopsAt<1> {
 
 FLASH_STOPPING_CLIP(butterfly_minigame_fla, maskas_125, 1);
 
-class copyLapas_127 : public StopsAt<1> {
+class copyLapas_127 : public StopsAt<MovieClip, 1> {
   FLASH_CLASS("butterfly_minigame_fla:copyLapas_127")
 
  public:

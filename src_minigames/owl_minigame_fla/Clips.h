@@ -40,7 +40,7 @@ class drugelisInside : public MovieClip {
 };
 
 // Poses "sit", "prejump", "jump" and "on", each ending on a stop.
-class ziogasInside : public StopsAt<1, 12, 40, 71, 81> {
+class ziogasInside : public StopsAt<MovieClip, 1, 12, 40, 71, 81> {
   FLASH_CLASS("ziogasInside")
 
  public:
@@ -94,7 +94,7 @@ class sisknosparnisInside : public MovieClip {
   Child<MovieClip> destp{this, "destp"};  // where the animal's body is
 };
 
-class paukstisInside : public StopsAt<1, 13> {
+class paukstisInside : public StopsAt<MovieClip, 1, 13> {
   FLASH_CLASS("paukstisInside")
 
  public:

@@ -474,6 +474,40 @@ TEST_F(InputTest, ThePrimaryPointIsTheFirstDownWhileNoneIsDownAndOnlyItGivesMous
   EXPECT_EQ(stage().mouseY(), 75);
 }
 
+TEST_F(InputTest, TheStageTellsWhetherATouchPointIsDownFromItsPressToItsLift) {
+  flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::TOUCH_POINT;
+  Strings heard;  // what a listener sees of the point its event is about
+  for (const char* type : {TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_MOVE, TouchEvent::TOUCH_END}) {
+    stage().addEventListener(type, [this, &heard](Event& e) {
+      const int32_t id = dynamic_cast<TouchEvent&>(e).touchPointID;
+      heard.push_back(e.type() + " " + std::to_string(id) + (stage().touchPointDown(id) ? " down" : " up"));
+    });
+  }
+  auto down = [this] {
+    std::string ids;
+    for (int32_t id = 0; id < 4; ++id) ids += stage().touchPointDown(id) ? std::to_string(id) : "-";
+    return ids;
+  };
+
+  player->pointerMove(10, 10, 0);  // the mouse hovering: nothing is down
+  player->tick();
+  EXPECT_EQ(down(), "----");
+  player->pointerDown(25, 25, 1);
+  player->pointerDown(75, 75, 2);
+  player->pointerMove(80, 80, 2);
+  player->tick();
+  EXPECT_EQ(down(), "-12-");
+  player->pointerUp(25, 25, 1);
+  player->pointerDown(30, 30, 2);  // pressed again without a lift: still down
+  player->tick();
+  EXPECT_EQ(down(), "--2-");
+  player->pointerUp(30, 30, 2);
+  player->tick();
+  EXPECT_EQ(down(), "----");
+  EXPECT_EQ(heard, (Strings{"touchBegin 1 down", "touchBegin 2 down", "touchMove 2 down", "touchEnd 1 up",
+                            "touchBegin 2 down", "touchEnd 2 up"}));
+}
+
 TEST_F(InputTest, TouchEventsCarryThePointsStagePositionAndTheTargetsLocalPosition) {
   flash::ui::Multitouch::inputMode = flash::ui::MultitouchInputMode::TOUCH_POINT;
   group->setScaleX(2);  // inner covers x 200..400 on the stage

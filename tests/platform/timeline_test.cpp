@@ -11,16 +11,17 @@
 #include "flash/display/Sprite.h"
 #include "flash/display/StopsAt.h"
 #include "flash/errors/Error.h"
+#include "flash/events/InputEvents.h"
 #include "flash/geom/ColorTransform.h"
 
 using flash::create;
 using flash::Value;
 using flash::display::Child;
 using flash::display::HeldChild;
-using flash::display::StoppingOn;
 using flash::display::DisplayObject;
 using flash::display::MovieClip;
 using flash::display::Sprite;
+using flash::display::StopsAt;
 using flash::events::Event;
 using Strings = std::vector<std::string>;
 
@@ -247,6 +248,14 @@ TEST_F(OtherClipGotoTest, FromAnotherClipsFrameScriptItTakesEffectAtOnceAndRunsA
             (Strings{" frameConstructed", " frameConstructed", "b script 4", " exitFrame", "b on 4", " exitFrame"}));
 }
 
+TEST_F(OtherClipGotoTest, FromAFrameConstructedListenerItRunsTheRestWithoutANestedFrameConstructed) {
+  a->addEventListener(Event::FRAME_CONSTRUCTED, [this](Event&) {
+    if (b->currentFrame() == 1) gotoOnB();
+  });
+  player->tick();
+  EXPECT_EQ(log, (Strings{" frameConstructed", "b script 4", " exitFrame", "b on 4", " exitFrame"}));
+}
+
 TEST_F(TimelineTest, AGotoToTheCurrentFrameRunsNoScript) {
   auto c = clip();
   logFrame(*c, 3, "script");
@@ -425,6 +434,19 @@ TEST_F(TickTest, TheFirstTickHasNoEnterPhaseAndTheNextRunPhasesInOrder) {
   log.clear();
   player->tick();
   EXPECT_EQ(log, (Strings{"doc enterFrame", "doc frameConstructed", "doc script 2", "kid script 2", "doc exitFrame"}));
+}
+
+TEST_F(TickTest, EachPhaseOfATickComesInItsOrderAndTheRendererDrawsLast) {
+  auto doc = player->start("test.Doc");
+  player->setRenderer([this] { log.push_back("render"); });
+  stage().addEventListener(flash::events::MouseEvent::MOUSE_DOWN, [this](Event&) { log.push_back("input"); });
+  player->runtime().setTimeout([this] { log.push_back("timer"); }, 0);
+  player->runtime().post([this] { log.push_back("load"); });
+  player->pointerDown(1, 1);
+  log.clear();
+  player->tick();
+  EXPECT_EQ(log, (Strings{"input", "timer", "load", "doc enterFrame", "doc frameConstructed", "doc script 2",
+                          "kid script 2", "doc exitFrame", "render"}));
 }
 
 TEST_F(TickTest, LeavingChildrenGoBeforeEnterFrameAndArrivingOnesComeAfterIt) {
@@ -622,7 +644,7 @@ class Counted : public MovieClip {
   }
   int built = 0;
 };
-class StoppingCounted : public StoppingOn<Counted, 2> {
+class StoppingCounted : public StopsAt<Counted, 2> {
   FLASH_CLASS("test.Clip")
 };
 

@@ -25,6 +25,7 @@
 #include "flash/media/Audio.h"
 #include "flash/media/SoundChannel.h"
 #include "support/Support.h"
+#include "support/TestPeer.h"
 
 namespace hedgehog_play {
 
@@ -481,7 +482,7 @@ TEST_P(HedgehogResetTest, LeavingAPlayInAnyPhaseEndsItCleanly) {
   if (phase != "held toadstool") run.leave(GetParam().how);
   run.tick(2);
   // The finger lifts where it was and taps the garden while it waits on the tree.
-  for (const auto& [id, point] : std::map(runtime().touchPoints)) run.player().pointerUp(point.x, point.y, id);
+  for (const auto& [id, point] : flash::TestPeer::touchPoints(runtime())) run.player().pointerUp(point.x, point.y, id);
   run.tick();
   run.tap(*world.rabbitDoors.get());
   run.tick(90);

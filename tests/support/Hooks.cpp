@@ -9,6 +9,7 @@
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
 #include "flash/events/EventDispatcher.h"
+#include "support/TestPeer.h"
 #include "tween/Tween.h"
 
 namespace vantor_test {
@@ -90,7 +91,7 @@ void listenersOf(const EventDispatcher& dispatcher, const std::string& type, boo
 
 void displayListListeners(const DisplayObject& object, const Dropped& dropped, std::vector<std::string>& hooks) {
   if (dropped.has(&object)) return;
-  for (const auto& [type, capture] : object.listenedTypes()) {
+  for (const auto& [type, capture] : flash::TestPeer::listenedTypes(object)) {
     // A broadcast's listeners are looked at with the objects it reaches, on the list or not.
     if (capture || !flash::events::Broadcaster::bitOf(type)) listenersOf(object, type, capture, dropped, hooks);
   }
@@ -128,7 +129,7 @@ std::vector<std::string> hooksLeftBy(flash::Runtime& run, const DisplayObject& o
     }
   }
 
-  for (const std::function<void()>* callback : run.pendingTimerCallbacks())
+  for (const std::function<void()>* callback : flash::TestPeer::pendingTimerCallbacks(run))
     if (const Object* held = dropped.heldBy(*callback)) hooks.push_back("a timer holding " + describe(held));
 
   return hooks;

@@ -16,6 +16,7 @@
 #include "flash/media/Audio.h"
 #include "support/Games.h"
 #include "support/Hooks.h"
+#include "support/TestPeer.h"
 
 namespace vantor_test {
 
@@ -160,7 +161,8 @@ void LiveRun::drag(flash::geom::Point from, flash::geom::Point to, int steps, in
 
 void LiveRun::leave(Leave how) {
   if (how == Leave::ExitButton) {
-    for (const auto& [id, point] : player_->runtime().touchPoints) player_->pointerUp(point.x, point.y, id);
+    for (const auto& [id, point] : flash::TestPeer::touchPoints(player_->runtime()))
+      player_->pointerUp(point.x, point.y, id);
     tap(*find("Main.Navigator.Tree.ExitButton"));
   } else {
     player_->deactivate();

@@ -216,12 +216,12 @@ geom::Point DisplayObject::globalToLocal(const geom::Point& p) const {
 
 double DisplayObject::mouseX() const {
   Runtime* rt = Runtime::currentOrNull();
-  return rt ? globalToLocal({rt->pointerX, rt->pointerY}).x : 0;
+  return rt ? globalToLocal({rt->input_.pointerX, rt->input_.pointerY}).x : 0;
 }
 
 double DisplayObject::mouseY() const {
   Runtime* rt = Runtime::currentOrNull();
-  return rt ? globalToLocal({rt->pointerX, rt->pointerY}).y : 0;
+  return rt ? globalToLocal({rt->input_.pointerX, rt->input_.pointerY}).y : 0;
 }
 
 // --- content and bounds ---------------------------------------------------------------------------
@@ -422,11 +422,6 @@ bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const {
   if (!stage()) return false;
   const geom::Point local = globalToLocal({x, y});
   return shapesContain(local.x, local.y);
-}
-
-bool DisplayObject::hitTestObject(const DisplayObject& other) const {
-  const auto r = root();
-  return getBounds(r.get()).intersects(other.getBounds(r.get()));
 }
 
 bool DisplayObject::isOwnedBy(const Object& object) const {

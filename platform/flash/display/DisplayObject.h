@@ -141,11 +141,9 @@ class DisplayObject : public events::EventDispatcher {
   geom::Point globalToLocal(const geom::Point& p) const;
   // The bounds of the content and all descendants in the target's space (own space when null).
   geom::Rectangle getBounds(const DisplayObject* targetSpace) const;
-  geom::Rectangle getRect(const DisplayObject* targetSpace) const { return getBounds(targetSpace); }
   // Stage coordinates. Without the shape flag: the bounding box. With it: the drawn shapes of this
   // object and its descendants, visible or not; never true off the stage.
   bool hitTestPoint(double x, double y, bool shapeFlag = false) const;
-  bool hitTestObject(const DisplayObject& other) const;
 
   bool cacheAsBitmap() const { return cacheAsBitmap_; }
   void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
@@ -267,7 +265,6 @@ class DisplayObject : public events::EventDispatcher {
   struct Rare {
     std::unique_ptr<geom::ColorTransform> color;
     std::shared_ptr<DisplayObject> mask;
-    std::shared_ptr<Sprite> hitArea;
   };
   Rare& rare() {
     if (!rare_) rare_ = std::make_unique<Rare>();

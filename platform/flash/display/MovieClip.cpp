@@ -74,7 +74,6 @@ void MovieClip::gotoAndStop(const Value& frameOrLabel) {
 }
 
 void MovieClip::nextFrame() { gotoFrame(frame_ + 1, Goto::Stop); }
-void MovieClip::prevFrame() { gotoFrame(frame_ - 1, Goto::Stop); }
 
 void MovieClip::gotoFrame(int32_t frame, Goto mode) {
   frame = std::clamp(frame, 1, totalFrames());

@@ -57,7 +57,6 @@ class MovieClip : public Sprite {
   void gotoAndStop(const Value& frameOrLabel);
   void gotoAndStop(const char* label) { gotoAndStop(std::string_view(label)); }
   void nextFrame();
-  void prevFrame();
 
   // The script of the frame at the 0-based index; a later one replaces it, null clears it.
   void addFrameScript(int32_t index, FrameScript script);

@@ -13,11 +13,6 @@ class SimpleButton : public InteractiveObject {
   explicit SimpleButton(const movie::Symbol* symbol) { setSymbol(symbol); }
   void construct() override;
 
-  bool enabled() const { return enabled_; }
-  void setEnabled(bool v) { enabled_ = v; }
-  bool useHandCursor() const { return useHandCursor_; }
-  void setUseHandCursor(bool v) { useHandCursor_ = v; }
-
   const std::vector<const movie::Shape*>& drawnShapes() const override { return shapes_; }
   bool ownShapesContain(double lx, double ly) const override;
 
@@ -26,8 +21,6 @@ class SimpleButton : public InteractiveObject {
 
  private:
   std::vector<const movie::Shape*> shapes_;
-  bool enabled_ = true;
-  bool useHandCursor_ = true;
 };
 
 }  // namespace flash::display

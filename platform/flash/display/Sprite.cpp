@@ -1,5 +1,7 @@
 #include "flash/display/Sprite.h"
 
+#include <map>
+
 #include "flash/Runtime.h"
 #include "flash/display/Art.h"
 #include "flash/display/Classes.h"
@@ -28,9 +30,6 @@ void Sprite::placeArtChildren() {
 
 const std::vector<const movie::Shape*>& Sprite::drawnShapes() const { return shapesOnFrame(symbol(), 1); }
 
-Ref<Sprite> Sprite::hitArea() const { return rare_ ? Ref<Sprite>(rare_->hitArea) : nullptr; }
-void Sprite::setHitArea(Ref<Sprite> s) { rare().hitArea = s.shared(); }
-
 namespace {
 
 // A drag of the sprite from the stage point: keeping the sprite where it is relative to the point, or
@@ -55,37 +54,37 @@ Runtime::Drag dragFrom(Sprite& sprite, double x, double y, bool lockCenter, cons
 }
 
 // Ends whatever drag the sprite has, by the mouse or by any touch point.
-void endDragsOf(Runtime& rt, const Sprite& sprite) {
-  if (rt.mouseDrag.sprite.lock().get() == &sprite) rt.mouseDrag = {};
-  std::erase_if(rt.touchDrags, [&](const auto& entry) { return entry.second.sprite.lock().get() == &sprite; });
+void endDragsOf(Runtime::Drag& mouseDrag, std::map<int32_t, Runtime::Drag>& touchDrags, const Sprite& sprite) {
+  if (mouseDrag.sprite.lock().get() == &sprite) mouseDrag = {};
+  std::erase_if(touchDrags, [&](const auto& entry) { return entry.second.sprite.lock().get() == &sprite; });
 }
 
 }  // namespace
 
 void Sprite::startTouchDrag(int32_t touchPointID, bool lockCenter, const geom::Rectangle* bounds) {
-  Runtime& rt = Runtime::current();
+  auto& in = Runtime::current().input_;
   // A point that is not down has nothing to drag with.
-  auto point = rt.touchPoints.find(touchPointID);
-  if (point == rt.touchPoints.end()) return;
-  endDragsOf(rt, *this);
-  rt.touchDrags[touchPointID] = dragFrom(*this, point->second.x, point->second.y, lockCenter, bounds);
+  auto point = in.touchPoints.find(touchPointID);
+  if (point == in.touchPoints.end()) return;
+  endDragsOf(in.mouseDrag, in.touchDrags, *this);
+  in.touchDrags[touchPointID] = dragFrom(*this, point->second.x, point->second.y, lockCenter, bounds);
 }
 
 void Sprite::stopTouchDrag(int32_t touchPointID) {
-  Runtime& rt = Runtime::current();
-  auto it = rt.touchDrags.find(touchPointID);
-  if (it != rt.touchDrags.end() && it->second.sprite.lock().get() == this) rt.touchDrags.erase(it);
+  auto& in = Runtime::current().input_;
+  auto it = in.touchDrags.find(touchPointID);
+  if (it != in.touchDrags.end() && it->second.sprite.lock().get() == this) in.touchDrags.erase(it);
 }
 
 void Sprite::startDrag(bool lockCenter, const geom::Rectangle* bounds) {
-  Runtime& rt = Runtime::current();
-  endDragsOf(rt, *this);
-  rt.mouseDrag = dragFrom(*this, rt.pointerX, rt.pointerY, lockCenter, bounds);
+  auto& in = Runtime::current().input_;
+  endDragsOf(in.mouseDrag, in.touchDrags, *this);
+  in.mouseDrag = dragFrom(*this, in.pointerX, in.pointerY, lockCenter, bounds);
 }
 
 void Sprite::stopDrag() {
-  Runtime& rt = Runtime::current();
-  if (rt.mouseDrag.sprite.lock().get() == this) rt.mouseDrag = {};
+  auto& in = Runtime::current().input_;
+  if (in.mouseDrag.sprite.lock().get() == this) in.mouseDrag = {};
 }
 
 void Shape::construct() {

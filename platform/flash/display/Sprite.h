@@ -16,13 +16,6 @@ class Sprite : public DisplayObjectContainer {
   explicit Sprite(const movie::Symbol* symbol) { setSymbol(symbol); }
   void construct() override;
 
-  bool buttonMode() const { return buttonMode_; }
-  void setButtonMode(bool v) { buttonMode_ = v; }
-  bool useHandCursor() const { return useHandCursor_; }
-  void setUseHandCursor(bool v) { useHandCursor_ = v; }
-  Ref<Sprite> hitArea() const;
-  void setHitArea(Ref<Sprite> s);
-
   // Moves the sprite with the touch point until stopped or until the point comes up: it keeps its
   // offset from the point, or puts its registration point on it with lockCenter; bounds, when given,
   // limit its position in the parent. Several sprites can follow several points at once, but a sprite
@@ -40,10 +33,6 @@ class Sprite : public DisplayObjectContainer {
   // Puts the art's children in place, named and placed as the symbol's one frame has them, before
   // the class's own construction body runs. A clip builds its children frame by frame instead.
   virtual void placeArtChildren();
-
- private:
-  bool buttonMode_ = false;
-  bool useHandCursor_ = true;
 };
 
 // Plain drawn art.

@@ -51,6 +51,9 @@ class Stage : public DisplayObjectContainer {
   const std::string& orientation() const { return orientation_; }
   void setOrientation(std::string v) { orientation_ = std::move(v); }
 
+  // Whether the touch point is down now (pressed and not yet lifted).
+  bool touchPointDown(int32_t touchPointID) const;
+
   // The stage has no name: "name" reads null.
   Value getProperty(std::string_view name) const override;
 

@@ -4,16 +4,18 @@
 // with a frame per state.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "flash/Object.h"
 #include "flash/display/MovieClip.h"
 
 namespace flash::display {
 
-// A clip of class Base (a MovieClip or a class derived from one) that also stops whenever the
-// playhead enters one of the frames (counted from 1).
+// A clip of class Base (MovieClip or a class derived from it) that also stops whenever the playhead
+// enters one of the frames (counted from 1): StopsAt<MovieClip, 1, 13>.
 template <class Base, int32_t... Frames>
-class StoppingOn : public Base {
+class StopsAt : public Base {
+  static_assert(std::is_base_of_v<MovieClip, Base>, "only a clip has frames to stop on");
   static_assert(sizeof...(Frames) > 0, "a clip that never stops is a plain MovieClip");
   static_assert(((Frames >= 1) && ...), "frames count from 1");
 
@@ -24,17 +26,13 @@ class StoppingOn : public Base {
   }
 };
 
-// Stops whenever the playhead enters one of the frames (counted from 1).
-template <int32_t... Frames>
-class StopsAt : public StoppingOn<MovieClip, Frames...> {};
-
 }  // namespace flash::display
 
 // Declares NAME, a clip class of the movie MOVIE (registered as "MOVIE:NAME") that does nothing but
 // stop on the frames:
 //   FLASH_STOPPING_CLIP(butterfly_minigame_fla, lights1Anime_177, 35);
 //   FLASH_STOPPING_CLIP(owl_minigame_fla, akyscopy4_76, 1, 13);
-#define FLASH_STOPPING_CLIP(MOVIE, NAME, ...)                  \
-  class NAME : public ::flash::display::StopsAt<__VA_ARGS__> { \
-    FLASH_CLASS(#MOVIE ":" #NAME)                              \
+#define FLASH_STOPPING_CLIP(MOVIE, NAME, ...)                                               \
+  class NAME : public ::flash::display::StopsAt<::flash::display::MovieClip, __VA_ARGS__> { \
+    FLASH_CLASS(#MOVIE ":" #NAME)                                                           \
   }

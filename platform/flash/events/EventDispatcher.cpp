@@ -217,8 +217,7 @@ void EventDispatcher::add(std::string_view type, bool capture, Listener listener
 void EventDispatcher::broadcastListenersChanged(std::string_view type, const Slot& slot) {
   const uint8_t bit = slot.capture ? 0 : Broadcaster::bitOf(type);
   if (!(broadcasts_ & bit)) return;
-  Runtime* rt = Runtime::currentOrNull();
-  Broadcaster::listenersChanged(rt ? &rt->broadcaster() : nullptr, bit, *this, slot);
+  Broadcaster::listenersChanged(bit, *this, slot);
 }
 
 void EventDispatcher::remove(std::string_view type, bool capture, const Listener& listener) {
@@ -287,12 +286,6 @@ bool heardOn(const EventDispatcher& target, const std::vector<std::shared_ptr<Ev
          std::any_of(path.begin(), path.end(), [&](const auto& node) { return node->hasEventListener(type); });
 }
 }  // namespace
-
-bool EventDispatcher::willTrigger(std::string_view type) const {
-  std::vector<std::shared_ptr<EventDispatcher>> path;
-  const_cast<EventDispatcher*>(this)->propagationPath(path);
-  return heardOn(*this, path, type);
-}
 
 void EventDispatcher::propagationPath(std::vector<std::shared_ptr<EventDispatcher>>&) {}
 
@@ -382,9 +375,6 @@ uint8_t Broadcaster::bitOf(std::string_view type) {
 namespace {
 // The place of a broadcast event's bit in the tables by event.
 size_t broadcastIndex(uint8_t bit) { return bit == 1 ? 0 : bit == 2 ? 1 : 2; }
-// Per broadcast event: how many changes of listeners could not be placed in a run's list.
-std::array<std::atomic<uint64_t>, 3> unplacedChanges{};
-std::atomic<uint64_t>& unplacedChangesOf(uint8_t bit) { return unplacedChanges[broadcastIndex(bit)]; }
 }  // namespace
 
 Broadcaster::List& Broadcaster::listOf(uint8_t bit) { return lists_[broadcastIndex(bit)]; }
@@ -400,39 +390,43 @@ void Broadcaster::enlist(uint8_t bit, EventDispatcher& object, EventDispatcher::
                           .bytes = static_cast<uint32_t>(object.objectBytes())});
 }
 
-void Broadcaster::listenersChanged(Broadcaster* current, uint8_t bit, const EventDispatcher& object,
-                                   const EventDispatcher::Slot& slot) {
-  if (current) {
-    List& list = current->listOf(bit);
-    if (slot.broadcastMember < list.objects.size() && list.objects[slot.broadcastMember].address == &object) {
-      list.objects[slot.broadcastMember].invoke = nullptr;
-      return;
-    }
+bool Broadcaster::forget(uint8_t bit, const EventDispatcher& object, const EventDispatcher::Slot& slot) {
+  List& list = listOf(bit);
+  if (slot.broadcastMember >= list.objects.size()) return false;
+  Member& member = list.objects[slot.broadcastMember];
+  // The place may hold an object that is gone and had the same address.
+  if (member.address != &object || member.object.expired()) return false;
+  member.invoke = nullptr;
+  return true;
+}
+
+void Broadcaster::listenersChanged(uint8_t bit, const EventDispatcher& object, const EventDispatcher::Slot& slot) {
+  // An object on its way out is never called again.
+  if (object.weak_from_this().expired()) return;
+  // Usually the current run lists it; otherwise the run it was made in, if that run is still alive.
+  Runtime* current = Runtime::currentOrNull();
+  if (current && current->broadcaster().forget(bit, object, slot)) return;
+  for (Runtime* run : Runtime::liveRuns()) {
+    if (run != current && run->broadcaster().forget(bit, object, slot)) return;
   }
-  unplacedChangesOf(bit).fetch_add(1, std::memory_order_relaxed);
 }
 
-bool Broadcaster::kept(const Member& member, uint8_t bit) {
-  return member.invoke && member.changes == unplacedChangesOf(bit).load(std::memory_order_relaxed);
-}
-
-void Broadcaster::keep(Member& member, const ListenerList& listeners, uint8_t bit) {
+void Broadcaster::keep(Member& member, const ListenerList& listeners) {
   if (listeners.size() != 1) return;
   const Listener& l = listeners.front();
   if (!l.invoke || l.function || l.strongOwner || l.owner != static_cast<Object*>(member.address)) return;
   member.invoke = l.invoke;
-  member.changes = unplacedChangesOf(bit).load(std::memory_order_relaxed);
   std::memcpy(member.method, l.method, sizeof member.method);
 }
 
-void Broadcaster::prefetch(const Member& member, std::string_view type, uint8_t bit, int stage) {
+void Broadcaster::prefetch(const Member& member, std::string_view type, int stage) {
   const EventDispatcher* object = member.address;
   if (stage == 0) {
     __builtin_prefetch(reinterpret_cast<const char*>(object) - 2 * sizeof(void*));  // its control block
     __builtin_prefetch(&object->slots_);
     return;
   }
-  if (kept(member, bit)) {
+  if (member.invoke) {
     // Its listener is a method of its own class, whose fields come last in the object.
     if (stage == 1 && member.bytes) __builtin_prefetch(reinterpret_cast<const char*>(object) + member.bytes - 1, 1);
     return;
@@ -466,7 +460,7 @@ void Broadcaster::broadcast(std::string_view type) {
   for (size_t i = 0; i < count; ++i) {
     for (int stage = 0; stage < 4; ++stage) {
       if (const size_t ahead = i + (4 - stage) * kAhead; ahead < count) {
-        prefetch(list.objects[ahead], type, bit, stage);
+        prefetch(list.objects[ahead], type, stage);
       }
     }
     // A listener may list new objects: the member is read again after each call.
@@ -475,11 +469,11 @@ void Broadcaster::broadcast(std::string_view type) {
     std::shared_ptr<const ListenerList> listeners;
     Listener::Invoke invoke = nullptr;
     unsigned char method[sizeof Member::method];
-    if (object && kept(member, bit)) {
+    if (object && member.invoke) {
       invoke = member.invoke;
       std::memcpy(method, member.method, sizeof method);
     } else if (object && (listeners = object->listeners(type, false))) {
-      keep(member, *listeners, bit);
+      keep(member, *listeners);
     } else {
       stale = true;
       continue;

@@ -14,6 +14,14 @@
 #include "flash/Object.h"
 #include "flash/events/Event.h"
 
+namespace flash {
+struct TestPeer;
+namespace display {
+class DisplayObject;
+void dispatchToTree(const std::shared_ptr<DisplayObject>& object, const char* type);
+}  // namespace display
+}  // namespace flash
+
 namespace flash::events {
 
 // A registered listener. Method listeners are identified by their owner and method, so registering
@@ -71,8 +79,6 @@ class EventDispatcher : public Object {
   // own events ("added", "removed", "addedToStage", "removedFromStage"), which then need not be
   // dispatched; true for any other type.
   static bool listenedForAnywhere(std::string_view type);
-  // Whether this object or an ancestor has a listener of the type.
-  bool willTrigger(std::string_view type) const;
 
   // Dispatches synchronously: capture (root to parent), target, bubble (parent to root, if the event
   // bubbles). Returns false when a listener prevented the default. A listener's error is reported as
@@ -81,16 +87,6 @@ class EventDispatcher : public Object {
 
   // The listeners of a type and phase as they are now (an unchanging snapshot).
   std::shared_ptr<const ListenerList> listeners(std::string_view type, bool capture) const;
-  // The types it has listeners for now, each with its phase (true: capture), in the order each was
-  // first listened for.
-  std::vector<std::pair<std::string, bool>> listenedTypes() const;
-  // Calls the snapshot's listeners on the event at this node. Returns whether any was called.
-  // The capture, target and bubble phases of a dispatch along the fixed path; `event` becomes its clone
-  // when it was dispatched before, and `called` tells whether a listener received it.
-  void dispatchAlong(const std::shared_ptr<EventDispatcher>& self,
-                     const std::vector<std::shared_ptr<EventDispatcher>>& path, const std::string& type,
-                     std::shared_ptr<Event>& event, bool& called);
-  bool invoke(const ListenerList& list, Event& event);
 
  protected:
   // Whether the object is this dispatcher or owns it (so a listener of its need not keep it alive).
@@ -99,6 +95,21 @@ class EventDispatcher : public Object {
   virtual void propagationPath(std::vector<std::shared_ptr<EventDispatcher>>& path);
 
  private:
+  friend class Broadcaster;
+  friend void display::dispatchToTree(const std::shared_ptr<display::DisplayObject>& object, const char* type);
+  friend struct ::flash::TestPeer;  // what the tests look through (tests/support/TestPeer.h)
+
+  // The capture, target and bubble phases of a dispatch along the fixed path; `event` becomes its clone
+  // when it was dispatched before, and `called` tells whether a listener received it.
+  void dispatchAlong(const std::shared_ptr<EventDispatcher>& self,
+                     const std::vector<std::shared_ptr<EventDispatcher>>& path, const std::string& type,
+                     std::shared_ptr<Event>& event, bool& called);
+  // Calls the snapshot's listeners on the event at this node. Returns whether any was called.
+  bool invoke(const ListenerList& list, Event& event);
+  // The types it has listeners for now, each with its phase (true: capture), in the order each was
+  // first listened for.
+  std::vector<std::pair<std::string, bool>> listenedTypes() const;
+
   struct Index;
   struct Slot {
     Slot(std::string type, bool capture);
@@ -143,7 +154,6 @@ class EventDispatcher : public Object {
   Slot* slot(std::string_view type, bool capture);
   const Slot* slot(std::string_view type, bool capture) const;
 
-  friend class Broadcaster;
   std::vector<Slot> slots_;
   uint8_t broadcasts_ = 0;  // the broadcast lists this object is on (bit per broadcast event)
 };
@@ -158,10 +168,9 @@ class Broadcaster {
   // The bit of a broadcast event type, or 0 for other types.
   static uint8_t bitOf(std::string_view type);
   void enlist(uint8_t bit, EventDispatcher& object, EventDispatcher::Slot& slot);
-  // The object's listeners of the broadcast changed: the kept way to call them is forgotten. Its slot
-  // tells where the current run (`current`, null when none) lists it.
-  static void listenersChanged(Broadcaster* current, uint8_t bit, const EventDispatcher& object,
-                               const EventDispatcher::Slot& slot);
+  // The object's listeners of the broadcast changed: the run that lists it forgets the kept way to call
+  // them, whichever run is current.
+  static void listenersChanged(uint8_t bit, const EventDispatcher& object, const EventDispatcher::Slot& slot);
   // Dispatches a fresh event of the type to every object that listened when the broadcast began.
   void broadcast(std::string_view type);
   // Whether a broadcast of the type is under way.
@@ -173,10 +182,9 @@ class Broadcaster {
   struct Member {
     EventDispatcher* address;  // only to ask for its memory ahead and to find it; reached through `object`
     std::weak_ptr<EventDispatcher> object;
-    // While the object's listeners are its one method listening on itself, and no change of listeners
-    // went unplaced since (see kept()): how to call it. Null: read the object's list.
+    // While the object's listeners are its one method listening on itself: how to call it. Null: read
+    // the object's list.
     Listener::Invoke invoke = nullptr;
-    uint64_t changes = 0;
     uint32_t bytes = 0;  // the object's size: a listener of its own reads or writes its fields
     alignas(std::max_align_t) unsigned char method[sizeof Listener::method] = {};
   };
@@ -185,14 +193,14 @@ class Broadcaster {
     int depth = 0;  // broadcasts of this list under way
   };
   List& listOf(uint8_t bit);
-  // Whether the member's kept listener is still its listener. A change of listeners that could not be
-  // placed in a list (no run was current, or another run lists the object) makes every kept one stale.
-  static bool kept(const Member& member, uint8_t bit);
+  // Forgets the kept way to call the object's listeners, if this run lists the object (its slot says
+  // where); whether it does.
+  bool forget(uint8_t bit, const EventDispatcher& object, const EventDispatcher::Slot& slot);
   // Keeps how to call the object's listeners if they are one method of its own.
-  static void keep(Member& member, const ListenerList& listeners, uint8_t bit);
+  static void keep(Member& member, const ListenerList& listeners);
   // Asks for the memory that reaching a member's listeners reads, one step of the chain at a time (the
   // object, its slots, the list, the listeners), each step reading what the one before brought in.
-  static void prefetch(const Member& member, std::string_view type, uint8_t bit, int stage);
+  static void prefetch(const Member& member, std::string_view type, int stage);
   List lists_[3];
 };
 

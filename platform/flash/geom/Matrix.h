@@ -41,7 +41,6 @@ class Matrix : public Object {
   // As the runtime's createBox: identity, then rotate, scale and translate in that order.
   void createBox(double sx, double sy, double radians = 0, double dx = 0, double dy = 0);
   Point transformPoint(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  Point deltaTransformPoint(const Point& p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
   void apply(double& x, double& y) const {
     const double nx = a * x + c * y + tx;
     y = b * x + d * y + ty;

@@ -68,10 +68,10 @@ class baravykas : public com::brimwick::vantor::view::minigame::hedgehog::player
 
 // --- produce ---------------------------------------------------------------------------------------
 
-#define HEDGEHOG_ITEM(NAME, ...)                                                                               \
-  class NAME : public ::flash::display::StoppingOn<com::brimwick::vantor::view::minigame::hedgehog::player::DragItem, \
-                                                   __VA_ARGS__> {                                              \
-    FLASH_CLASS(#NAME)                                                                                         \
+#define HEDGEHOG_ITEM(NAME, ...)                                                                                   \
+  class NAME : public ::flash::display::StopsAt<com::brimwick::vantor::view::minigame::hedgehog::player::DragItem, \
+                                                __VA_ARGS__> {                                                     \
+    FLASH_CLASS(#NAME)                                                                                             \
   }
 HEDGEHOG_ITEM(pumpotaukslis, 1);    // the puffball; its frame 2 is the burst
 HEDGEHOG_ITEM(BlueBlossom, 8);      // a blossom that turns into a blueberry
@@ -92,9 +92,9 @@ HEDGEHOG_PLAIN_ITEM(baravyksaHead);  // a porcini
 
 // --- layouts ---------------------------------------------------------------------------------------
 
-#define HEDGEHOG_LAYOUT(NAME)                   \
-  class NAME : public ::flash::display::StopsAt<1> { \
-    FLASH_CLASS(#NAME)                          \
+#define HEDGEHOG_LAYOUT(NAME)                                                     \
+  class NAME : public ::flash::display::StopsAt<::flash::display::MovieClip, 1> { \
+    FLASH_CLASS(#NAME)                                                            \
   }
 HEDGEHOG_LAYOUT(augalaiMc1);
 HEDGEHOG_LAYOUT(augalaiMc2);

@@ -477,7 +477,7 @@ void NightVision::tintBack(const Ref<MovieClip>& clip) {
 void NightVision::startDragItem(TouchEvent& event) {
   // One drag at a time: another finger's touch on a caught clip waits for it to end. A finger that
   // came up unheard, or the same finger pressing anew, holds nothing any more.
-  if (dragPoint_ && *dragPoint_ != event.touchPointID && flash::Runtime::current().touchPoints.contains(*dragPoint_))
+  if (dragPoint_ && *dragPoint_ != event.touchPointID && flash::Runtime::current().stage()->touchPointDown(*dragPoint_))
     return;
   const auto clip = flash::as<MovieClip>(event.currentTarget());
   TweenMax::killTweensOf(clip);

@@ -11,7 +11,7 @@ namespace com::brimwick::vantor::view::minigame::spider::player {
 // One thread: it starts at its position and runs along its +x for its width, turned by its rotation.
 // Frame 1 shows it plain, frame 2 lit (an insect held near would stick to it). A pinned thread knows
 // where it ends; the thread still being pulled does not.
-class LineMc : public flash::display::StopsAt<1> {
+class LineMc : public flash::display::StopsAt<flash::display::MovieClip, 1> {
   FLASH_CLASS("LineMc")
 
  public:
@@ -27,7 +27,7 @@ class LineMc : public flash::display::StopsAt<1> {
 };
 
 // The knot at a crossing: it ties itself once and stays.
-class Pin : public flash::display::StopsAt<10> {
+class Pin : public flash::display::StopsAt<flash::display::MovieClip, 10> {
   FLASH_CLASS("Pin")
 
  public:
