@@ -53,7 +53,8 @@ install_missing_packages() {
 }
 
 # How many compile jobs and test processes run at once: VANTOR_JOBS, else CMake's own
-# CMAKE_BUILD_PARALLEL_LEVEL, else one per core. Set either on a machine shared with other work.
+# CMAKE_BUILD_PARALLEL_LEVEL, else one per core that this process may run on (`nproc` counts those a
+# `taskset` leaves it). Set either on a machine shared with other work.
 build_jobs() {
   local jobs="${VANTOR_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-}}"
   if [[ -z "$jobs" ]]; then
@@ -67,11 +68,12 @@ build_jobs() {
 }
 
 # The plain tree build/, as ./run and ./test both configure it: with one set of options, so that
-# neither undoes the other's build. Its sources are compiled a few to a unit, which shares the
-# parsing of the headers they have in common; its test programs each run as eight processes that
-# share out their tests (starting a process per test cost more than the tests themselves).
+# neither undoes the other's build (the number of test processes changes no compiled file). Its sources
+# are compiled a few to a unit, which shares the parsing of the headers they have in common; its test
+# programs each run as a process per core that share out their tests (starting a process per test cost
+# more than the tests themselves).
 configure_plain_tree() {
-  configure_tree build RelWithDebInfo -DVANTOR_TEST_SHARDS=8 -DCMAKE_UNITY_BUILD=ON "$@"
+  configure_tree build RelWithDebInfo -DVANTOR_TEST_SHARDS="$(build_jobs)" -DCMAKE_UNITY_BUILD=ON "$@"
 }
 
 # configure_tree DIR BUILD_TYPE [CMAKE_ARGS...]: a Ninja tree DIR under the checkout.

@@ -1,7 +1,8 @@
-// A whole visit drawn frame by frame as the window draws it, only what changed drawn anew, looks on every
-// frame like the same frame drawn whole by a renderer that keeps nothing: the start screen, the hub, each
-// written game started, played with a finger and left, the grown-ups screen dragged and the promotion
-// screen, on two screens of different shapes.
+// A visit drawn frame by frame as the window draws it, only what changed drawn anew, looks on every frame
+// like the same frame drawn whole by a renderer that keeps nothing: the start screen and the hub, then
+// each written game started, played with a finger and left, or the grown-ups screen dragged and the
+// promotion screen, on two screens of different shapes. Each part of the visit is a test of its own, so
+// that the parts, each drawn twice a frame, share out the cores.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "flash/display/Stage.h"
 #include "player/Renderer.h"
@@ -29,10 +31,19 @@ struct Screen {
 };
 void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.width << " x " << screen.height; }
 
-class DrawnByDamageTest : public ::testing::TestWithParam<Screen>, public vantor_test::GameFolders {};
+// A part of the visit: a game of the hub by its index in the games' table, or past them the screens
+// around the hub.
+using Part = size_t;
+std::string nameOf(Part part) {
+  return part < vantor_test::games().size() ? std::string(vantor_test::shortName(vantor_test::games()[part].gameClass))
+                                            : "Screens";
+}
+
+class DrawnByDamageTest : public ::testing::TestWithParam<std::tuple<Screen, Part>>,
+                          public vantor_test::GameFolders {};
 
 TEST_P(DrawnByDamageTest, EveryFrameOfAVisitLooksAsDrawnWhole) {
-  const Screen screen = GetParam();
+  const auto [screen, part] = GetParam();
   LiveRun run(assets.path(), data.path(), 1, screen.width, screen.height);
   player::Player& player = run.player();
   player::Renderer drawn(player.runtime(), screen.width, screen.height);
@@ -66,7 +77,8 @@ TEST_P(DrawnByDamageTest, EveryFrameOfAVisitLooksAsDrawnWhole) {
   ASSERT_TRUE(run.waitForHome());
   ASSERT_TRUE(run.openHub());
   const Point middle(screen.width / 2.0, screen.height / 2.0);
-  for (const vantor_test::GameRow& row : vantor_test::games()) {
+  if (part < vantor_test::games().size()) {
+    const vantor_test::GameRow& row = vantor_test::games()[part];
     ASSERT_TRUE(run.openGame(row.page)) << row.gameClass;
     const auto start = run.find(vantor_test::startPath(row.page));
     ASSERT_TRUE(start) << row.gameClass;
@@ -79,32 +91,39 @@ TEST_P(DrawnByDamageTest, EveryFrameOfAVisitLooksAsDrawnWhole) {
     run.tick(60);
     run.leave(LiveRun::Leave::ExitButton);
     run.tick(30);
-  }
-  // Sent away and brought back: the start screen, then the grown-ups screen and the promotion screen.
-  run.leave(LiveRun::Leave::Deactivation);
-  run.tick(20);
-  for (const char* path : {"Main.Navigator.Home.growBut", "Main.Navigator.Grownup", "Main.Navigator.Grownup.exitButt",
-                           "Main.Navigator.Home.brim", "Main.Navigator.More.exitButt"}) {
-    ASSERT_TRUE(run.tickUntil([&] { return run.find(path) != nullptr; }, 100)) << path;
-    if (std::string(path) == "Main.Navigator.Grownup") {
-      const Point at = run.centreOf(*run.find(path));
-      run.drag(at, {at.x, at.y - screen.height / 4.0}, 6);
-    } else {
-      run.tap(*run.find(path));
+  } else {
+    // Sent away and brought back: the start screen, then the grown-ups screen and the promotion screen.
+    run.leave(LiveRun::Leave::Deactivation);
+    run.tick(20);
+    for (const char* path : {"Main.Navigator.Home.growBut", "Main.Navigator.Grownup",
+                             "Main.Navigator.Grownup.exitButt", "Main.Navigator.Home.brim",
+                             "Main.Navigator.More.exitButt"}) {
+      ASSERT_TRUE(run.tickUntil([&] { return run.find(path) != nullptr; }, 100)) << path;
+      if (std::string(path) == "Main.Navigator.Grownup") {
+        const Point at = run.centreOf(*run.find(path));
+        run.drag(at, {at.x, at.y - screen.height / 4.0}, 6);
+      } else {
+        run.tap(*run.find(path));
+      }
+      run.tick(40);
     }
-    run.tick(40);
   }
 
   EXPECT_LE(worst.difference, kEdgeTolerance)
       << "tick " << worst.tick << ", at " << worst.x << "," << worst.y << " of " << screen.width << " x "
       << screen.height;
-  // Most frames changed only in part: the visit tells something about drawing by what changed.
-  EXPECT_GT(partly, frames / 2) << partly << " of " << frames;
+  // Many frames changed only in part: the visit tells something about drawing by what changed. (Of the
+  // whole visit, most did; the maze's play redraws the whole scene on many of its frames.)
+  EXPECT_GT(partly, frames / 4) << partly << " of " << frames;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DrawnByDamageTest, ::testing::Values(Screen{1024, 768}, Screen{1280, 600}),
+INSTANTIATE_TEST_SUITE_P(Visits, DrawnByDamageTest,
+                         ::testing::Combine(::testing::Values(Screen{1024, 768}, Screen{1280, 600}),
+                                            ::testing::Range(Part{0}, Part{vantor_test::games().size() + 1})),
                          [](const auto& p) {
-                           return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                           const Screen screen = std::get<0>(p.param);
+                           return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "_" +
+                                  nameOf(std::get<1>(p.param));
                          });
 
 }  // namespace

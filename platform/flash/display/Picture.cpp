@@ -198,10 +198,13 @@ std::optional<Picture> decodeGif(std::string_view bytes) {
     if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return std::nullopt;
     switch (record) {
       case IMAGE_DESC_RECORD_TYPE: {
-        // giflib keeps every frame's description it reads: a file of tiny frames would cost time and
-        // memory without end.
         if (++frames > kMaxGifFrames) return std::nullopt;
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return std::nullopt;
+        // giflib keeps every frame's description it reads, growing its list by one each time: where the
+        // allocator moves the list on every growth (as the sanitizers' does), a file of many tiny frames
+        // would cost time by the square of their number. Nothing here reads the list: drop it as it comes.
+        GifFreeSavedImages(gif.get());
+        gif->ImageCount = 0;
         if (!fitsABitmap(uint64_t(std::max(gif->Image.Width, 0)), uint64_t(std::max(gif->Image.Height, 0))))
           return std::nullopt;
         if (!first) {
