@@ -3,9 +3,13 @@
 // drawn, as it walks; the lights, the flash and the photos only show, and a press on them goes on to
 // what lies beneath. A finger on a game whose page the tree is scrolling away from stops the tree, as
 // a press anywhere on a moving tree does, and starts no play there.
+// On a tall phone as on large screens, the mole's keys on their ring each take a finger 60 px
+// across, and a finger where the flying butterfly was a quarter second ago still catches it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -17,6 +21,9 @@
 #include "com/brimwick/vantor/view/minigame/butterfly/ButterflyGame.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/player/Finale.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/player/Kirmele.h"
+#include "com/brimwick/vantor/view/minigame/maze/MazeGame.h"
+#include "com/brimwick/vantor/view/minigame/maze/ui/Labyrinth.h"
+#include "com/brimwick/vantor/view/minigame/maze/ui/MoleHome.h"
 #include "com/brimwick/vantor/view/minigame/owl/OwlGame.h"
 #include "com/brimwick/vantor/view/minigame/owl/player/NightVision.h"
 #include "com/brimwick/vantor/view/tree/Controlls.h"
@@ -252,5 +259,109 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<vantor_test::GameRow, LateTap>>& p) {
       return std::string(vantor_test::shortName(std::get<0>(p.param).gameClass)) + "_" + std::get<1>(p.param).name;
     });
+
+namespace small_fingers {
+
+namespace maze = com::brimwick::vantor::view::minigame::maze;
+
+struct Screen {
+  int32_t width, height;
+};
+
+// What a child presses or drags, on a small screen and on large ones: each target takes a finger along
+// at least 60 px through its middle, across and down, through the player's own press path.
+class FingerSizeTest : public ::testing::TestWithParam<Screen>, public vantor_test::GameFolders {
+ protected:
+  static constexpr double kAcross = 60;
+
+  FingerSizeTest() : run(assets.path(), data.path(), 1, GetParam().width, GetParam().height) {}
+
+  bool takes(const DisplayObject& object, Point at) {
+    const flash::Runtime::Activation active(run.player().runtime());
+    return within(run.player().targetAt(at.x, at.y).get(), object);
+  }
+  // How far, in px, presses through the point along x and along y keep reaching one of the objects: the
+  // shorter of the two.
+  double across(const std::vector<const DisplayObject*>& objects, Point at) {
+    const auto reaches = [&](Point p) {
+      return std::any_of(objects.begin(), objects.end(), [&](const DisplayObject* o) { return takes(*o, p); });
+    };
+    const auto reach = [&](double dx, double dy) {
+      double n = 0;
+      while (n < kAcross && reaches({at.x + dx * (n + 1), at.y + dy * (n + 1)})) ++n;
+      return n;
+    };
+    if (!reaches(at)) return 0;
+    return std::min(reach(1, 0) + reach(-1, 0), reach(0, 1) + reach(0, -1)) + 1;
+  }
+  double across(const DisplayObject& object, Point at) { return across(std::vector{&object}, at); }
+
+  vantor_test::LiveRun run;
+};
+
+TEST_P(FingerSizeTest, EveryKeyOnTheMolesRingTakesAFingerSixtyPixelsAcross) {
+  const auto game = run.openGame<maze::MazeGame>(6);
+  ASSERT_TRUE(game);
+  ASSERT_TRUE(run.waitForRest(*game));
+  run.tap(*game->moleBigMc->over.get());
+  ASSERT_TRUE(run.tickUntil([&] { return game->labyrinth && std::abs(game->labyrinth->y()) < 0.01; }, 200));
+  const auto lab = game->labyrinth.shared();
+  {
+    const flash::Runtime::Activation active(run.player().runtime());
+    lab->createHome();
+  }
+  ASSERT_TRUE(run.tickUntil([&] { return lab->home != nullptr; }, 60));
+  run.tick(60);
+  const auto bundle = flash::as<flash::display::MovieClip>(
+      flash::as<flash::display::MovieClip>(lab->home->mole->getChildByName("hand"))->getChildByName("raktai"));
+  ASSERT_TRUE(bundle);
+  for (int n = 1; n <= 4; ++n) {
+    const auto slot = flash::as<flash::display::MovieClip>(bundle->getChildByName("raktas" + std::to_string(n)));
+    ASSERT_TRUE(slot);
+    const auto key = slot->getChildByName("raktas");
+    ASSERT_TRUE(key);
+    EXPECT_GE(across(*key, run.centreOf(*key)), kAcross) << "key " << n;
+  }
+}
+
+// The butterfly flies off about 80 px every quarter second; a finger that comes down where the child
+// saw it a quarter second ago still catches it.
+TEST_P(FingerSizeTest, AFingerWhereTheFlyingButterflyWasAMomentAgoCatchesIt) {
+  const auto butterfly = run.openGame<minigame::butterfly::ButterflyGame>(1);
+  ASSERT_TRUE(butterfly);
+  ASSERT_TRUE(run.waitForRest(*butterfly));
+  run.tap(*butterfly->worm->over.get());
+  ASSERT_TRUE(run.tickUntil([&] { return butterfly->kirmele != nullptr; }, 120));
+  const auto play = butterfly->kirmele.shared();
+  run.tick(60);
+  {
+    const flash::Runtime::Activation active(run.player().runtime());
+    play->createDrugelis();
+  }
+  const auto flier = std::dynamic_pointer_cast<minigame::butterfly::player::Drugelis>(
+      run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.Drugelis"));
+  ASSERT_TRUE(flier);
+  run.tick(30);
+  run.tap(*flier);  // off it flies
+  constexpr int kMoment = 8;  // a quarter second
+  std::vector<Point> seen;
+  std::vector<std::string> missed;
+  for (int frame = 0; frame < 200; ++frame) {
+    run.tick();
+    seen.push_back(run.onStage(*flier->drg.get(), {0, -26}));
+    if (frame < 20 + kMoment) continue;  // it takes off first
+    const Point then = seen[seen.size() - 1 - kMoment];
+    if (!takes(*flier, then)) missed.push_back("frame " + std::to_string(frame));
+  }
+  EXPECT_EQ(missed, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FingerSizeTest,
+                         ::testing::Values(Screen{800, 1280}, Screen{1024, 768}, Screen{2560, 1080}),
+                         [](const ::testing::TestParamInfo<Screen>& s) {
+                           return std::to_string(s.param.width) + "x" + std::to_string(s.param.height);
+                         });
+
+}  // namespace small_fingers
 
 }  // namespace

@@ -36,8 +36,9 @@ class HedgehogWorld : public flash::display::MovieClip {
   FLASH_CLASS("com.brimwick.vantor.view.minigame.hedgehog.player.HedgehogWorld")
 
  public:
-  // Where the cloud comes from and goes to, and the ground the produce falls to.
-  static constexpr double kCloudAwayX = -574;
+  // Where the cloud comes from and goes to (out of sight beyond the left edge of the widest window,
+  // with the garden moved to where it is played), and the ground the produce falls to.
+  static constexpr double kCloudAwayX = -840;
   static constexpr double kCloudArrivalY = 253;
   static constexpr double kGroundY = 680;
 
