@@ -26,6 +26,15 @@ using vantor_test::LiveRun;
 // rounding each way; nothing else by more than rounding.
 constexpr int kEdgeTolerance = 34;
 
+// Every frame is drawn by what changed; it is compared with the frame drawn whole on every frame, or under
+// the sanitizers, where drawing whole is many times dearer, on every third: a fault of drawing by damage
+// leaves its mark on the frames after it until something draws over it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCompareEvery = 3;
+#else
+constexpr int kCompareEvery = 1;
+#endif
+
 struct Screen {
   int32_t width, height;
 };
@@ -58,7 +67,7 @@ TEST_P(DrawnByDamageTest, EveryFrameOfAVisitLooksAsDrawnWhole) {
     const player::Renderer::Area changed = drawn.takeChanged();
     if (int64_t(changed.right - changed.left) * (changed.bottom - changed.top) < int64_t(screen.width) * screen.height)
       ++partly;
-    ++frames;
+    if (++frames % kCompareEvery != 0) return;
     player::Renderer whole(player.runtime(), screen.width, screen.height);
     whole.render(player.stage());
     for (int32_t y = 0; y < screen.height; ++y) {
