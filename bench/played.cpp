@@ -1,8 +1,8 @@
 // The frames a player sees, at a tablet's size (1024 x 768), twice that (2048 x 1536) and a 4K
 // monitor's (3840 x 2160): the game started as the hosts start it and fitted to the screen by itself,
 // each frame ticked and drawn as the window host does it (HostedRun.h), and moved on by the player's
-// input. Each case times frames one by one: the time is their mean, and the counters their median, 90th
-// percentile and longest. The way to each scene (the intro, the start screen, the hub's pages) is played
+// input. Each case times the same frames in every run, one by one (the input is scripted and the seed
+// fixed): the time is their mean, and the counters their median, 90th percentile and longest. The way to each scene (the intro, the start screen, the hub's pages) is played
 // but not drawn; the scene's frames are drawn from ten frames before the timing on.
 
 #include <benchmark/benchmark.h>
@@ -26,13 +26,15 @@ using bench::FrameTimes;
 using bench::HostedRun;
 namespace maze = com::brimwick::vantor::view::minigame::maze;
 
-void sizes(benchmark::internal::Benchmark* b) {
+// A case of `frames` frames at each size.
+void sizes(benchmark::internal::Benchmark* b, int64_t frames) {
   b->Args({1024, 768})
       ->Args({2048, 1536})
       ->Args({3840, 2160})
       ->ArgNames({"w", "h"})
       ->Unit(benchmark::kMillisecond)
-      ->UseManualTime();
+      ->UseManualTime()
+      ->Iterations(frames);
 }
 
 std::unique_ptr<HostedRun> hostedRun(benchmark::State& state) {
@@ -64,10 +66,11 @@ void BM_PlayedHubAtRest(benchmark::State& state) {
   startDrawing(*run);
   timeFrames(state, *run, [] {});
 }
-BENCHMARK(BM_PlayedHubAtRest)->Apply(sizes);
+BENCHMARK(BM_PlayedHubAtRest)->Apply([](auto* b) { sizes(b, 90); });
 
 // The hub moved by its arrows, down to the bottom page and up to the top again, a page at a time: each
-// frame timed is one in which the pages moved (the taps' frames and those at rest are not timed).
+// frame timed is one in which the pages moved (the taps' frames and those at rest are not timed); five
+// scrolls of a second.
 void BM_PlayedHubScrolling(benchmark::State& state) {
   const auto run = hostedRun(state);
   if (!run->openHub()) return state.SkipWithError("the hub did not open");
@@ -93,7 +96,7 @@ void BM_PlayedHubScrolling(benchmark::State& state) {
   }
   times.report(state);
 }
-BENCHMARK(BM_PlayedHubScrolling)->Apply(sizes);
+BENCHMARK(BM_PlayedHubScrolling)->Apply([](auto* b) { sizes(b, 150); });
 
 // The butterfly game's play: the caterpillar following a finger that circles beside the leaf.
 void BM_PlayedButterflySteering(benchmark::State& state) {
@@ -115,7 +118,7 @@ void BM_PlayedButterflySteering(benchmark::State& state) {
   if (steering.play->state != bench::butterfly::player::Kirmele::kEating)
     state.SkipWithError("the caterpillar is not steering");
 }
-BENCHMARK(BM_PlayedButterflySteering)->Apply(sizes);
+BENCHMARK(BM_PlayedButterflySteering)->Apply([](auto* b) { sizes(b, 150); });
 
 // The owl's night: the caught lizard dragged to and fro across the puzzle panel.
 void BM_PlayedOwlDrag(benchmark::State& state) {
@@ -136,7 +139,7 @@ void BM_PlayedOwlDrag(benchmark::State& state) {
   }
   timeFrames(state, *run, sweep);
 }
-BENCHMARK(BM_PlayedOwlDrag)->Apply(sizes);
+BENCHMARK(BM_PlayedOwlDrag)->Apply([](auto* b) { sizes(b, 150); });
 
 // The maze's play: the mole, crawled in, following a finger that circles around where it came in, so
 // that it digs its tunnel and slides along the roots.
@@ -168,7 +171,7 @@ void BM_PlayedMazeDigging(benchmark::State& state) {
   timeFrames(state, *run, circle);
   if (lab->state != 2 || !lab->molemove) state.SkipWithError("the finger does not steer the mole");
 }
-BENCHMARK(BM_PlayedMazeDigging)->Apply(sizes);
+BENCHMARK(BM_PlayedMazeDigging)->Apply([](auto* b) { sizes(b, 150); });
 
 // The first frames of each game's play: the game's page come to rest and drawn, then its start element
 // tapped, as a child starts a play; the press and release and the 45 frames after them (a second and a
