@@ -8,6 +8,7 @@
 // local file that is missing (nothing reaches the network), and a fresh data folder.
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,12 +92,16 @@ class HostedRun {
   HostedRun& operator=(const HostedRun&) = delete;
 
   // One frame as the window host runs it: the tick, which draws the stage while `drawing`, and the
-  // changed area taken for the screen. Its time in ms.
+  // changed area taken for the screen. Its time in ms; `frameCpuMs` is this thread's processor time in it
+  // (the drawing threads' not counted), which a busy machine stretches less.
   double frame() {
+    const double cpuStart = threadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     player->tick();
     static_cast<void>(renderer_->takeChanged());
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    frameCpuMs = threadCpuMs() - cpuStart;
+    return ms;
   }
   void frames(int count) {
     for (int i = 0; i < count; ++i) frame();
@@ -170,18 +175,28 @@ class HostedRun {
   std::unique_ptr<player::Player> player;
   std::shared_ptr<Tree> tree;  // once the hub has opened
   bool drawing = false;        // whether the ticks draw: the way to a scene is not drawn, the scene is
+  double frameCpuMs = 0;       // of the last frame
 
  private:
+  static double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+  }
+
   TempFolder assets_, data_;
   std::unique_ptr<player::Renderer> renderer_;
   double lastY_ = 0;
 };
 
 // Frame times in ms, and what the bench reports of them: their median, the 90th percentile and the
-// longest, as counters beside the mean time.
+// longest, as counters beside the mean time, and the mean processor time of the frames' thread.
 class FrameTimes {
  public:
-  void add(double ms) { times_.push_back(ms); }
+  void add(double ms, double cpuMs) {
+    times_.push_back(ms);
+    cpuMs_ += cpuMs;
+  }
   void report(benchmark::State& state) const {
     if (times_.empty()) return;
     std::vector<double> sorted = times_;
@@ -190,10 +205,12 @@ class FrameTimes {
     state.counters["median_ms"] = at(0.5);
     state.counters["p90_ms"] = at(0.9);
     state.counters["max_ms"] = sorted.back();
+    state.counters["cpu_ms"] = cpuMs_ / double(times_.size());
   }
 
  private:
   std::vector<double> times_;
+  double cpuMs_ = 0;
 };
 
 }  // namespace bench

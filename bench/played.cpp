@@ -54,7 +54,7 @@ void timeFrames(benchmark::State& state, HostedRun& run, Step step) {
   for (auto _ : state) {
     step();
     const double ms = run.frame();
-    times.add(ms);
+    times.add(ms, run.frameCpuMs);
     state.SetIterationTime(ms / 1000);
   }
   times.report(state);
@@ -91,7 +91,7 @@ void BM_PlayedHubScrolling(benchmark::State& state) {
                                         : "Main.Navigator.Tree.Controlls.upArrow"));
       if (run->scrolled()) break;  // the tap's frames moved the pages: the next one is timed
     }
-    times.add(ms);
+    times.add(ms, run->frameCpuMs);
     state.SetIterationTime(ms / 1000);
   }
   times.report(state);
@@ -203,7 +203,7 @@ void BM_PlayedGameStart(benchmark::State& state) {
     }
     const double ms = run->frame();
     ++frame;
-    times.add(ms);
+    times.add(ms, run->frameCpuMs);
     state.SetIterationTime(ms / 1000);
   }
   times.report(state);

@@ -45,7 +45,7 @@ std::string at(std::string_view path, size_t index) { return std::string(path) +
 // value it reads, and most files have no mistake.
 class Where {
  public:
-  Where(const char* path) : path_(path) {}  // NOLINT: a field is written where its path is
+  Where(const char* path) : path_(path) {}
   Where(const std::string& path) : path_(path) {}
   Where(std::string_view path) : path_(path) {}
   Where(std::string_view path, std::string_view key) : path_(path), key_(key), keyed_(true) {}
