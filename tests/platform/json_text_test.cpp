@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "TempDir.h"
 #include "movie/Movie.h"
 
 namespace json_text_test {
@@ -88,6 +89,33 @@ TEST(JsonText, TheMovieReadsWhatOnlyNlohmannTakesAsBefore) {
   ASSERT_NE(symbol, nullptr);
   ASSERT_EQ(symbol->shapes.size(), 1u);
   EXPECT_EQ(symbol->shapes[0].points, (std::vector<double>{0, 2, 3, 4}));
+}
+
+// The files of a folder are read one at a time into the memory of the one before: a shorter file after
+// a longer one, and a mistake in a later file, named by file and place.
+TEST(JsonText, AFolderIsReadFileByFileAndAMistakeNamesItsFile) {
+  const vantor_test::TempDir folder;
+  std::string shapes;
+  for (int i = 0; i < 200; ++i)
+    shapes += std::string(i ? ", " : "") + R"({"type": "rect", "x": )" + std::to_string(i) +
+              R"(, "y": 0, "w": 1, "h": 1, "fill": "#000"})";
+  folder.write("a.json", R"({"symbols": [{"class": "Long", "shapes": [)" + shapes + "]}]}");
+  folder.write("b.json", R"({"symbols": [{"class": "Short\u00e9", "children": [{"symbol": "Long"}]}]})");
+  const auto library = movie::Library::loadDirectory(folder.path());
+  ASSERT_NE(library->symbol("Long"), nullptr);
+  EXPECT_EQ(library->symbol("Long")->shapes.size(), 200u);
+  EXPECT_EQ(library->symbol("Long")->shapes[199].points[0], 199);
+  const movie::Symbol* shorter = library->symbol("Short\xc3\xa9");
+  ASSERT_NE(shorter, nullptr);
+  EXPECT_EQ(shorter->children.at(0).symbol, library->symbol("Long"));
+
+  folder.write("c.json", "{\"symbols\": [\n  {\"class\": \"C\",}\n]}");
+  try {
+    static_cast<void>(movie::Library::loadDirectory(folder.path()));
+    ADD_FAILURE() << "loaded a file with a mistake";
+  } catch (const movie::LoadError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("c.json: parse error at line 2, column 17:", 0), 0u) << error.what();
+  }
 }
 
 }  // namespace
