@@ -1,7 +1,8 @@
 #pragma once
 // The plays the benches of the games start on the tree hub: the butterfly's caterpillar steered by a
 // finger during its eating, and the owl's night with a caught animal held by a finger. Each leaves the
-// finger down; moving it (and ticking) is the bench's.
+// finger down; moving it (and ticking) is the bench's. A scene is the bench's tree (TreeScene) or a run
+// started as the hosts start it (HostedRun): anything with the run's `player` and the hub's `tree`.
 
 #include <memory>
 #include <optional>
@@ -19,15 +20,16 @@ namespace bench {
 namespace butterfly = com::brimwick::vantor::view::minigame::butterfly;
 namespace owl = com::brimwick::vantor::view::minigame::owl;
 
-template <class Game>
-std::shared_ptr<Game> gameInView(TreeScene& scene) {
+template <class Game, class Scene>
+std::shared_ptr<Game> gameInView(Scene& scene) {
   for (const auto& part : scene.tree->parts)
     if (auto found = std::dynamic_pointer_cast<Game>(part->miniGame.shared())) return found;
   return nullptr;
 }
 
 // A point of the object's drawing on the stage, near the middle of its bounds.
-inline std::optional<flash::geom::Point> drawnPoint(TreeScene& scene, const flash::display::DisplayObject& object) {
+template <class Scene>
+std::optional<flash::geom::Point> drawnPoint(Scene& scene, const flash::display::DisplayObject& object) {
   const flash::Runtime::Activation active(scene.player->runtime());
   const auto bounds = object.getBounds(&scene.player->stage());
   for (int i = 0; i <= 8; ++i)
@@ -47,7 +49,8 @@ Scene failed(const char* why) {
   return scene;
 }
 
-inline void tap(TreeScene& scene, flash::geom::Point at) {
+template <class Scene>
+void tap(Scene& scene, flash::geom::Point at) {
   scene.player->pointerDown(at.x, at.y);
   scene.player->tick();
   scene.player->pointerUp(at.x, at.y);
@@ -62,10 +65,10 @@ struct ButterflySteering {
   std::string error;
 };
 
-inline ButterflySteering startButterflySteering(TreeScene& scene) {
+// The same on the butterfly's page in view, its game at rest.
+template <class Scene>
+ButterflySteering startButterflyPlay(Scene& scene) {
   using R = ButterflySteering;
-  scene.tree->gotoPart(0);
-  scene.player->run(40);
   const auto game = gameInView<butterfly::ButterflyGame>(scene);
   if (!game || !game->activated) return failed<R>("the butterfly game is not in view");
   // The start tap, then the entry until presses are taken.
@@ -90,6 +93,12 @@ inline ButterflySteering startButterflySteering(TreeScene& scene) {
   return steering;
 }
 
+inline ButterflySteering startButterflySteering(TreeScene& scene) {
+  scene.tree->gotoPart(0);
+  scene.player->run(40);
+  return startButterflyPlay(scene);
+}
+
 // The owl's night with the caught lizard in the middle, the panel up and the finger down on the lizard.
 struct OwlDrag {
   std::shared_ptr<owl::OwlGame> game;
@@ -98,7 +107,8 @@ struct OwlDrag {
   std::string error;
 };
 
-inline OwlDrag startOwlDrag(TreeScene& scene) {
+template <class Scene>
+OwlDrag startOwlDrag(Scene& scene) {
   using R = OwlDrag;
   const auto game = gameInView<owl::OwlGame>(scene);
   if (!game || !game->activated) return failed<R>("the owl game is not in view");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -165,6 +166,10 @@ class Library {
   int height() const { return height_; }
 
  private:
+  // Loads the files that `next` gives one at a time, each a name and a text that stays until the next
+  // call; it returns false when there are no more.
+  static std::shared_ptr<Library> load(const std::function<bool(std::string& file, std::string_view& text)>& next);
+
   std::map<std::string, Symbol, std::less<>> symbols_;
   std::map<std::string, Sound, std::less<>> sounds_;
   std::string documentClass_;

@@ -9,16 +9,17 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <span>
-#include <sstream>
 #include <unordered_map>
 #include <variant>
 
+#include "movie/JsonText.h"
 #include "movie/Movie.h"
 
 namespace movie {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using Value = json::Value;
 
 [[noreturn]] void fail(std::string_view file, std::string_view record, std::string_view field, std::string_view what) {
   std::string message(file);
@@ -40,12 +41,44 @@ std::string at(std::string_view path, std::string_view key) {
 
 std::string at(std::string_view path, size_t index) { return std::string(path) + '[' + std::to_string(index) + ']'; }
 
+// Where a value sits in its record, written out only for a message: the reader passes one for every
+// value it reads, and most files have no mistake.
+class Where {
+ public:
+  Where(const char* path) : path_(path) {}
+  Where(const std::string& path) : path_(path) {}
+  Where(std::string_view path) : path_(path) {}
+  Where(std::string_view path, std::string_view key) : path_(path), key_(key), keyed_(true) {}
+  Where(std::string_view path, size_t index) : path_(path), index_(index), indexed_(true) {}
+
+  std::string text() const { return indexed_ ? at(path_, index_) : keyed_ ? at(path_, key_) : std::string(path_); }
+
+ private:
+  std::string_view path_, key_;
+  size_t index_ = 0;
+  bool keyed_ = false, indexed_ = false;
+};
+
 // How a wrong value shows in a message: scalars as written, containers by kind.
 std::string describe(const Json& value) {
   if (value.is_object()) return "an object";
   if (value.is_array()) return "an array";
   std::string text = value.dump();
   return text.size() <= 40 ? text : value.type_name();
+}
+
+std::string describe(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Object: return "an object";
+    case Value::Kind::Array: return "an array";
+    case Value::Kind::Null: return describe(Json());
+    case Value::Kind::Boolean: return describe(Json(value.boolean()));
+    case Value::Kind::Integer: return describe(Json(value.integer()));
+    case Value::Kind::Unsigned: return describe(Json(value.unsignedInteger()));
+    case Value::Kind::Float: return describe(Json(value.number()));
+    case Value::Kind::String: return describe(Json(std::string(value.string())));
+  }
+  return {};
 }
 
 // The name of a symbol or sound record in messages: by its class once it has one, else by place.
@@ -55,6 +88,12 @@ std::string recordName(const Json& record, std::string_view kind, std::string_vi
     if (it != record.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
       return std::string(kind) + ' ' + inQuotes(it->get_ref<const std::string&>());
   }
+  return at(list, index);
+}
+
+std::string recordName(const Value& record, std::string_view kind, std::string_view list, size_t index) {
+  const Value* name = record.find("class");
+  if (name && name->isString() && !name->string().empty()) return std::string(kind) + ' ' + inQuotes(name->string());
   return at(list, index);
 }
 
@@ -133,9 +172,10 @@ std::string joinPath(std::span<const Step> steps) {
   return path;
 }
 
-// Parses a file's text. The parser lets a key given twice in one object silently replace the
-// first, so the keys are watched on the way through: a hand-written duplicate is a mistake.
-Json parse(const std::string& file, const std::string& text) {
+// Parses a file's text with nlohmann::json, for its messages. The parser lets a key given twice in one
+// object silently replace the first, so the keys are watched on the way through: a hand-written
+// duplicate is a mistake.
+Json parseToName(std::string_view file, std::string_view text) {
   struct Level {
     bool array = false;
     size_t index = 0;  // arrays: the element being read
@@ -169,7 +209,7 @@ Json parse(const std::string& file, const std::string& text) {
 
   Json root;
   try {
-    root = Json::parse(text, watch);
+    root = Json::parse(text.begin(), text.end(), watch);
   } catch (const Json::exception& error) {
     // A syntax error, or a number too large. Drop the library's "[json.exception.parse_error.101] "
     // prefix; keep the position.
@@ -194,6 +234,19 @@ Json parse(const std::string& file, const std::string& text) {
   return root;
 }
 
+// Parses a file's text into `document`, whose memory serves every file, and returns its root. A text
+// that the quick reader takes is read once; any other is read again by nlohmann::json, which names the
+// line and column of a mistake in JSON or the key given twice. What that reader takes where the quick
+// one did not (a byte order mark) is read from its canonical form, which `canonical` keeps.
+const Value& parse(std::string_view file, std::string_view text, json::Document& document,
+                   std::optional<json::Document>& canonical) {
+  if (document.read(text)) return document.root();
+  const Json root = parseToName(file, text);
+  canonical = json::Document::parse(root.dump());
+  if (!canonical) fail(file, "", "", "cannot be read as JSON");
+  return canonical->root();
+}
+
 // The main movie's document and stage; what it leaves out keeps the library's defaults.
 struct Document {
   std::string className;
@@ -213,91 +266,88 @@ class FileReader {
  public:
   explicit FileReader(std::string file) : file_(std::move(file)) {}
 
-  MovieFile movie(const Json& root) {
-    expect(root, root.is_object(), "", "an object");
+  MovieFile movie(const Value& root) {
+    expect(root, root.isObject(), "", "an object");
     onlyKeys(root, "", {"movie", "document", "frameRate", "width", "height", "symbols", "sounds"});
     MovieFile movie;
-    if (const Json* title = find(root, "movie")) expect(*title, title->is_string(), "movie", "a string");
-    if (const Json* document = find(root, "document")) {
+    if (const Value* title = find(root, "movie")) expect(*title, title->isString(), "movie", "a string");
+    if (const Value* document = find(root, "document")) {
       movie.document.emplace();
       Document& d = *movie.document;
       d.className = asName(*document, "document");
-      if (const Json* rate = find(root, "frameRate")) d.frameRate = asPositive(*rate, "frameRate");
-      if (const Json* width = find(root, "width")) d.width = asInteger(*width, "width", 1, INT_MAX);
-      if (const Json* height = find(root, "height")) d.height = asInteger(*height, "height", 1, INT_MAX);
+      if (const Value* rate = find(root, "frameRate")) d.frameRate = asPositive(*rate, "frameRate");
+      if (const Value* width = find(root, "width")) d.width = asInteger(*width, "width", 1, INT_MAX);
+      if (const Value* height = find(root, "height")) d.height = asInteger(*height, "height", 1, INT_MAX);
     } else {
       for (std::string_view key : {"frameRate", "width", "height"})
         if (root.contains(key)) fail(key, "given only beside \"document\"");
     }
-    if (const Json* symbols = find(root, "symbols")) {
-      expect(*symbols, symbols->is_array(), "symbols", "an array");
+    if (const Value* symbols = find(root, "symbols")) {
+      expect(*symbols, symbols->isArray(), "symbols", "an array");
       for (size_t i = 0; i < symbols->size(); ++i) movie.symbols.push_back(symbol((*symbols)[i], i));
     }
-    if (const Json* sounds = find(root, "sounds")) {
-      expect(*sounds, sounds->is_array(), "sounds", "an array");
+    if (const Value* sounds = find(root, "sounds")) {
+      expect(*sounds, sounds->isArray(), "sounds", "an array");
       for (size_t i = 0; i < sounds->size(); ++i) movie.sounds.push_back(sound((*sounds)[i], i));
     }
     return movie;
   }
 
  private:
-  [[noreturn]] void fail(std::string_view field, std::string_view what) const {
-    movie::fail(file_, record_, field, what);
+  [[noreturn]] void fail(const Where& field, std::string_view what) const {
+    movie::fail(file_, record_, field.text(), what);
   }
 
-  void expect(const Json& value, bool ok, std::string_view field, std::string_view what) const {
+  void expect(const Value& value, bool ok, const Where& field, std::string_view what) const {
     if (!ok) fail(field, "expected " + std::string(what) + ", got " + describe(value));
   }
 
-  void onlyKeys(const Json& object, std::string_view path, std::initializer_list<std::string_view> keys) const {
-    for (const auto& item : object.items())
+  void onlyKeys(const Value& object, std::string_view path, std::initializer_list<std::string_view> keys) const {
+    for (const Value& item : object.items())
       if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) fail(at(path, item.key()), "unknown field");
   }
 
-  static const Json* find(const Json& object, std::string_view key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-  }
+  static const Value* find(const Value& object, std::string_view key) { return object.find(key); }
 
-  const Json& need(const Json& object, std::string_view path, std::string_view key) const {
-    const Json* value = find(object, key);
+  const Value& need(const Value& object, std::string_view path, std::string_view key) const {
+    const Value* value = find(object, key);
     if (!value) fail(at(path, key), "missing");
     return *value;
   }
 
-  std::string asString(const Json& value, std::string_view field) const {
-    expect(value, value.is_string(), field, "a string");
-    return value.get<std::string>();
+  std::string asString(const Value& value, const Where& field) const {
+    expect(value, value.isString(), field, "a string");
+    return std::string(value.string());
   }
 
   // A class or instance name: a string that is not empty.
-  std::string asName(const Json& value, std::string_view field) const {
+  std::string asName(const Value& value, const Where& field) const {
     std::string text = asString(value, field);
     if (text.empty()) fail(field, "empty name");
     return text;
   }
 
-  double asNumber(const Json& value, std::string_view field) const {
-    expect(value, value.is_number(), field, "a number");
-    return value.get<double>();
+  double asNumber(const Value& value, const Where& field) const {
+    expect(value, value.isNumber(), field, "a number");
+    return value.number();
   }
 
-  double asPositive(const Json& value, std::string_view field) const {
+  double asPositive(const Value& value, const Where& field) const {
     const double n = asNumber(value, field);
     if (n <= 0) fail(field, "must be more than 0, got " + describe(value));
     return n;
   }
 
-  double asNonNegative(const Json& value, std::string_view field) const {
+  double asNonNegative(const Value& value, const Where& field) const {
     const double n = asNumber(value, field);
     if (n < 0) fail(field, "must not be negative, got " + describe(value));
     return n;
   }
 
-  int asInteger(const Json& value, std::string_view field, int min, int max) const {
-    expect(value, value.is_number_integer(), field, "a whole number");
-    const bool huge = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT_MAX);
-    const int64_t n = huge ? int64_t(INT_MAX) + 1 : value.get<int64_t>();
+  int asInteger(const Value& value, const Where& field, int min, int max) const {
+    expect(value, value.isInteger(), field, "a whole number");
+    const bool huge = value.isUnsigned() && value.unsignedInteger() > uint64_t(INT_MAX);
+    const int64_t n = huge ? int64_t(INT_MAX) + 1 : value.integer();
     if (n < min || n > max) {
       fail(field, max == INT_MAX ? "must be at least " + std::to_string(min) + ", got " + describe(value)
                                  : describe(value) + " is outside " + std::to_string(min) + ".." + std::to_string(max));
@@ -306,16 +356,16 @@ class FileReader {
   }
 
   // A span of frames [first, last] within 1..frames.
-  std::pair<int, int> asSpan(const Json& value, std::string_view field, int frames) const {
-    expect(value, value.is_array() && value.size() == 2, field, "[first, last]");
-    const int first = asInteger(value[0], at(field, size_t(0)), 1, frames);
-    const int last = asInteger(value[1], at(field, size_t(1)), 1, frames);
+  std::pair<int, int> asSpan(const Value& value, const Where& field, int frames) const {
+    expect(value, value.isArray() && value.size() == 2, field, "[first, last]");
+    const int first = asInteger(value[0], field.text() + "[0]", 1, frames);
+    const int last = asInteger(value[1], field.text() + "[1]", 1, frames);
     if (first > last)
       fail(field, "first frame " + std::to_string(first) + " is after last frame " + std::to_string(last));
     return {first, last};
   }
 
-  Argb asColour(const Json& value, std::string_view field) const {
+  Argb asColour(const Value& value, const Where& field) const {
     const std::string text = asString(value, field);
     const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     if (text.empty() || text[0] != '#' || !std::all_of(text.begin() + 1, text.end(), hex) ||
@@ -327,27 +377,28 @@ class FileReader {
     return (rgba >> 8) | (rgba << 24);
   }
 
-  Symbol symbol(const Json& j, size_t index) {
+  Symbol symbol(const Value& j, size_t index) {
     record_ = recordName(j, "symbol", "symbols", index);
-    expect(j, j.is_object(), "", "an object");
+    expect(j, j.isObject(), "", "an object");
     onlyKeys(j, "", {"class", "base", "frames", "labels", "children", "shapes", "hit", "text"});
     Symbol symbol;
     symbol.file = file_;
     symbol.className = asName(need(j, "", "class"), "class");
-    if (const Json* base = find(j, "base")) {
+    if (const Value* base = find(j, "base")) {
       const std::string text = asString(*base, "base");
       const std::optional<Base> known = lookup(kBases, text);
       if (!known) fail("base", "unknown base " + inQuotes(text));
       symbol.base = *known;
     }
     const bool clip = symbol.base == Base::MovieClip;
-    if (const Json* frames = find(j, "frames")) {
+    if (const Value* frames = find(j, "frames")) {
       symbol.frames = asInteger(*frames, "frames", 1, kMaxFrames);
       if (symbol.frames > 1 && !clip) fail("frames", "only a MovieClip has more than one frame");
     }
-    if (const Json* labels = find(j, "labels")) {
-      expect(*labels, labels->is_object(), "labels", "an object");
-      for (const auto& [label, frame] : labels->items()) {
+    if (const Value* labels = find(j, "labels")) {
+      expect(*labels, labels->isObject(), "labels", "an object");
+      for (const Value& frame : labels->items()) {
+        const std::string_view label = frame.key();
         const std::string field = at("labels", label);
         if (label.empty()) fail(field, "empty label");
         const int on = asInteger(frame, field, 1, symbol.frames);
@@ -356,48 +407,48 @@ class FileReader {
         symbol.labels.emplace_back(label, on);
       }
     }
-    if (const Json* children = find(j, "children")) {
+    if (const Value* children = find(j, "children")) {
       if (symbol.base == Base::Shape || symbol.base == Base::TextField)
         fail("children", "a " + std::string(kBases[size_t(symbol.base)].first) + " has no children");
-      expect(*children, children->is_array(), "children", "an array");
+      expect(*children, children->isArray(), "children", "an array");
       for (size_t i = 0; i < children->size(); ++i)
         symbol.children.push_back(child((*children)[i], at("children", i), symbol));
     }
-    if (const Json* shapes = find(j, "shapes")) {
-      expect(*shapes, shapes->is_array(), "shapes", "an array");
+    if (const Value* shapes = find(j, "shapes")) {
+      expect(*shapes, shapes->isArray(), "shapes", "an array");
       for (size_t i = 0; i < shapes->size(); ++i) {
         const std::string path = at("shapes", i);
         symbol.shapes.push_back(shape((*shapes)[i], path));
-        const Json* frames = find((*shapes)[i], "frames");
-        symbol.shapeFrames.push_back(frames ? asSpan(*frames, at(path, "frames"), symbol.frames)
+        const Value* frames = find((*shapes)[i], "frames");
+        symbol.shapeFrames.push_back(frames ? asSpan(*frames, Where(path, "frames"), symbol.frames)
                                             : std::pair(1, symbol.frames));
       }
     }
-    if (const Json* hit = find(j, "hit")) {
+    if (const Value* hit = find(j, "hit")) {
       if (symbol.base != Base::SimpleButton) fail("hit", "only a SimpleButton has a hit area");
-      expect(*hit, hit->is_array(), "hit", "an array");
+      expect(*hit, hit->isArray(), "hit", "an array");
       for (size_t i = 0; i < hit->size(); ++i) {
         const std::string path = at("hit", i);
         symbol.hit.push_back(shape((*hit)[i], path));
-        if ((*hit)[i].contains("frames")) fail(at(path, "frames"), "a hit area has no frames");
+        if ((*hit)[i].contains("frames")) fail(Where(path, "frames"), "a hit area has no frames");
       }
     }
-    if (const Json* text = find(j, "text")) {
+    if (const Value* text = find(j, "text")) {
       if (symbol.base != Base::TextField) fail("text", "only a TextField has text");
       symbol.text = asString(*text, "text");
     }
     return symbol;
   }
 
-  TimelineChild child(const Json& j, const std::string& path, const Symbol& parent) const {
-    expect(j, j.is_object(), path, "an object");
+  TimelineChild child(const Value& j, const std::string& path, const Symbol& parent) const {
+    expect(j, j.isObject(), path, "an object");
     onlyKeys(j, path, {"name", "symbol", "frames", "keys"});
     TimelineChild child;
-    if (const Json* name = find(j, "name")) child.name = asString(*name, at(path, "name"));
-    child.symbolName = asName(need(j, path, "symbol"), at(path, "symbol"));
-    const Json* frames = find(j, "frames");
+    if (const Value* name = find(j, "name")) child.name = asString(*name, Where(path, "name"));
+    child.symbolName = asName(need(j, path, "symbol"), Where(path, "symbol"));
+    const Value* frames = find(j, "frames");
     std::tie(child.first, child.last) =
-        frames ? asSpan(*frames, at(path, "frames"), parent.frames) : std::pair(1, parent.frames);
+        frames ? asSpan(*frames, Where(path, "frames"), parent.frames) : std::pair(1, parent.frames);
     if (!child.name.empty()) {
       for (size_t i = 0; i < parent.children.size(); ++i) {
         const TimelineChild& other = parent.children[i];
@@ -407,22 +458,22 @@ class FileReader {
       }
     }
 
-    const Json* keys = find(j, "keys");
+    const Value* keys = find(j, "keys");
     if (!keys) {
       child.keys.push_back({child.first, {}});
       return child;
     }
     const std::string keysPath = at(path, "keys");
-    expect(*keys, keys->is_array(), keysPath, "an array");
+    expect(*keys, keys->isArray(), keysPath, "an array");
     if (keys->empty()) fail(keysPath, "needs at least one key");
     Placement placement;
     for (size_t i = 0; i < keys->size(); ++i) {
-      const Json& key = (*keys)[i];
+      const Value& key = (*keys)[i];
       const std::string keyPath = at(keysPath, i);
-      expect(key, key.is_object(), keyPath, "an object");
+      expect(key, key.isObject(), keyPath, "an object");
       onlyKeys(key, keyPath, {"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha"});
-      const std::string framePath = at(keyPath, "frame");
-      const Json* frameValue = find(key, "frame");
+      const Where framePath(keyPath, "frame");
+      const Value* frameValue = find(key, "frame");
       const int frame = frameValue ? asInteger(*frameValue, framePath, child.first, child.last) : child.first;
       if (i == 0 && frame != child.first)
         fail(framePath, "the first key must be on the child's first frame " + std::to_string(child.first));
@@ -430,24 +481,24 @@ class FileReader {
         fail(framePath, "frame " + std::to_string(frame) + " is not after the previous key's frame " +
                             std::to_string(child.keys.back().frame));
       for (const auto& [field, member] : kPlacementFields)
-        if (const Json* value = find(key, field)) placement.*member = asNumber(*value, at(keyPath, field));
+        if (const Value* value = find(key, field)) placement.*member = asNumber(*value, Where(keyPath, field));
       if (placement.alpha < 0 || placement.alpha > 1)
-        fail(at(keyPath, "alpha"), describe(key["alpha"]) + " is outside 0..1");
+        fail(at(keyPath, "alpha"), describe(*key.find("alpha")) + " is outside 0..1");
       child.keys.push_back({frame, placement});
     }
     return child;
   }
 
-  Shape shape(const Json& j, const std::string& path) const {
-    expect(j, j.is_object(), path, "an object");
-    const std::string type = asString(need(j, path, "type"), at(path, "type"));
+  Shape shape(const Value& j, const std::string& path) const {
+    expect(j, j.isObject(), path, "an object");
+    const std::string type = asString(need(j, path, "type"), Where(path, "type"));
     const std::optional<Shape::Kind> kind = lookup(kShapeKinds, type);
     if (!kind) fail(at(path, "type"), "unknown shape type " + inQuotes(type));
     Shape shape;
     shape.kind = *kind;
-    const auto coordinate = [&](std::string_view key) { return asNumber(need(j, path, key), at(path, key)); };
-    const auto size = [&](std::string_view key) { return asNonNegative(need(j, path, key), at(path, key)); };
-    const auto radius = [&](std::string_view key) { return asPositive(need(j, path, key), at(path, key)); };
+    const auto coordinate = [&](std::string_view key) { return asNumber(need(j, path, key), Where(path, key)); };
+    const auto size = [&](std::string_view key) { return asNonNegative(need(j, path, key), Where(path, key)); };
+    const auto radius = [&](std::string_view key) { return asPositive(need(j, path, key), Where(path, key)); };
     switch (shape.kind) {
       case Shape::Kind::Rect:
         onlyKeys(j, path, {"type", "frames", "x", "y", "w", "h", "fill", "stroke"});
@@ -465,9 +516,9 @@ class FileReader {
         else
           onlyKeys(j, path, {"type", "frames", "points", "stroke"});
         const std::string pointsPath = at(path, "points");
-        const Json& points = need(j, path, "points");
-        expect(points, points.is_array(), pointsPath, "an array of x, y pairs");
-        for (size_t i = 0; i < points.size(); ++i) shape.points.push_back(asNumber(points[i], at(pointsPath, i)));
+        const Value& points = need(j, path, "points");
+        expect(points, points.isArray(), pointsPath, "an array of x, y pairs");
+        for (size_t i = 0; i < points.size(); ++i) shape.points.push_back(asNumber(points[i], Where(pointsPath, i)));
         if (points.size() % 2 != 0) fail(pointsPath, std::to_string(points.size()) + " numbers do not make x, y pairs");
         const size_t least = polygon ? 3 : 2;
         if (points.size() / 2 < least)
@@ -478,10 +529,10 @@ class FileReader {
       case Shape::Kind::Text:
         onlyKeys(j, path, {"type", "frames", "x", "y", "w", "h", "text", "size", "align", "fill"});
         shape.points = {coordinate("x"), coordinate("y"), size("w"), size("h")};
-        shape.text = asString(need(j, path, "text"), at(path, "text"));
-        if (const Json* textSize = find(j, "size")) shape.textSize = asPositive(*textSize, at(path, "size"));
-        if (const Json* align = find(j, "align")) {
-          const std::string name = asString(*align, at(path, "align"));
+        shape.text = asString(need(j, path, "text"), Where(path, "text"));
+        if (const Value* textSize = find(j, "size")) shape.textSize = asPositive(*textSize, Where(path, "size"));
+        if (const Value* align = find(j, "align")) {
+          const std::string name = asString(*align, Where(path, "align"));
           const std::optional<Align> known = lookup(kAligns, name);
           if (!known) fail(at(path, "align"), "expected \"left\", \"center\" or \"right\", got " + inQuotes(name));
           shape.align = *known;
@@ -489,14 +540,14 @@ class FileReader {
         shape.fill = 0xff000000;
         break;
     }
-    if (const Json* fill = find(j, "fill")) shape.fill = asColour(*fill, at(path, "fill"));
-    if (const Json* stroke = find(j, "stroke")) {
+    if (const Value* fill = find(j, "fill")) shape.fill = asColour(*fill, Where(path, "fill"));
+    if (const Value* stroke = find(j, "stroke")) {
       const std::string strokePath = at(path, "stroke");
-      expect(*stroke, stroke->is_object(), strokePath, "an object");
+      expect(*stroke, stroke->isObject(), strokePath, "an object");
       onlyKeys(*stroke, strokePath, {"width", "color"});
       shape.stroke.emplace();
-      if (const Json* width = find(*stroke, "width")) shape.stroke->width = asPositive(*width, at(strokePath, "width"));
-      if (const Json* color = find(*stroke, "color")) shape.stroke->color = asColour(*color, at(strokePath, "color"));
+      if (const Value* width = find(*stroke, "width")) shape.stroke->width = asPositive(*width, Where(strokePath, "width"));
+      if (const Value* color = find(*stroke, "color")) shape.stroke->color = asColour(*color, Where(strokePath, "color"));
     }
     if (shape.kind == Shape::Kind::Polyline && !shape.stroke) fail(at(path, "stroke"), "missing");
     if (!shape.fill && !shape.stroke) fail(path, "needs a fill or a stroke");
@@ -504,24 +555,24 @@ class FileReader {
     return shape;
   }
 
-  Sound sound(const Json& j, size_t index) {
+  Sound sound(const Value& j, size_t index) {
     record_ = recordName(j, "sound", "sounds", index);
-    expect(j, j.is_object(), "", "an object");
+    expect(j, j.isObject(), "", "an object");
     onlyKeys(j, "", {"class", "duration", "wave", "notes"});
     Sound sound;
     sound.file = file_;
     sound.className = asName(need(j, "", "class"), "class");
     sound.duration = asPositive(need(j, "", "duration"), "duration");
-    if (const Json* wave = find(j, "wave")) {
+    if (const Value* wave = find(j, "wave")) {
       const std::string name = asString(*wave, "wave");
       const std::optional<Wave> known = lookup(kWaves, name);
       if (!known) fail("wave", "unknown wave " + inQuotes(name) + ", expected \"tone\", \"noise\" or \"melody\"");
       sound.wave = *known;
     }
-    const Json* notes = find(j, "notes");
+    const Value* notes = find(j, "notes");
     if (notes) {
-      expect(*notes, notes->is_array(), "notes", "an array of frequencies");
-      for (size_t i = 0; i < notes->size(); ++i) sound.notes.push_back(asPositive((*notes)[i], at("notes", i)));
+      expect(*notes, notes->isArray(), "notes", "an array of frequencies");
+      for (size_t i = 0; i < notes->size(); ++i) sound.notes.push_back(asPositive((*notes)[i], Where("notes", i)));
     }
     if (sound.wave == Wave::Noise && notes) fail("notes", "a noise has no notes");
     if (sound.wave == Wave::Melody && sound.notes.empty()) fail("notes", "a melody needs at least one note");
@@ -566,11 +617,14 @@ class CycleCheck {
 
 }  // namespace
 
-std::shared_ptr<Library> Library::loadTexts(const std::vector<std::pair<std::string, std::string>>& files) {
+std::shared_ptr<Library> Library::load(const std::function<bool(std::string& file, std::string_view& text)>& next) {
   auto library = std::make_shared<Library>();
   std::string documentFile;
-  for (const auto& [file, text] : files) {
-    MovieFile movie = FileReader(file).movie(parse(file, text));
+  json::Document document;
+  std::string file;
+  for (std::string_view text; next(file, text);) {
+    std::optional<json::Document> canonical;
+    MovieFile movie = FileReader(file).movie(parse(file, text, document, canonical));
     if (movie.document) {
       if (!documentFile.empty()) fail(file, "", "document", "already declared in " + documentFile);
       documentFile = file;
@@ -623,14 +677,35 @@ std::shared_ptr<Library> Library::loadDirectory(const std::filesystem::path& fol
     if (entry.is_regular_file() && entry.path().extension() == ".json") paths.push_back(entry.path());
   std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
 
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (!(in && text << in.rdbuf())) throw LoadError(path.filename().string() + ": cannot be read");
-    files.emplace_back(path.filename().string(), std::move(text).str());
-  }
-  return loadTexts(files);
+  // One file at a time, each read whole into the text of the one before.
+  std::string buffer;
+  size_t next = 0;
+  return load([&](std::string& file, std::string_view& text) {
+    if (next == paths.size()) return false;
+    const std::filesystem::path& path = paths[next++];
+    file = path.filename().string();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size >= 0) {
+      buffer.resize(size_t(size));
+      in.seekg(0);
+      in.read(buffer.data(), size);
+    }
+    if (size < 0 || !in) throw LoadError(file + ": cannot be read");
+    text = buffer;
+    return true;
+  });
+}
+
+std::shared_ptr<Library> Library::loadTexts(const std::vector<std::pair<std::string, std::string>>& files) {
+  size_t next = 0;
+  return load([&](std::string& file, std::string_view& text) {
+    if (next == files.size()) return false;
+    file = files[next].first;
+    text = files[next].second;
+    ++next;
+    return true;
+  });
 }
 
 }  // namespace movie
