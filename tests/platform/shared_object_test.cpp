@@ -3,9 +3,12 @@
 // saved over, and never stops the game.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -331,6 +334,76 @@ TEST_F(SharedObjectTest, AMissingFileIsAnEmptyRecordAndNothingIsSaid) {
   EXPECT_TRUE(SharedObject::getLocal("owl", "/games")->data->propertyNames().empty());
   EXPECT_TRUE(traced.empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "shared"), fs::directory_iterator()), 1);
+}
+
+// What stands where a save should be and is not a regular file within the size limit is never read
+// (a link to an endless device once ran the start out of memory, and a large file kept every start
+// from ending): it is set aside as any unreadable file is, and the game starts afresh.
+TEST_F(SharedObjectTest, OnlyARegularFileWithinTheSizeLimitIsRead) {
+  const std::string tooLarge = "larger than "s + SharedObject::kFileLimitText;
+  const std::string notAFile = "not a regular file";
+  // Files made long by truncation are sparse: they take no room on the disk.
+  const auto sized = [](const fs::path& file, uintmax_t size) {
+    std::ofstream{file};
+    fs::resize_file(file, size);
+  };
+  const struct {
+    const char* name;
+    std::string why;
+    std::function<void(const fs::path& file)> make;
+  } cases[] = {
+      {"overByOne", tooLarge, [&](const fs::path& file) { sized(file, SharedObject::kFileLimit + 1); }},
+      {"huge", tooLarge, [&](const fs::path& file) { sized(file, 50'000'000); }},
+      {"endless", notAFile, [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+      {"pipe", notAFile, [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"folder", notAFile, [](const fs::path& file) { fs::create_directories(file / "inside"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.name + ".json"s, aside = file + ".corrupt";
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directories(shared);
+    c.make(shared / file);
+    const auto before = fs::symlink_status(shared / file).type();
+    newRun();
+    traced.clear();
+    auto saved = SharedObject::getLocal(c.name);
+    EXPECT_TRUE(saved->data->propertyNames().empty());
+    EXPECT_EQ(traced, std::vector<std::string>{"SharedObject: cannot read " + file + ": " + c.why + "; kept as " + aside});
+    EXPECT_EQ(fs::symlink_status(shared / aside).type(), before) << "the very thing that stood there is kept";
+
+    saved->data->setProperty("fresh", 1);
+    EXPECT_EQ(flushError(*saved), 0);
+    newRun();
+    EXPECT_EQ(SharedObject::getLocal(c.name)->data->getProperty("fresh").number(), 1);
+  }
+  EXPECT_EQ(fs::read_symlink(dir.path() / "shared" / "endless.json.corrupt"), "/dev/zero");
+}
+
+TEST_F(SharedObjectTest, AFileAsLargeAsTheLimitIsReadAndALargerRecordIsNotSaved) {
+  std::string text = R"({"a": 1})";
+  text += std::string(SharedObject::kFileLimit - text.size(), ' ');
+  dir.write("shared/full.json", text);
+  auto saved = SharedObject::getLocal("full");
+  EXPECT_TRUE(traced.empty());
+  EXPECT_EQ(saved->data->getProperty("a").number(), 1);
+
+  // The file as it is saved: {"b":"..."} and a line break.
+  saved->data->deleteProperty("a");
+  const size_t room = SharedObject::kFileLimit - std::string(R"({"b":""})" "\n").size();
+  saved->data->setProperty("b", std::string(room + 1, 'x'));
+  EXPECT_EQ(flushError(*saved), 2130);
+  EXPECT_EQ(traced, std::vector<std::string>{"SharedObject: cannot save full.json: larger than "s +
+                                             SharedObject::kFileLimitText});
+  EXPECT_EQ(dir.read("shared/full.json"), text) << "the old file stays";
+  EXPECT_FALSE(fs::exists(dir.path() / "shared" / "full.json.tmp"));
+
+  saved->data->setProperty("b", std::string(room, 'x'));
+  EXPECT_EQ(flushError(*saved), 0);
+  EXPECT_EQ(fs::file_size(dir.path() / "shared" / "full.json"), SharedObject::kFileLimit);
+  newRun();
+  EXPECT_EQ(SharedObject::getLocal("full")->data->getProperty("b").string().size(), room);
+  EXPECT_EQ(traced.size(), 1u) << "the refused save only";
 }
 
 TEST_F(SharedObjectTest, ARecordAsDeepAsTheLimitReadsBackAndSavesTheSame) {
