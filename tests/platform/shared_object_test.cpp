@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -480,6 +482,67 @@ TEST_F(SharedObjectTest, ARecordKeepsItsOrderAndARepeatedKeyItsFirstPlaceAndLast
   for (int i = 0; i < 20'000; ++i) ASSERT_EQ(saved->data->getProperty(keys[i]).number(), i + 0.5) << keys[i];
   saved->flush();
   EXPECT_EQ(dir.read("shared/many.json"), text);
+  EXPECT_TRUE(traced.empty());
+}
+
+// Numbers are written as the runtime writes them: the shortest form that reads back the same, whole
+// numbers without a decimal point (a whole number was once saved as 1.0, so each save of a kept
+// record grew it). -0 is written 0, as the runtime's JSON writes it; JSON has no NaN nor Infinity,
+// which are written null.
+TEST_F(SharedObjectTest, NumbersAreWrittenInTheRuntimesFormAndReadBackTheSame) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double number;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1, "1"},
+      {-1, "-1"},
+      {1.5, "1.5"},
+      {0.1, "0.1"},
+      {123.456, "123.456"},
+      {1e21, "1e+21"},
+      {1e20, "100000000000000000000"},
+      {1e-7, "1e-7"},
+      {0.000001, "0.000001"},
+      {0x1p53, "9007199254740992"},
+      {0x1p53 + 2, "9007199254740994"},
+      {-0x1p53, "-9007199254740992"},
+      {0x1p64, "18446744073709552000"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {std::nan(""), "null"},
+      {inf, "null"},
+      {-inf, "null"},
+  };
+  auto saved = SharedObject::getLocal("numbers");
+  std::string expected = "{";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string key = "n" + std::to_string(i);
+    saved->data->setProperty(key, cases[i].number);
+    expected += (i ? ",\"" : "\"") + key + "\":" + cases[i].text;
+  }
+  expected += ",\"list\":[1,2.5,-3]}\n";
+  saved->data->setProperty("list", Array::of({1, 2.5, -3}));
+  EXPECT_EQ(flushError(*saved), 0);
+  EXPECT_EQ(dir.read("shared/numbers.json"), expected);
+
+  newRun();
+  auto loaded = SharedObject::getLocal("numbers");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    const flash::Value value = loaded->data->getProperty("n" + std::to_string(i));
+    if (!std::isfinite(cases[i].number)) {
+      EXPECT_TRUE(value.isNull());
+    } else {
+      ASSERT_TRUE(value.isNumber());
+      EXPECT_EQ(value.number(), cases[i].number);
+      EXPECT_FALSE(std::signbit(value.number()) && cases[i].number == 0) << "-0 comes back as 0";
+    }
+  }
+  EXPECT_EQ(flushError(*loaded), 0);
+  EXPECT_EQ(dir.read("shared/numbers.json"), expected) << "a kept record is saved as it was read";
   EXPECT_TRUE(traced.empty());
 }
 

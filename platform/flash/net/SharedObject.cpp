@@ -187,7 +187,8 @@ std::string SharedObject::flush(int32_t) {
   fs::create_directories(file_.parent_path(), error);
   // The new record goes to disk whole before it takes the old one's place: a power loss leaves the
   // old record or the new, never an empty file.
-  const std::string text = json->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+  // Numbers are written as the runtime writes them: a whole number read back is saved as it was.
+  const std::string text = jsonText(*json) + '\n';
   // Kept whole, or the next start would have to set it aside.
   if (text.size() > kFileLimit) throw refuse("larger than "s + kFileLimitText);
   bool saved = false;
