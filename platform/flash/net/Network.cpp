@@ -193,6 +193,9 @@ uint64_t Network::fetch(const std::string& url, size_t maxBytes, Prepare prepare
     initCurlOnce();
     multi_ = curl_multi_init();
     if (!multi_) throw std::bad_alloc();
+    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, kOpenConnections);
+    // Without this the kept connections grow with the transfers in flight, and stay.
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kIdleConnections);
     worker_ = std::thread(&Network::work, this);
   }
   const uint64_t id = ++lastId_;
