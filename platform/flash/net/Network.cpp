@@ -217,7 +217,8 @@ void Network::cancel(uint64_t id) {
   curl_multi_wakeup(multi_);
 }
 
-// The worker: every transfer on one multi handle, so a transfer that hangs holds up no other.
+// The worker: every transfer on one multi handle, so a transfer that hangs holds up no other (but
+// while kOpenConnections of them hang, the rest wait for the run's timeouts to end one).
 void Network::work() {
   CURLM* multi = multi_;
   std::unordered_map<uint64_t, std::unique_ptr<Transfer>> transfers;
