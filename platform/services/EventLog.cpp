@@ -37,10 +37,11 @@ void EventLog::write(const LogLine& line) noexcept {
     if (!runtime || runtime->dataDir.empty()) return;
     std::error_code error;
     std::filesystem::create_directories(runtime->dataDir, error);
-    flash::utils::appendLine(runtime->dataDir / fileName_,
+    flash::utils::appendLogLine(runtime->dataDir / fileName_,
                              line.dump(-1, ' ', false, LogLine::error_handler_t::replace));
   } catch (...) {
-    // The log is a record for whoever reads it later; losing a line must never stop the game.
+    // The log is a record for whoever reads it later; losing a line must never stop the game (the
+    // first line a log loses is said on the trace).
   }
 }
 

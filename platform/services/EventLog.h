@@ -33,7 +33,7 @@ class EventLog {
   static LogLine line(std::string_view operation, std::string_view name, const Properties& properties);
 
   // Appends the line to the file. Nothing escapes: without a run or a data folder, or when the file
-  // cannot be written, the line is lost.
+  // cannot be written, the line is lost; the first line the file loses in a run is said on the trace.
   void write(const LogLine& line) noexcept;
   static constexpr size_t kHeldLines = 1000;
   // Keeps the line until release() writes it or drop() forgets it.

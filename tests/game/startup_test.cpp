@@ -1,9 +1,14 @@
 // Start-up: the fit, the three readiness conditions in every order, the setup file and what the
 // services are told, the build counter, and the intro handing over to the navigator.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -397,6 +402,42 @@ TEST_F(GameTest, ADamagedRecordIsKeptAsideAndTheGameStarts) {
   EXPECT_EQ(data.read("shared/AutoVersion.json.corrupt"), damaged);
   EXPECT_EQ(nlohmann::json::parse(data.read("shared/AutoVersion.json")),
             nlohmann::json::parse(R"({"version": "<VER>1|0|0|0|0</VER>"})"));
+}
+
+// What could once stop every start: a large record, read whole before the first frame, ran out of
+// memory; a link to an endless device was read until memory ran out; a pipe could hold the start up.
+TEST_F(GameTest, ARecordThatIsNoFileOrTooLargeIsKeptAsideAndTheGameStarts) {
+  const std::filesystem::path record = data.path() / "shared" / "AutoVersion.json";
+  const struct {
+    const char* what;
+    std::string why;
+    std::function<void()> make;
+  } cases[] = {
+      {"a 50 MB record", "larger than 4 MB",
+       [&] {
+         std::ofstream{record} << R"({"version": ")";
+         std::filesystem::resize_file(record, 50'000'000);  // sparse
+       }},
+      {"a link to an endless device", "not a regular file", [&] { std::filesystem::create_symlink("/dev/zero", record); }},
+      {"a pipe", "not a regular file", [&] { ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0); }},
+      {"a folder", "not a regular file", [&] { std::filesystem::create_directory(record); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    player.reset();
+    main.reset();
+    traces.clear();
+    std::filesystem::remove_all(data.path() / "shared");
+    std::filesystem::create_directories(record.parent_path());
+    c.make();
+    start();
+    tick(5);
+    EXPECT_EQ(count("SharedObject: cannot read AutoVersion.json: " + c.why + "; kept as AutoVersion.json.corrupt"), 1);
+    EXPECT_TRUE(traced("INIT"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(record.parent_path() / "AutoVersion.json.corrupt")));
+    EXPECT_EQ(nlohmann::json::parse(data.read("shared/AutoVersion.json")),
+              nlohmann::json::parse(R"({"version": "<VER>1|0|0|0|0</VER>"})"));
+  }
 }
 
 struct Record {

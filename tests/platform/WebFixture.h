@@ -7,11 +7,16 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -45,6 +50,7 @@ class LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
+  int port() const { return port_; }
   // The address of a path on this server ("/doc.xml" -> "http://127.0.0.1:<port>/doc.xml").
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
@@ -54,6 +60,22 @@ class LoopbackServer {
       std::unique_lock lock(mutex_);
       ++hanging_;
       released_.wait(lock, [this] { return ended_; });
+    });
+  }
+  // The path answers a body that never ends, a byte every few milliseconds, until the client goes
+  // or the server ends: a transfer that only a cancel stops, and that frees the server's thread when
+  // it does.
+  void trickle(const std::string& path) {
+    // Writing to a connection that the client dropped must not end the test program.
+    std::signal(SIGPIPE, SIG_IGN);
+    server.Get(path, [this](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+        {
+          std::unique_lock lock(mutex_);
+          if (released_.wait_for(lock, std::chrono::milliseconds(5), [this] { return ended_; })) return false;
+        }
+        return sink.write(".", 1);
+      });
     });
   }
   // How many requests are being held by hang().
@@ -72,6 +94,31 @@ class LoopbackServer {
   int hanging_ = 0;
   bool ended_ = false;
 };
+
+// How many TCP connections this process holds open to the port: its client ends only (the server's
+// ends have the port on their own side), found through the sockets among its open files.
+inline int connectionsTo(int port) {
+  std::set<std::string> inodes;
+  std::ifstream table("/proc/self/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    if (const size_t colon = remote.find(':');
+        colon != std::string::npos && std::stoi(remote.substr(colon + 1), nullptr, 16) == port)
+      inodes.insert(inode);
+  }
+  int count = 0;
+  std::error_code error;
+  for (const auto& file : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(file.path(), error).string();
+    if (!error && target.starts_with("socket:[") && inodes.count(target.substr(8, target.size() - 9))) ++count;
+  }
+  return count;
+}
 
 // Ticks the player until `done` holds; fails the test after a minute of real time, which only a
 // fault can take (the loopback answers at once and timeouts in tests are short).

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <functional>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -14,9 +16,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Fixture.h"
 #include "WebFixture.h"
+#include "flash/display/Loader.h"
 #include "flash/events/Event.h"
 #include "flash/net/URLLoader.h"
 #include "flash/net/URLRequest.h"
@@ -258,6 +262,76 @@ TEST_F(NetworkTest, ALoaderNobodyHoldsStillAnswers) {
   EXPECT_EQ(log, (vantor_test::Log{"complete"}));
   player.tick();
   EXPECT_TRUE(watched.expired());
+}
+
+// However many loads are started and dropped, at whatever pace, the client holds a bounded number
+// of connections: at most kOpenConnections at once, the loads past them waiting their turn; a
+// dropped load gives its connection back at once, and a finished one's is kept only within the
+// small pool. (Visits to the promotion screen once left over a thousand open, and the game's logs
+// could then no longer be opened.)
+TEST_F(NetworkTest, ConnectionsStayBoundedHoweverManyLoadsAreStartedAndDropped) {
+  web.trickle("/endless");
+  Network::current().setTimeouts(60'000, 600'000);  // nothing but a cancel ends a load of /endless
+  int completed = 0, started = 0, mostOpen = 0;
+  const auto sample = [&] { mostOpen = std::max(mostOpen, vantor_test::connectionsTo(web.port())); };
+  std::vector<std::shared_ptr<URLLoader>> documents;
+  const auto loadDocument = [&] {
+    auto reader = create<URLLoader>();
+    reader->addEventListener(Event::COMPLETE, [&](Event&) { ++completed; });
+    reader->load(create<URLRequest>(web.url("/setup.xml")));
+    documents.push_back(reader);
+    ++started;
+  };
+  // Endless loads, dropped in each way there is: a URLLoader closed or given a new load, a Loader closed.
+  std::vector<std::function<void()>> drops;
+  const auto loadEndless = [&](int kind) {
+    if (kind == 2) {
+      auto picture = create<flash::display::Loader>();
+      picture->load(create<URLRequest>(web.url("/endless")));
+      drops.push_back([picture] { picture->close(); });
+      return;
+    }
+    auto text = create<URLLoader>();
+    text->load(create<URLRequest>(web.url("/endless")));
+    drops.push_back([&, text, kind] {
+      if (kind == 0) return text->close();
+      text->addEventListener(Event::COMPLETE, [&](Event&) { ++completed; });
+      text->load(create<URLRequest>(web.url("/setup.xml")));
+      ++started;
+    });
+  };
+  const auto dropAll = [&] {
+    for (const auto& drop : drops) drop();
+    drops.clear();
+  };
+
+  // A burst in one tick: more loads than connections, some of which never end until dropped.
+  for (int i = 0; i < 40; ++i) loadDocument();
+  for (int kind = 0; kind < 3; ++kind) loadEndless(kind);
+  vantor_test::tickUntil(player, [&] {
+    sample();
+    return completed == started;
+  });
+  dropAll();
+  // Then visits a few ticks apart, each leaving an endless load behind it, as a screen left early does.
+  for (int visit = 0; visit < 150; ++visit) {
+    loadDocument();
+    loadEndless(visit % 3);
+    player.run(2);
+    sample();
+    dropAll();
+  }
+  vantor_test::tickUntil(player, [&] {
+    sample();
+    return completed == started && vantor_test::connectionsTo(web.port()) <= Network::kIdleConnections;
+  });
+  EXPECT_LE(mostOpen, Network::kOpenConnections);
+  EXPECT_EQ(started, 40 + 1 + 150 + 50);
+  EXPECT_EQ(std::count_if(documents.begin(), documents.end(),
+                          [](const auto& answered) {
+                            return answered->data.toString() == "<setup><version>2.0</version></setup>";
+                          }),
+            static_cast<std::ptrdiff_t>(documents.size()));
 }
 
 TEST_F(NetworkTest, ARunEndingWithTransfersInFlightStopsThemAndLetsGo) {

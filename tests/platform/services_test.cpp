@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -250,6 +251,33 @@ TEST_F(ServicesTest, ServicesWriteIntoAMissingDataFolder) {
   run->dataDir = dir.path() / "new" / "vantor";
   Flox::init("id", "key", "1");
   EXPECT_FALSE(dir.read("new/vantor/backend.jsonl").empty());
+}
+
+// A log that cannot be written says so, once a log in a run, and the game goes on: lines lost
+// without a word once hid that a run had run out of open files.
+TEST_F(ServicesTest, ALogThatCannotBeWrittenSaysSoOnce) {
+  std::filesystem::create_directories(dir.path() / "analytics.jsonl");  // a folder where the log would be
+  std::filesystem::create_directories(dir.path() / "backend.jsonl");
+  Flurry& flurry = Flurry::getInstance();
+  flurry.startSession();
+  Flox::init("id", "key", "1");
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NO_THROW(flurry.logEvent("play"));
+    EXPECT_NO_THROW(Flox::logEvent("play"));
+  }
+  EXPECT_EQ(traces, (std::vector<std::string>{
+                        "Cannot write the log analytics.jsonl: Is a directory; its lines are lost while it cannot be written",
+                        "Cannot write the log backend.jsonl: Is a directory; its lines are lost while it cannot be written",
+                    }));
+
+  // A later run says it again, once.
+  run.emplace(nullptr, 320, 240);
+  run->dataDir = dir.path();
+  flash::setTraceSink([this](std::string_view line) { traces.emplace_back(line); });
+  traces.clear();
+  Flurry::getInstance().startSession();
+  Flurry::getInstance().logEvent("play");
+  EXPECT_EQ(traces.size(), 1u);
 }
 
 TEST(ServicesWithoutARun, FloxDoesNothing) {

@@ -3,9 +3,14 @@
 // saved over, and never stops the game.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -333,6 +338,76 @@ TEST_F(SharedObjectTest, AMissingFileIsAnEmptyRecordAndNothingIsSaid) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "shared"), fs::directory_iterator()), 1);
 }
 
+// What stands where a save should be and is not a regular file within the size limit is never read
+// (a link to an endless device once ran the start out of memory, and a large file kept every start
+// from ending): it is set aside as any unreadable file is, and the game starts afresh.
+TEST_F(SharedObjectTest, OnlyARegularFileWithinTheSizeLimitIsRead) {
+  const std::string tooLarge = "larger than "s + SharedObject::kFileLimitText;
+  const std::string notAFile = "not a regular file";
+  // Files made long by truncation are sparse: they take no room on the disk.
+  const auto sized = [](const fs::path& file, uintmax_t size) {
+    std::ofstream{file};
+    fs::resize_file(file, size);
+  };
+  const struct {
+    const char* name;
+    std::string why;
+    std::function<void(const fs::path& file)> make;
+  } cases[] = {
+      {"overByOne", tooLarge, [&](const fs::path& file) { sized(file, SharedObject::kFileLimit + 1); }},
+      {"huge", tooLarge, [&](const fs::path& file) { sized(file, 50'000'000); }},
+      {"endless", notAFile, [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+      {"pipe", notAFile, [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"folder", notAFile, [](const fs::path& file) { fs::create_directories(file / "inside"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.name + ".json"s, aside = file + ".corrupt";
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directories(shared);
+    c.make(shared / file);
+    const auto before = fs::symlink_status(shared / file).type();
+    newRun();
+    traced.clear();
+    auto saved = SharedObject::getLocal(c.name);
+    EXPECT_TRUE(saved->data->propertyNames().empty());
+    EXPECT_EQ(traced, std::vector<std::string>{"SharedObject: cannot read " + file + ": " + c.why + "; kept as " + aside});
+    EXPECT_EQ(fs::symlink_status(shared / aside).type(), before) << "the very thing that stood there is kept";
+
+    saved->data->setProperty("fresh", 1);
+    EXPECT_EQ(flushError(*saved), 0);
+    newRun();
+    EXPECT_EQ(SharedObject::getLocal(c.name)->data->getProperty("fresh").number(), 1);
+  }
+  EXPECT_EQ(fs::read_symlink(dir.path() / "shared" / "endless.json.corrupt"), "/dev/zero");
+}
+
+TEST_F(SharedObjectTest, AFileAsLargeAsTheLimitIsReadAndALargerRecordIsNotSaved) {
+  std::string text = R"({"a": 1})";
+  text += std::string(SharedObject::kFileLimit - text.size(), ' ');
+  dir.write("shared/full.json", text);
+  auto saved = SharedObject::getLocal("full");
+  EXPECT_TRUE(traced.empty());
+  EXPECT_EQ(saved->data->getProperty("a").number(), 1);
+
+  // The file as it is saved: {"b":"..."} and a line break.
+  saved->data->deleteProperty("a");
+  const size_t room = SharedObject::kFileLimit - std::string(R"({"b":""})" "\n").size();
+  saved->data->setProperty("b", std::string(room + 1, 'x'));
+  EXPECT_EQ(flushError(*saved), 2130);
+  EXPECT_EQ(traced, std::vector<std::string>{"SharedObject: cannot save full.json: larger than "s +
+                                             SharedObject::kFileLimitText});
+  EXPECT_EQ(dir.read("shared/full.json"), text) << "the old file stays";
+  EXPECT_FALSE(fs::exists(dir.path() / "shared" / "full.json.tmp"));
+
+  saved->data->setProperty("b", std::string(room, 'x'));
+  EXPECT_EQ(flushError(*saved), 0);
+  EXPECT_EQ(fs::file_size(dir.path() / "shared" / "full.json"), SharedObject::kFileLimit);
+  newRun();
+  EXPECT_EQ(SharedObject::getLocal("full")->data->getProperty("b").string().size(), room);
+  EXPECT_EQ(traced.size(), 1u) << "the refused save only";
+}
+
 TEST_F(SharedObjectTest, ARecordAsDeepAsTheLimitReadsBackAndSavesTheSame) {
   for (const char open : {'{', '['}) {
     SCOPED_TRACE(open);
@@ -407,6 +482,67 @@ TEST_F(SharedObjectTest, ARecordKeepsItsOrderAndARepeatedKeyItsFirstPlaceAndLast
   for (int i = 0; i < 20'000; ++i) ASSERT_EQ(saved->data->getProperty(keys[i]).number(), i + 0.5) << keys[i];
   saved->flush();
   EXPECT_EQ(dir.read("shared/many.json"), text);
+  EXPECT_TRUE(traced.empty());
+}
+
+// Numbers are written as the runtime writes them: the shortest form that reads back the same, whole
+// numbers without a decimal point (a whole number was once saved as 1.0, so each save of a kept
+// record grew it). -0 is written 0, as the runtime's JSON writes it; JSON has no NaN nor Infinity,
+// which are written null.
+TEST_F(SharedObjectTest, NumbersAreWrittenInTheRuntimesFormAndReadBackTheSame) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double number;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1, "1"},
+      {-1, "-1"},
+      {1.5, "1.5"},
+      {0.1, "0.1"},
+      {123.456, "123.456"},
+      {1e21, "1e+21"},
+      {1e20, "100000000000000000000"},
+      {1e-7, "1e-7"},
+      {0.000001, "0.000001"},
+      {0x1p53, "9007199254740992"},
+      {0x1p53 + 2, "9007199254740994"},
+      {-0x1p53, "-9007199254740992"},
+      {0x1p64, "18446744073709552000"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {std::nan(""), "null"},
+      {inf, "null"},
+      {-inf, "null"},
+  };
+  auto saved = SharedObject::getLocal("numbers");
+  std::string expected = "{";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string key = "n" + std::to_string(i);
+    saved->data->setProperty(key, cases[i].number);
+    expected += (i ? ",\"" : "\"") + key + "\":" + cases[i].text;
+  }
+  expected += ",\"list\":[1,2.5,-3]}\n";
+  saved->data->setProperty("list", Array::of({1, 2.5, -3}));
+  EXPECT_EQ(flushError(*saved), 0);
+  EXPECT_EQ(dir.read("shared/numbers.json"), expected);
+
+  newRun();
+  auto loaded = SharedObject::getLocal("numbers");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    const flash::Value value = loaded->data->getProperty("n" + std::to_string(i));
+    if (!std::isfinite(cases[i].number)) {
+      EXPECT_TRUE(value.isNull());
+    } else {
+      ASSERT_TRUE(value.isNumber());
+      EXPECT_EQ(value.number(), cases[i].number);
+      EXPECT_FALSE(std::signbit(value.number()) && cases[i].number == 0) << "-0 comes back as 0";
+    }
+  }
+  EXPECT_EQ(flushError(*loaded), 0);
+  EXPECT_EQ(dir.read("shared/numbers.json"), expected) << "a kept record is saved as it was read";
   EXPECT_TRUE(traced.empty());
 }
 

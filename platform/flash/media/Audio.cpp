@@ -158,7 +158,7 @@ void Audio::write(const Entry& entry) {
     line["loops"] = entry.loops;
     if (entry.direct) line["direct"] = true;
   }
-  utils::appendLine(logFile_, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  utils::appendLogLine(logFile_, line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }  // namespace flash::media

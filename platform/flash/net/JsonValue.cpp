@@ -47,6 +47,46 @@ std::optional<Json> convert(const Value& value, std::vector<const Object*>& path
   return json;
 }
 
+// The text of a JSON value, as nlohmann's compact dump writes it but for the numbers.
+void writeJson(const Json& json, std::string& out) {
+  const auto writeString = [&out](const Json& text) {
+    out += text.dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
+  switch (json.type()) {
+    case Json::value_t::object: {
+      out += '{';
+      const char* separator = "";
+      for (const auto& [name, member] : json.get_ref<const Json::object_t&>()) {
+        out += separator;
+        writeString(Json(name));
+        out += ':';
+        writeJson(member, out);
+        separator = ",";
+      }
+      out += '}';
+      return;
+    }
+    case Json::value_t::array: {
+      out += '[';
+      const char* separator = "";
+      for (const Json& element : json.get_ref<const Json::array_t&>()) {
+        out += separator;
+        writeJson(element, out);
+        separator = ",";
+      }
+      out += ']';
+      return;
+    }
+    case Json::value_t::number_float: {
+      const double number = json.get<double>();
+      out += std::isfinite(number) ? numberToString(number) : "null";
+      return;
+    }
+    case Json::value_t::string: writeString(json); return;
+    default: out += json.dump(); return;  // null, booleans, whole numbers kept as such
+  }
+}
+
 // Builds the runtime value as the parser reads the text, one event at a time: no tree of JSON in
 // between, and the record's keys are found through the Object's own index.
 class ValueBuilder {
@@ -124,6 +164,12 @@ JsonTooDeep::JsonTooDeep() : std::length_error("nested deeper than " + std::to_s
 std::optional<Json> toJson(const Value& value) {
   std::vector<const Object*> path;
   return convert(value, path);
+}
+
+std::string jsonText(const nlohmann::ordered_json& json) {
+  std::string text;
+  writeJson(json, text);
+  return text;
 }
 
 std::optional<Value> parseJson(std::string_view text, std::string* why) {

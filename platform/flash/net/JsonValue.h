@@ -31,6 +31,12 @@ struct JsonTooDeep : std::length_error {
 // finite become null. Throws JsonTooDeep rather than leave out what nests too deep.
 std::optional<nlohmann::ordered_json> toJson(const Value& value);
 
+// The compact text of a JSON value such as toJson makes, with its numbers as the runtime writes them
+// (numberToString: the shortest form that reads back the same, whole numbers without a decimal point,
+// so 1 stays "1" and 0.1 "0.1"; -0 is written 0, as the runtime's own JSON does) and numbers that are
+// not finite as null. Texts that are not UTF-8 get U+FFFD for their bad bytes.
+std::string jsonText(const nlohmann::ordered_json& json);
+
 // The runtime value of a JSON text: objects become plain Objects (a key given twice keeps its first
 // place and its last value), arrays Arrays. Nothing when the text is not JSON or nests deeper than
 // kJsonDepthLimit; then `why`, when given, says which.

@@ -193,6 +193,9 @@ uint64_t Network::fetch(const std::string& url, size_t maxBytes, Prepare prepare
     initCurlOnce();
     multi_ = curl_multi_init();
     if (!multi_) throw std::bad_alloc();
+    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, kOpenConnections);
+    // Without this the kept connections grow with the transfers in flight, and stay.
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kIdleConnections);
     worker_ = std::thread(&Network::work, this);
   }
   const uint64_t id = ++lastId_;
@@ -214,7 +217,8 @@ void Network::cancel(uint64_t id) {
   curl_multi_wakeup(multi_);
 }
 
-// The worker: every transfer on one multi handle, so a transfer that hangs holds up no other.
+// The worker: every transfer on one multi handle, so a transfer that hangs holds up no other (but
+// while kOpenConnections of them hang, the rest wait for the run's timeouts to end one).
 void Network::work() {
   CURLM* multi = multi_;
   std::unordered_map<uint64_t, std::unique_ptr<Transfer>> transfers;

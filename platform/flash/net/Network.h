@@ -48,6 +48,12 @@ class Network {
  public:
   static constexpr size_t kDocumentCap = 256 * 1024;      // a text for URLLoader
   static constexpr size_t kPictureCap = 8 * 1024 * 1024;  // a picture for Loader
+  // Connections: at most kOpenConnections are open at once, transfers past them waiting for one to
+  // be free; one that a finished transfer leaves may be kept for the next, up to kIdleConnections,
+  // and one that a cancelled transfer held is closed. So however many loads are started and dropped,
+  // and at whatever pace, the client holds a bounded number of sockets (and so of open files).
+  static constexpr long kOpenConnections = 8;
+  static constexpr long kIdleConnections = 4;
 
   // The web client of the current run.
   static Network& current();

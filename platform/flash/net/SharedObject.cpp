@@ -1,6 +1,7 @@
 #include "flash/net/SharedObject.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@ namespace flash::net {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // The shared objects of this run, by file.
 struct SharedObjects {
@@ -68,17 +70,46 @@ std::optional<fs::path> fileOf(std::string_view name, std::string_view localPath
   return file;
 }
 
-// The bytes of the file, or the errno of why they cannot be read.
-int readFile(const fs::path& file, std::string& text) {
+// The bytes of a shared object's file, read only from a regular file of at most kFileLimit bytes.
+enum class SavedFile { Whole, Missing, Failed };
+SavedFile readSaved(const fs::path& file, std::string& text, std::string& why) {
   // O_NONBLOCK: a pipe standing there cannot hold up the start.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  const int failure = n < 0 ? errno : 0;
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return SavedFile::Missing;  // nothing kept yet
+    why = std::strerror(errno);
+    return SavedFile::Failed;
+  }
+  const std::string tooLarge = "larger than "s + SharedObject::kFileLimitText;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    why = "not a regular file";
+  } else if (static_cast<uint64_t>(status.st_size) > SharedObject::kFileLimit) {
+    why = tooLarge;
+  } else {
+    text.reserve(static_cast<size_t>(status.st_size));
+    // One byte past the limit shows a file that grew since it was looked at.
+    char buffer[65536];
+    for (;;) {
+      const size_t wanted = std::min(sizeof buffer, SharedObject::kFileLimit + 1 - text.size());
+      const ssize_t n = ::read(fd, buffer, wanted);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) why = std::strerror(errno);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+      if (text.size() > SharedObject::kFileLimit) {
+        why = tooLarge;
+        break;
+      }
+    }
+  }
   ::close(fd);
-  return failure;
+  if (why.empty()) return SavedFile::Whole;
+  text.clear();
+  text.shrink_to_fit();
+  return SavedFile::Failed;
 }
 
 // Moves an unreadable file out of the way of the next save, to "<file>.corrupt" or, when earlier
@@ -101,9 +132,10 @@ void SharedObject::read() {
   data = create<Object>();
   std::string text;
   std::string why;
-  if (const int failure = readFile(file_, text)) {
-    if (failure == ENOENT || failure == ENOTDIR) return;  // nothing kept yet
-    why = std::strerror(failure);
+  if (const SavedFile read = readSaved(file_, text, why); read == SavedFile::Missing) {
+    return;
+  } else if (read == SavedFile::Failed) {
+    // said below
   } else if (std::optional<Value> record = parseJson(text, &why)) {
     if (record->isObject() && !record->as<Array>()) {  // a plain Object, as parseJson makes records
       data = record->object();
@@ -155,7 +187,10 @@ std::string SharedObject::flush(int32_t) {
   fs::create_directories(file_.parent_path(), error);
   // The new record goes to disk whole before it takes the old one's place: a power loss leaves the
   // old record or the new, never an empty file.
-  const std::string text = json->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+  // Numbers are written as the runtime writes them: a whole number read back is saved as it was.
+  const std::string text = jsonText(*json) + '\n';
+  // Kept whole, or the next start would have to set it aside.
+  if (text.size() > kFileLimit) throw refuse("larger than "s + kFileLimitText);
   bool saved = false;
   if (const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); fd >= 0) {
     saved = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;

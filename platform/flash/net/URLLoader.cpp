@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "flash/Runtime.h"
 #include "flash/errors/Error.h"
@@ -12,23 +13,29 @@ namespace flash::net {
 
 void URLLoader::load(const std::shared_ptr<URLRequest>& request) {
   if (!request) throw errors::TypeError("Error #2007: Parameter request must be non-null.", 2007);
-  const uint64_t load = ++latest_;
+  close();
+  const uint64_t load = latest_;
   // The answer keeps the loader alive until it is delivered.
   if (accessOf(request->url) == Access::Web) {
-    Network::current().fetch(request->url, Network::kDocumentCap,
-                             [self = self<URLLoader>(), load, url = request->url](std::optional<std::string> body) {
-                               if (load != self->latest_) return;  // replaced or closed
-                               if (!body) return self->deliver(load, url);
-                               self->bytesLoaded = self->bytesTotal = static_cast<uint32_t>(body->size());
-                               self->data = std::move(*body);
-                               self->dispatchEvent(create<events::Event>(events::Event::COMPLETE));
-                             });
+    transfer_ = Network::current().fetch(
+        request->url, Network::kDocumentCap,
+        [self = self<URLLoader>(), load, url = request->url](std::optional<std::string> body) {
+          self->transfer_ = 0;
+          if (load != self->latest_) return;  // replaced or closed
+          if (!body) return self->deliver(load, url);
+          self->bytesLoaded = self->bytesTotal = static_cast<uint32_t>(body->size());
+          self->data = std::move(*body);
+          self->dispatchEvent(create<events::Event>(events::Event::COMPLETE));
+        });
     return;
   }
   answerLater([self = self<URLLoader>(), load, url = request->url] { self->deliver(load, url); });
 }
 
-void URLLoader::close() { ++latest_; }
+void URLLoader::close() {
+  ++latest_;
+  if (transfer_ != 0) Network::current().cancel(std::exchange(transfer_, 0));
+}
 
 // The answer for a file or a refused address, and the stream error of a failed transfer.
 void URLLoader::deliver(uint64_t load, const std::string& url) {

@@ -11,6 +11,7 @@
 //
 // A loader waiting for its answer is kept alive by it, so a loader that nobody holds still
 // delivers. A new load() replaces the pending one, whose answer is dropped; close() drops it too.
+// Either stops the web transfer of the dropped load, giving back its connection.
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,8 @@ class URLLoader : public events::EventDispatcher {
  private:
   void deliver(uint64_t load, const std::string& url);
 
-  uint64_t latest_ = 0;  // the number of the latest load() or close(); answers of older loads are dropped
+  uint64_t latest_ = 0;
+  uint64_t transfer_ = 0;  // the web transfer of the latest load, while it goes on  // the number of the latest load() or close(); answers of older loads are dropped
 };
 
 }  // namespace flash::net
