@@ -69,7 +69,8 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_matrix_init_identity(&identity);
   frames.next.clear();
   frames.nextTexts.clear();
-  render::Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_).children(stage, identity, render::Tint{});
+  render::Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_)
+      .children(stage, identity, render::Tint{});
   if (frames.whole) {
     frames.region.set(buffer);
   } else {
@@ -83,7 +84,8 @@ void Renderer::render(const flash::display::Stage& stage) {
 
   // Each rectangle that changed: cleared to the stage's colour (or to the background) and everything over it
   // drawn, within it.
-  render::Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), bitmaps_.get(), tiles_.get(), bands_.get());
+  render::Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), bitmaps_.get(), tiles_.get(),
+                          bands_.get());
   for (const render::Clip& rect : frames.region.rects()) {
     painter.finish();
     cairo_reset_clip(cr_);

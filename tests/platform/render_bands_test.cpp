@@ -94,8 +94,9 @@ TEST(RenderBandsTest, EachRunShowsOnlyWhereNoLaterRasterCoversIt) {
 TEST(RenderBandsTest, TheClearFillsWhatNothingCovers) {
   const Clip band{10, 20, 210, 23};  // three rows, 200 columns from the buffer's tenth
   const Raster a = strip(40, kOpaque), b = strip(66, kOpaque), c = strip(300, kOpaque), half = strip(50, kHalf);
-  const std::vector<Pending> waiting = {clearOf(band, 0xffffffff), pending(a, 30, 20, band), pending(half, 100, 20, band),
-                                        pending(b, 73, 21, band), pending(c, 0, 22, band)};
+  const std::vector<Pending> waiting = {clearOf(band, 0xffffffff), pending(a, 30, 20, band),
+                                        pending(half, 100, 20, band), pending(b, 73, 21, band),
+                                        pending(c, 0, 22, band)};
   Coverers coverers;
   coverers.find(waiting, band);
   auto open = [&](int32_t y) {
@@ -149,7 +150,8 @@ TEST(RenderBandsTest, LeavingOutWhatIsCoveredLeavesTheSamePixels) {
       std::vector<Pending> waiting;
       if (round % 2 == 0) waiting.push_back(clearOf(clip, 0xffeeeeee));
       for (const Raster& r : rasters) {
-        const Pending p = pending(r, below(360) - 40, below(120) - 20, clip, below(5) == 0 ? uint32_t(below(256)) : 255);
+        const Pending p =
+            pending(r, below(360) - 40, below(120) - 20, clip, below(5) == 0 ? uint32_t(below(256)) : 255);
         if (p.top < p.bottom) waiting.push_back(p);
       }
       ASSERT_EQ(putDown(waiting, clip, kStride, kHeight, true), putDown(waiting, clip, kStride, kHeight, false));

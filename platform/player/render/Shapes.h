@@ -145,7 +145,7 @@ inline movie::Box textBounds(std::string_view text, double x, double y, double w
 }
 
 // The box of the shapes' bounds under the matrix, its translation left out; text counts by where its ink
-// can go. False when a shape is text, whose drawing is not kept as a picture.
+// can go. False when a shape is text, whose drawing is not kept as a raster.
 inline bool boundsUnder(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m, movie::Box& box) {
   box = kNoBox;
   bool plain = true;
