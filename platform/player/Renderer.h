@@ -20,11 +20,13 @@ class Runtime;
 
 namespace player {
 
+namespace render {  // the renderer's parts, in render/
 class ShapeCache;
 class TileCache;
 class BitmapCache;
 class Bands;
 struct Frames;
+}  // namespace render
 
 class Renderer {
  public:
@@ -74,12 +76,12 @@ class Renderer {
   int32_t width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
-  std::vector<uint32_t> scratch_;  // for the painters of the kept pictures of shapes
-  std::unique_ptr<ShapeCache> cache_;
-  std::unique_ptr<TileCache> tiles_;
-  std::unique_ptr<BitmapCache> bitmaps_;
-  std::unique_ptr<Frames> frames_;  // what the last frame drew, to tell what changed
-  std::unique_ptr<Bands> bands_;    // threads that put pictures down beside this one; none on one core
+  std::vector<uint32_t> scratch_;  // a bitmap's pixels as cairo takes them, for the painter
+  std::unique_ptr<render::ShapeCache> cache_;
+  std::unique_ptr<render::TileCache> tiles_;
+  std::unique_ptr<render::BitmapCache> bitmaps_;
+  std::unique_ptr<render::Frames> frames_;  // what the last frame drew, to tell what changed
+  std::unique_ptr<render::Bands> bands_;    // threads that put pictures down beside this one; none on one core
   Area changed_;  // since takeChanged
 };
 

@@ -1,0 +1,280 @@
+#include "player/render/Caches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+#include "flash/display/Bitmap.h"
+
+namespace player::render {
+
+// --- the pixels of bitmaps ---
+
+BitmapCache::Tinted& BitmapCache::entryOf(const flash::display::BitmapData& data, const Tint& tint) {
+  std::vector<std::unique_ptr<Tinted>>& tinted = entries_[&data];
+  const std::array<double, 8> words = wordsOf(tint);
+  auto it = std::ranges::find_if(tinted, [&](const auto& t) { return t->tint == words; });
+  if (it == tinted.end()) {
+    it = tinted.insert(tinted.end(), std::make_unique<Tinted>());
+    (*it)->tint = words;
+    ++kept_;
+  }
+  Tinted& entry = **it;
+  if (entry.lastUsed != frame_) {
+    entry.lastUsed = frame_;
+    ++used_;
+  }
+  return entry;
+}
+
+void BitmapCache::convert(Tinted& entry, const flash::display::BitmapData& data, const Tint& tint) {
+  Raster& raster = entry.raster;
+  convertPixels(data, tint, raster.pixels);
+  raster.width = data.width();
+  raster.height = data.height();
+  findRuns(raster);
+  entry.version = data.version();
+  entry.converted = true;
+}
+
+void BitmapCache::endFrame() {
+  // (Nothing to give back when the frame showed all that is kept, as most frames do.)
+  for (auto it = entries_.begin(); used_ < kept_ && it != entries_.end();) {
+    kept_ -= std::erase_if(it->second, [this](const auto& t) { return t->lastUsed != frame_; });
+    it = it->second.empty() ? entries_.erase(it) : std::next(it);
+  }
+  used_ = 0;
+  ++frame_;
+}
+
+size_t BitmapCache::bytes() const {
+  size_t bytes = 0;
+  for (const auto& [data, tinted] : entries_) {
+    for (const auto& t : tinted) bytes += sizeof(Tinted) + t->raster.bytes();
+  }
+  return bytes;
+}
+
+// --- rasters of small shapes ---
+
+namespace {
+
+bool onePaint(const std::vector<const movie::Shape*>& shapes) {
+  if (shapes.size() != 1) return false;
+  const movie::Shape& s = *shapes.front();
+  return !(s.fill && s.kind != movie::Shape::Kind::Polyline && s.stroke);
+}
+
+}  // namespace
+
+const Raster* ShapeCache::find(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+                               const Tint& tint, const movie::Box& box, int32_t& x, int32_t& y, double& alpha) {
+  if (!(box.right - box.left <= kMaxSide && box.bottom - box.top <= kMaxSide)) return nullptr;
+  if (!(std::abs(matrix.x0) < kFar && std::abs(matrix.y0) < kFar)) return nullptr;
+  // The position in whole pixels and steps within one.
+  const double stepsX = std::floor(matrix.x0 * kSteps + 0.5), stepsY = std::floor(matrix.y0 * kSteps + 0.5);
+  const double pixelX = std::floor(stepsX / kSteps), pixelY = std::floor(stepsY / kSteps);
+  const auto phase = size_t(stepsY - pixelY * kSteps) * kSteps + size_t(stepsX - pixelX * kSteps);
+  Key key{&shapes, {matrix.xx, matrix.yx, matrix.xy, matrix.yy}, tint};
+  // One paint (a fill or an outline) takes the alpha when it is put down, the same as drawn with it;
+  // overlapping paints under an alpha would show through each other, so those keep it in the key.
+  alpha = 1;
+  if (onePaint(shapes) && tint.ao == 0 && tint.am > 0 && tint.am <= 1) {
+    alpha = tint.am;
+    key.tint.am = 1;
+  }
+  const auto [it, added] = groups_.try_emplace(key);
+  Group& group = it->second;
+  group.lastUsed = frame_;  // (in use: not to be dropped to make room)
+  if (added || !sameShapes(group.shapes, shapes)) {
+    clear(group);
+    bytes_ -= group.bytes;
+    group.shapes = copyOf(shapes);
+    group.bytes = sizeof(Key) + sizeof(Group) + 4 * sizeof(void*) + group.shapes.size() * sizeof(movie::Shape);
+    bytes_ += group.bytes;
+    if (bytes_ > kCapBytes) shrink();
+  }
+  std::unique_ptr<Raster>& raster = group.rasters[phase];
+  if (!raster) {
+    // Made the second time it is met within a while.
+    const bool due = group.met[phase] != 0 && group.met[phase] + kIdleFrames >= frame_;
+    group.met[phase] = frame_;
+    if (!due || !(raster = make(shapes, key, phase, box))) return nullptr;
+    bytes_ += raster->bytes();
+  }
+  raster->lastUsed = frame_;
+  x = int32_t(pixelX) + raster->left;
+  y = int32_t(pixelY) + raster->top;
+  return raster.get();
+}
+
+void ShapeCache::endFrame() {
+  ++frame_;
+  if (frame_ % 16 != 0) return;
+  for (auto it = groups_.begin(); it != groups_.end();) {
+    Group& group = it->second;
+    for (auto& raster : group.rasters) {
+      if (raster && raster->lastUsed + kIdleFrames < frame_) drop(raster);
+    }
+    if (group.lastUsed + kIdleFrames < frame_) {
+      bytes_ -= group.bytes;
+      it = groups_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// Draws the raster of the group's shapes at the position within a pixel; null when there is no room.
+std::unique_ptr<Raster> ShapeCache::make(const std::vector<const movie::Shape*>& shapes, const Key& key, size_t phase,
+                                         const movie::Box& box) {
+  const double phaseX = double(phase % kSteps) / kSteps, phaseY = double(phase / kSteps) / kSteps;
+  auto raster = std::make_unique<Raster>();
+  const double left = std::floor(box.left + phaseX), top = std::floor(box.top + phaseY);
+  raster->left = int32_t(left);
+  raster->top = int32_t(top);
+  raster->width = std::max(1, int32_t(std::ceil(box.right + phaseX) - left));
+  raster->height = std::max(1, int32_t(std::ceil(box.bottom + phaseY) - top));
+  const size_t size = size_t(raster->width) * size_t(raster->height) * sizeof(uint32_t);
+  if (bytes_ + size > kCapBytes) shrink(size);
+  if (bytes_ + size > kCapBytes) return nullptr;  // everything kept is in use this frame
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, key.linear[0], key.linear[1], key.linear[2], key.linear[3], phaseX - left, phaseY - top);
+  if (!paint(*raster, shapes, matrix, key.tint)) return nullptr;
+  return raster;
+}
+
+void ShapeCache::drop(std::unique_ptr<Raster>& raster) {
+  bytes_ -= raster->bytes();
+  raster.reset();
+}
+
+void ShapeCache::clear(Group& group) {
+  for (auto& raster : group.rasters) {
+    if (raster) drop(raster);
+  }
+  group.met.fill(0);
+}
+
+// Drops the least recently used rasters, and groups, not used this frame until a quarter of the cap is
+// free besides the room asked for.
+void ShapeCache::shrink(size_t room) {
+  std::vector<std::pair<uint64_t, std::unique_ptr<Raster>*>> old;
+  for (auto& [key, group] : groups_) {
+    for (auto& raster : group.rasters) {
+      if (raster && raster->lastUsed < frame_) old.emplace_back(raster->lastUsed, &raster);
+    }
+  }
+  std::ranges::sort(old, {}, &std::pair<uint64_t, std::unique_ptr<Raster>*>::first);
+  for (const auto& [lastUsed, raster] : old) {
+    if (bytes_ + room <= kCapBytes / 4 * 3) return;
+    drop(*raster);
+  }
+  for (auto it = groups_.begin(); it != groups_.end() && bytes_ + room > kCapBytes / 4 * 3;) {
+    if (it->second.lastUsed < frame_) {
+      clear(it->second);
+      bytes_ -= it->second.bytes;
+      it = groups_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// --- tiles of large shapes ---
+
+bool TileCache::find(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+                     const movie::Box& box, const Clip& clip, std::vector<PlacedTile>& placed) {
+  placed.clear();
+  const Clip area = touched(box, matrix, clip);
+  if (area.empty()) return true;
+  // The tiles are laid from the whole pixel of the shapes' position, so that shapes moved by whole pixels
+  // (a scroll) find the tiles made where they were.
+  const double originX = std::floor(matrix.x0), originY = std::floor(matrix.y0);
+  if (!(std::abs(originX) < ShapeCache::kFar && std::abs(originY) < ShapeCache::kFar)) return false;
+  const int32_t ox = int32_t(originX), oy = int32_t(originY);
+  const Key key{
+      &shapes, {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0 - originX, matrix.y0 - originY}, wordsOf(tint)};
+  Entry& entry = entries_[key];
+  // Tiles are made for shapes drawn in the frame before under the same matrix, or one moved by whole
+  // pixels: they stayed as they were.
+  const bool still = (entry.met != 0 && entry.met + 1 == frame_) || entry.lastUsed != 0;
+  entry.met = frame_;
+  if (!still) return false;
+  entry.lastUsed = frame_;
+  if (entry.shapes.empty() || !sameShapes(entry.shapes, shapes)) {
+    forget(entry);
+    entry.shapes = copyOf(shapes);
+  }
+  auto tileOf = [](int32_t pixel) { return pixel >= 0 ? pixel / kTile : -((kTile - 1 - pixel) / kTile); };
+  for (int32_t ty = tileOf(area.top - oy); oy + ty * kTile < area.bottom; ++ty) {
+    for (int32_t tx = tileOf(area.left - ox); ox + tx * kTile < area.right; ++tx) {
+      std::unique_ptr<Raster>& tile = entry.tiles[uint64_t(uint32_t(ty)) << 32 | uint32_t(tx)];
+      if (!tile) {
+        if (made_ >= kMakeAtOnce) return false;
+        if (bytes_ + kBytes > capBytes_) shrink();
+        if (bytes_ + kBytes > capBytes_) return false;  // everything kept is in use this frame
+        ++made_;
+        auto made = std::make_unique<Raster>();
+        made->width = made->height = kTile;
+        cairo_matrix_t moved = matrix;
+        moved.x0 = key.matrix[4] - tx * kTile;
+        moved.y0 = key.matrix[5] - ty * kTile;
+        if (!paint(*made, shapes, moved, tint)) return false;
+        if (made->runs.empty()) made->pixels.clear();  // nothing of them falls in it: nothing to keep
+        made->pixels.shrink_to_fit();
+        tile = std::move(made);
+        bytes_ += tile->bytes();
+      }
+      tile->lastUsed = frame_;
+      placed.push_back({tile.get(), ox + tx * kTile, oy + ty * kTile});
+    }
+  }
+  return true;
+}
+
+void TileCache::endFrame() {
+  ++frame_;
+  made_ = 0;
+  if (frame_ % 16 != 0) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    Entry& entry = it->second;
+    std::erase_if(entry.tiles, [this](auto& tile) {
+      if (!tile.second || tile.second->lastUsed + kIdleFrames >= frame_) return false;
+      bytes_ -= tile.second->bytes();
+      return true;
+    });
+    if (entry.met + kIdleFrames < frame_ && entry.lastUsed + kIdleFrames < frame_) {
+      forget(entry);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TileCache::forget(Entry& entry) {
+  for (const auto& [where, tile] : entry.tiles) {
+    if (tile) bytes_ -= tile->bytes();
+  }
+  entry.tiles.clear();
+}
+
+// Drops the least recently used tiles not used this frame until a quarter of the cap is free.
+void TileCache::shrink() {
+  std::vector<std::pair<uint64_t, std::unique_ptr<Raster>*>> old;
+  for (auto& [key, entry] : entries_) {
+    for (auto& [where, tile] : entry.tiles) {
+      if (tile && tile->lastUsed < frame_) old.emplace_back(tile->lastUsed, &tile);
+    }
+  }
+  std::ranges::sort(old, {}, &std::pair<uint64_t, std::unique_ptr<Raster>*>::first);
+  for (const auto& [lastUsed, tile] : old) {
+    if (bytes_ <= capBytes_ / 4 * 3) return;
+    bytes_ -= (*tile)->bytes();
+    tile->reset();
+  }
+}
+
+}  // namespace player::render

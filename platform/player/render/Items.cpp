@@ -1,0 +1,190 @@
+#include "player/render/Items.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "flash/display/Bitmap.h"
+#include "flash/display/DisplayObjectContainer.h"
+#include "flash/display/SimpleButton.h"
+#include "flash/display/Stage.h"
+#include "flash/text/TextField.h"
+
+namespace player::render {
+
+using flash::display::DisplayObject;
+
+Role Roles::learn(const DisplayObject& object, const std::type_info* type) {
+  auto known = std::find_if(roles_.begin(), roles_.end(), [type](const auto& r) { return r.first == type; });
+  if (known == roles_.end()) {
+    Role role;
+    role.bold = dynamic_cast<const flash::display::SimpleButton*>(&object) != nullptr;
+    if (dynamic_cast<const flash::text::TextField*>(&object)) {
+      role.kind = Role::Kind::Field;
+    } else if (dynamic_cast<const flash::display::Bitmap*>(&object)) {
+      role.kind = Role::Kind::Bitmap;
+    } else if (dynamic_cast<const flash::display::DisplayObjectContainer*>(&object)) {
+      role.kind = Role::Kind::Container;
+    }
+    known = roles_.insert(roles_.end(), {type, role});
+  }
+  lastType_ = type;
+  lastRole_ = known->second;
+  return lastRole_;
+}
+
+namespace {
+
+// Each child of the container that may show, in drawing order, with its role, its drawn shapes, their box
+// under its matrix without the translation (and whether they are plain: no text), its matrix and its tint:
+// the children that are visible, can be drawn under their matrix, are not art wholly outside the clip and
+// are not hidden by their tint.
+template <class Visit>
+void eachShown(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
+               const Tint& tint, const Clip& clip, Roles& roles, Visit&& visit) {
+  for (const auto& child : container.children()) {
+    if (!child->visible()) continue;
+    const cairo_matrix_t m = product(child->matrix(), matrix);
+    if (!drawable(m)) continue;
+    const Role role = roles.of(*child);
+    const auto& shapes = child->drawnShapes();
+    movie::Box box;
+    const bool plain = boundsUnder(shapes, m, box);
+    // Art with nothing of it inside (or nothing at all) is done with before its tint is worked out.
+    if (role.kind == Role::Kind::Art && missesClip(box, m, clip)) continue;
+    const Tint t = Tint::of(*child).then(tint);
+    if (t.hides()) continue;
+    visit(*child, role, shapes, box, plain, m, t);
+  }
+}
+
+// Where a text field's ink can go, and a bitmap's pixels, under the matrix without its translation.
+movie::Box fieldArea(const flash::text::TextField& field, const cairo_matrix_t& m) {
+  movie::Box area = kNoBox;
+  extendUnder(textBounds(field.text(), field.boxX(), field.boxY(), field.boxWidth(), field.boxHeight(),
+                         field.textSize()),
+              m, area);
+  return area;
+}
+movie::Box bitmapArea(const flash::display::BitmapData& data, const cairo_matrix_t& m) {
+  movie::Box area = kNoBox;
+  extendUnder({0, 0, double(data.width()), double(data.height())}, m, area);
+  return area;
+}
+
+}  // namespace
+
+void Collector::children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
+                         const Tint& tint) {
+  eachShown(container, matrix, tint, buffer_, roles_,
+            [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool plain,
+                   const cairo_matrix_t& m, const Tint& t) { content(child, role, shapes, box, plain, m, t); });
+}
+
+void Collector::object(const DisplayObject& object, const cairo_matrix_t& matrix, const Tint& tint) {
+  if (tint.hides() || !drawable(matrix)) return;
+  const auto& shapes = object.drawnShapes();
+  movie::Box box;
+  const bool plain = boundsUnder(shapes, matrix, box);
+  content(object, roles_.of(object), shapes, box, plain, matrix, tint);
+}
+
+void Collector::content(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
+                        const movie::Box& box, bool plain, const cairo_matrix_t& m, const Tint& tint) {
+  Item item;
+  Clip pixels;
+  auto add = [&](const movie::Box& area) { join(pixels, area, m, buffer_); };
+  if (!shapes.empty()) {
+    add(box);
+    item.shapes = &shapes;
+    item.box = box;
+    item.plain = plain;
+    uint64_t h = shapes.size();
+    for (const movie::Shape* shape : shapes) h = (h ^ std::bit_cast<uintptr_t>(shape)) * 0x9e3779b97f4a7c15u;
+    item.shapesHash = h;
+  }
+  switch (role.kind) {
+    case Role::Kind::Art: break;
+    case Role::Kind::Field: {
+      const auto& field = static_cast<const flash::text::TextField&>(object);
+      add(fieldArea(field, m));
+      item.field[0] = field.boxX();
+      item.field[1] = field.boxY();
+      item.field[2] = field.boxWidth();
+      item.field[3] = field.boxHeight();
+      item.field[4] = field.textSize() != 0 ? field.textSize() : -0.0;  // (0 tells there is no text to compare)
+      item.colour = field.textColor();
+      item.align = alignOf(field.align());
+      item.text = uint32_t(texts_.size());
+      texts_.push_back(field.text());
+      break;
+    }
+    case Role::Kind::Bitmap: {
+      const auto& bitmap = static_cast<const flash::display::Bitmap&>(object);
+      // Read only: asking a bitmap for its pixels to change would count as a change.
+      const flash::display::BitmapData* data = bitmap.shownData();
+      if (!data) break;
+      add(bitmapArea(*data, m));
+      item.data = data;
+      if (!pixels.empty()) {
+        item.version = data->version();
+        if (!data->pixels().empty()) item.kept = &bitmaps_.entryOf(*data, tint);  // (not disposed)
+      }
+      item.smoothing = bitmap.smoothing();
+      break;
+    }
+    case Role::Kind::Container: break;
+  }
+  if (!pixels.empty()) {
+    item.object = &object;
+    item.serial = object.serial();
+    item.matrix[0] = m.xx;
+    item.matrix[1] = m.yx;
+    item.matrix[2] = m.xy;
+    item.matrix[3] = m.yy;
+    item.matrix[4] = m.x0;
+    item.matrix[5] = m.y0;
+    item.tint = tint;
+    item.cover = &object == cover_;
+    item.bold = role.bold;
+    item.pixels = pixels;
+    items_.push_back(item);
+  }
+  if (role.kind == Role::Kind::Container) {
+    children(static_cast<const flash::display::DisplayObjectContainer&>(object), m, tint);
+  }
+}
+
+const DisplayObject* coveringBackground(const flash::display::Stage& stage, int32_t width, int32_t height) {
+  const flash::display::DisplayObjectContainer* container = &stage;
+  cairo_matrix_t matrix;
+  cairo_matrix_init_identity(&matrix);
+  Tint tint;
+  while (container) {
+    const auto first = std::ranges::find_if(container->children(), [](const auto& c) { return c->visible(); });
+    if (first == container->children().end()) return nullptr;
+    const DisplayObject& object = **first;
+    const cairo_matrix_t own = cairoMatrix(object.matrix());
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &own, &matrix);
+    matrix = m;
+    tint = Tint::of(object).then(tint);
+    if (!drawable(matrix)) return nullptr;  // nothing of it is drawn
+    if (const auto& shapes = object.drawnShapes(); !shapes.empty()) {
+      const movie::Shape& shape = *shapes.front();
+      if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || tint.apply(*shape.fill) >> 24 != 255 ||
+          matrix.yx != 0 || matrix.xy != 0) {
+        return nullptr;
+      }
+      const std::vector<double>& p = shape.points;
+      const double x0 = matrix.xx * p[0] + matrix.x0, x1 = matrix.xx * (p[0] + p[2]) + matrix.x0;
+      const double y0 = matrix.yy * p[1] + matrix.y0, y1 = matrix.yy * (p[1] + p[3]) + matrix.y0;
+      const bool covers =
+          std::min(x0, x1) <= 0 && std::max(x0, x1) >= width && std::min(y0, y1) <= 0 && std::max(y0, y1) >= height;
+      return covers ? &object : nullptr;
+    }
+    container = dynamic_cast<const flash::display::DisplayObjectContainer*>(&object);
+  }
+  return nullptr;
+}
+
+}  // namespace player::render

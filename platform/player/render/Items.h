@@ -1,0 +1,130 @@
+#pragma once
+// What a frame draws, item by item: the walk over the display list that lists, in drawing order, each
+// object that shows and draws something within the buffer, with all its drawing depends on.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "player/render/Caches.h"
+#include "player/render/Shapes.h"
+
+namespace flash::display {
+class DisplayObjectContainer;
+class Stage;
+}  // namespace flash::display
+
+namespace player::render {
+
+// What the painter does with an object besides its drawn shapes, by its class.
+struct Role {
+  enum class Kind : uint8_t { Art, Field, Bitmap, Container };
+  Kind kind = Kind::Art;
+  bool bold = false;  // a button: its text is bold
+};
+
+// The roles of the classes met so far, and the last one asked for (most siblings share a class).
+class Roles {
+ public:
+  Role of(const flash::display::DisplayObject& object) {
+    const std::type_info* type = &typeid(object);
+    if (type == lastType_) return lastRole_;
+    return learn(object, type);
+  }
+
+ private:
+  Role learn(const flash::display::DisplayObject& object, const std::type_info* type);
+
+  std::vector<std::pair<const std::type_info*, Role>> roles_;
+  const std::type_info* lastType_ = nullptr;
+  Role lastRole_;
+};
+
+// What one object puts in the buffer in a frame, as far as telling whether it changed goes: the object,
+// everything its drawing depends on, and the pixels it touches. Objects that draw nothing have none.
+struct Item {
+  const flash::display::DisplayObject* object = nullptr;
+  uint64_t serial = 0;
+  double matrix[6] = {};
+  Tint tint;
+  // The own shapes: their list and the shapes in it, their box under the matrix without its translation,
+  // and whether they are plain (no text: they may come from a raster).
+  const std::vector<const movie::Shape*>* shapes = nullptr;
+  uint64_t shapesHash = 0;
+  movie::Box box;
+  bool plain = true;
+  // A bitmap: its data, the version of its pixels and what the renderer keeps of them under the tint.
+  const flash::display::BitmapData* data = nullptr;
+  uint64_t version = 0;
+  BitmapCache::Tinted* kept = nullptr;
+  // A text field: its box, size, colour and alignment; its text is texts[text].
+  std::array<double, 5> field = {};
+  uint32_t colour = 0;
+  uint32_t text = 0;
+  movie::Align align = movie::Align::Center;
+  bool cover = false, smoothing = false, bold = false;
+  Clip pixels;
+
+  // Whether the other item (of the last frame) draws the same as this one, moved by (dx, dy) whole pixels.
+  bool sameAs(const Item& o, const std::vector<std::string>& texts, const std::vector<std::string>& otherTexts,
+              int32_t dx, int32_t dy) const {
+    return object == o.object && serial == o.serial && sameLook(o) && movedBy(o, dx, dy) &&
+           (field[4] == 0 || texts[text] == otherTexts[o.text]);
+  }
+  // All but where it is and its text.
+  bool sameLook(const Item& o) const {
+    return std::memcmp(matrix, o.matrix, 4 * sizeof(double)) == 0 && std::memcmp(&tint, &o.tint, sizeof tint) == 0 &&
+           shapes == o.shapes && shapesHash == o.shapesHash && data == o.data && version == o.version &&
+           std::memcmp(field.data(), o.field.data(), sizeof field) == 0 && colour == o.colour && align == o.align &&
+           cover == o.cover && smoothing == o.smoothing && bold == o.bold;
+  }
+  // Whether the other item is this one's position less (dx, dy): exactly when that is no move at all (its
+  // pixels too), else within what rounding leaves of a whole-pixel move made through a few matrices (its
+  // pixels, cut at the buffer's edges, may then differ).
+  bool movedBy(const Item& o, int32_t dx, int32_t dy) const {
+    if (dx == 0 && dy == 0) return std::memcmp(matrix + 4, o.matrix + 4, 2 * sizeof(double)) == 0 && pixels == o.pixels;
+    auto near = [](double a, double b) { return std::abs(a - b) <= 1e-7 * std::max(1.0, std::abs(a)); };
+    return near(matrix[4], o.matrix[4] + dx) && near(matrix[5], o.matrix[5] + dy);
+  }
+};
+
+// Lists, in drawing order, the items of what is drawn within a clip of the buffer (the whole buffer, for a
+// frame): each object that shows and draws something there, with all its drawing depends on.
+class Collector {
+ public:
+  // What the buffer shows of bitmaps is kept in `bitmaps` through the frame. The cover's item is marked.
+  Collector(std::vector<Item>& items, std::vector<std::string>& texts, Roles& roles, const Clip& buffer,
+            const flash::display::DisplayObject* cover, BitmapCache& bitmaps)
+      : items_(items), texts_(texts), roles_(roles), buffer_(buffer), cover_(cover), bitmaps_(bitmaps) {}
+
+  // The container's children that show, and their descendants, under the matrix and tint.
+  void children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
+                const Tint& tint);
+
+  // The object, whether it shows or not, and its descendants, under the matrix and tint (its own included).
+  void object(const flash::display::DisplayObject& object, const cairo_matrix_t& matrix, const Tint& tint);
+
+ private:
+  void content(const flash::display::DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
+               const movie::Box& box, bool plain, const cairo_matrix_t& m, const Tint& tint);
+
+  std::vector<Item>& items_;
+  std::vector<std::string>& texts_;
+  Roles& roles_;
+  Clip buffer_;
+  const flash::display::DisplayObject* cover_;
+  BitmapCache& bitmaps_;
+};
+
+// The object whose first shape, drawn first, is an opaque rectangle over every pixel of a buffer of width ×
+// height, if any: the first shape of the first object, a rectangle under a matrix without rotation or skew.
+// It stands for the clear to the stage's colour.
+const flash::display::DisplayObject* coveringBackground(const flash::display::Stage& stage, int32_t width,
+                                                        int32_t height);
+
+}  // namespace player::render

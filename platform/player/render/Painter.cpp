@@ -1,0 +1,137 @@
+#include "player/render/Painter.h"
+
+#include <algorithm>
+
+#include "flash/display/Bitmap.h"
+
+namespace player::render {
+
+Painter::Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing,
+                 ShapeCache* cache, BitmapCache* bitmaps, TileCache* tiles, Bands* bands)
+    : cr_(cr),
+      clip_{0, 0, width, height},
+      scratch_(scratch),
+      smoothing_(smoothing),
+      cache_(cache),
+      bitmaps_(bitmaps),
+      tiles_(tiles),
+      bands_(bands) {
+  if (cache_) {
+    target_ = cairo_get_target(cr_);
+    buffer_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target_));
+    stride_ = cairo_image_surface_get_stride(target_) / int32_t(sizeof(uint32_t));
+  }
+}
+
+void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts) {
+  for (const Item& item : items) {
+    if (!item.pixels.overlaps(clip_)) continue;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
+                      item.matrix[5]);
+    if (item.shapes && !missesClip(item.box, m, clip_)) {
+      drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold);
+    }
+    if (item.data) {
+      drawBitmap(*item.data, item.smoothing, m, item.tint, item.kept, item.version);
+    } else if (item.field[4] != 0) {
+      drawField(texts[item.text], item.field, item.align, item.colour, m, item.tint);
+    }
+  }
+}
+
+void Painter::drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+                         const Tint& tint, bool bold) {
+  toCairo();
+  cairo_set_matrix(cr_, &matrix);
+  for (const movie::Shape* shape : shapes) drawShape(cr_, *shape, tint, bold);
+}
+
+void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
+                            const cairo_matrix_t& matrix, const Tint& tint, bool bold) {
+  int32_t x, y;
+  double alpha;
+  if (cache_ && box) {
+    if (const Raster* raster = cover ? nullptr : cache_->find(shapes, matrix, tint, *box, x, y, alpha)) {
+      putDown(*raster, x, y, uint32_t(alpha * 255 + 0.5));
+      return;
+    }
+    const bool large = box->right - box->left > ShapeCache::kMaxSide || box->bottom - box->top > ShapeCache::kMaxSide;
+    if (large && tiles_ && tiles_->find(shapes, matrix, tint, *box, clip_, placed_)) {
+      for (const PlacedTile& tile : placed_) putDown(*tile.tile, tile.x, tile.y, 255);
+      return;
+    }
+  }
+  drawShapes(shapes, matrix, tint, bold);
+}
+
+void Painter::drawField(std::string_view text, const std::array<double, 5>& box, movie::Align align, uint32_t colour,
+                        const cairo_matrix_t& matrix, const Tint& tint) {
+  const uint32_t argb = tint.apply(0xff000000 | colour);
+  cairo_set_matrix(cr_, &matrix);
+  if (!inked(text, box[4], argb)) return;
+  toCairo();
+  drawText(cr_, text, box[0], box[1], box[2], box[3], box[4], align, argb, false);
+}
+
+void Painter::drawBitmap(const flash::display::BitmapData& data, bool smoothing, const cairo_matrix_t& matrix,
+                         const Tint& tint, BitmapCache::Tinted* kept, uint64_t version) {
+  if (!kept && data.pixels().empty()) return;  // disposed
+  const std::vector<uint32_t>* converted = &scratch_;
+  if (bitmaps_) {
+    BitmapCache::Tinted& entry = kept ? *kept : bitmaps_->entryOf(data, tint);
+    if (!BitmapCache::current(entry, kept ? version : data.version())) {
+      flush();  // (rasters waiting may show the pixels as they were)
+      BitmapCache::convert(entry, data, tint);
+    }
+    const Raster& raster = entry.raster;
+    // On whole pixels, unscaled, cairo puts each pixel down as it is, smoothed or not: so do we.
+    if (buffer_ && pixelExact(matrix)) return putDown(raster, int32_t(matrix.x0), int32_t(matrix.y0), 255);
+    converted = &raster.pixels;
+  } else {
+    convertPixels(data, tint, scratch_);
+  }
+  toCairo();
+  cairo_set_matrix(cr_, &matrix);
+  cairo_surface_t* image = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(converted->data())), CAIRO_FORMAT_ARGB32, data.width(),
+      data.height(), data.width() * 4);
+  cairo_set_source_surface(cr_, image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr_), smoothing && smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, 0, 0, data.width(), data.height());
+  cairo_fill(cr_);
+  cairo_surface_destroy(image);
+}
+
+void Painter::flush() {
+  if (pending_.empty()) return;
+  toPixels();
+  // Rasters lying several deep are put down only about where they show: each band first finds what later
+  // rasters cover of each one. That pays when their opaque pixels would cover the clip twice over; below, the
+  // rasters mostly show (a crowd of small shapes took a quarter longer with it). A clear, which covers all
+  // before it, may only come first.
+  const bool deep = pendingSolid_ >= 2 * clip_.area() &&
+                    std::all_of(pending_.begin() + 1, pending_.end(), [](const Pending& p) { return p.pixels; });
+  // Each band of the clip's rows has all the rasters put down in it, in their order, by a thread of its own:
+  // every pixel comes out as drawn in one pass.
+  Bands::rows(bands_, clip_.bottom - clip_.top, pendingPixels_, [&](int32_t from, int32_t to) {
+    const Clip band{clip_.left, clip_.top + from, clip_.right, clip_.top + to};
+    thread_local Coverers coverers;
+    if (deep) coverers.find(pending_, band);
+    Coverers* over = deep ? &coverers : nullptr;
+    for (const Pending& p : pending_) {
+      if (p.top >= band.bottom || p.bottom <= band.top) continue;
+      if (p.pixels) {
+        putDownWithin(p, buffer_, stride_, band, over);
+      } else {
+        clearWithin(p.colour, buffer_, stride_, band, over);
+      }
+    }
+  });
+  pending_.clear();
+  pendingPixels_ = 0;
+  pendingSolid_ = 0;
+}
+
+}  // namespace player::render
