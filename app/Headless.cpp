@@ -1,7 +1,5 @@
 #include "Headless.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -31,21 +29,6 @@ flash::geom::Point resolve(player::Player& player, const ScriptPoint& point, con
   auto object = findByPath(player.stage(), *point.path);
   if (!object) throw ScriptError(where + ": nothing on the stage at " + *point.path);
   return centreOf(*object);
-}
-
-// Why a file cannot be made or replaced at the path (it is a folder, a file that may not be written, or
-// its folder is missing or takes no new files); nothing when it can.
-std::optional<std::string> whyNotWritable(const std::filesystem::path& file) {
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return "it is a folder";
-  if (std::filesystem::exists(file, error)) {
-    if (::access(file.c_str(), W_OK) != 0) return "not allowed to write it";
-    return std::nullopt;
-  }
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  if (!std::filesystem::is_directory(folder, error)) return "no folder " + folder.string();
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "not allowed to write in " + folder.string();
-  return std::nullopt;
 }
 
 // The script's line stops where its file cannot be written.
@@ -122,37 +105,12 @@ class Session {
 }  // namespace
 
 int runHeadless(const Options& options, const std::filesystem::path& assets, std::ostream& err) {
-  std::vector<ScriptLine> script;
-  std::string scriptName;
-  if (options.input) {
-    scriptName = options.input->string();
-    try {
-      script = readScript(*options.input);
-    } catch (const std::exception& e) {
-      err << "vantor: " << e.what() << "\n";
-      return 2;
-    }
-  }
-  // The run lasts as long as --frames says, else until the script's last line has run.
-  int frames = kDefaultFrames;
-  for (const ScriptLine& line : script) {
-    const int64_t last = lastFrameOf(line);  // at most kLastScriptFrame: parseScript saw to it
-    if (options.frames && last > *options.frames) {
-      err << "vantor: " << scriptName << ":" << line.line << ": frame " << last << " is past the last frame, "
-          << *options.frames << " (--frames)\n";
-      return 2;
-    }
-    frames = int(std::max<int64_t>(frames, last));
-  }
-  if (options.frames) frames = *options.frames;
-  // A screenshot that could not be written is known before the run, not after it.
-  if (options.screenshot) {
-    if (auto why = whyNotWritable(*options.screenshot)) {
-      err << "vantor: cannot write " << options.screenshot->string() << ": " << *why << "\n";
-      return 2;
-    }
-  }
+  auto plan = planRun(options, err);
+  if (!plan) return 2;
+  return runHeadless(options, std::move(*plan), assets, err);
+}
 
+int runHeadless(const Options& options, RunPlan plan, const std::filesystem::path& assets, std::ostream& err) {
   const auto library = loadMovie(assets, err);
   if (!library) return 1;
   auto run = makeRun(
@@ -171,12 +129,12 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   });
   // Drawn only for screenshots; it also serves BitmapData.draw.
   player::Renderer renderer(player.runtime(), options.screenWidth, options.screenHeight);
-  Session session(player, renderer, scriptName, std::move(script));
+  Session session(player, renderer, plan.scriptName, std::move(plan.script));
 
   try {
     session.deliver(1);
     startDocument(player);
-    for (int frame = 2; frame <= frames; ++frame) {
+    for (int frame = 2; frame <= plan.frames; ++frame) {
       session.deliver(frame);
       player.tick();
     }

@@ -282,19 +282,7 @@ class Screen {
 
 }  // namespace
 
-int runWindow(const Options& options, const std::filesystem::path& assets, std::ostream& err) {
-  std::vector<ScriptLine> script;
-  std::string scriptName;
-  if (const char* file = std::getenv("VANTOR_INPUT_SCRIPT"); file && *file) {
-    scriptName = file;
-    try {
-      script = readScript(file);
-    } catch (const std::exception& e) {
-      err << "vantor: " << e.what() << "\n";
-      return 2;
-    }
-  }
-
+int runWindow(const Options& options, RunPlan plan, const std::filesystem::path& assets, std::ostream& err) {
   const auto library = loadMovie(assets, err);
   if (!library) return 1;
 
@@ -339,7 +327,8 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
   InputMapper input(width, height);
   Screen screen(sdlRenderer.get());
   std::optional<ScriptFeed> feed;
-  if (!scriptName.empty()) feed.emplace(std::move(script), scriptName, window.get(), player, renderer);
+  if (!plan.scriptName.empty())
+    feed.emplace(std::move(plan.script), plan.scriptName, window.get(), player, renderer);
 
   // Hands one input to the player or the window; false when the window is to close.
   auto take = [&](const HostInput& in) {

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "CommandLine.h"
+#include "GameRun.h"
 
 namespace vantor {
 
@@ -22,7 +23,8 @@ namespace vantor {
 //
 // With VANTOR_INPUT_SCRIPT=FILE in the environment the window plays FILE as --input does when
 // headless — its pointer lines go through SDL's own event queue — and closes after the last line.
-int runWindow(const Options& options, const std::filesystem::path& assets, std::ostream& err);
+// `plan` is planRun's for the options.
+int runWindow(const Options& options, RunPlan plan, const std::filesystem::path& assets, std::ostream& err);
 
 // What one window event can ask of the host.
 namespace host {

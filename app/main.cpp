@@ -4,8 +4,10 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "CommandLine.h"
+#include "GameRun.h"
 #include "Headless.h"
 #include "Window.h"
 #include "flash/Trace.h"
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A refused run makes nothing: neither the trace nor the data folder.
+  auto plan = vantor::planRun(options, std::cerr);
+  if (!plan) return 2;
+
   std::ofstream traceFile;
   std::optional<std::filesystem::path> traceIn = options.trace;
   if (!traceIn && options.headless) traceIn = headlessTrace(options);
@@ -66,8 +72,8 @@ int main(int argc, char** argv) {
   }
 
   const std::filesystem::path assets = assetsFolder(options, argv[0]);
-  const int code = options.headless ? vantor::runHeadless(options, assets, std::cerr)
-                                    : vantor::runWindow(options, assets, std::cerr);
+  const int code = options.headless ? vantor::runHeadless(options, std::move(*plan), assets, std::cerr)
+                                    : vantor::runWindow(options, std::move(*plan), assets, std::cerr);
   flash::setTraceSink(nullptr);
   if (traceIn && !options.trace) std::cerr << "vantor: the game's trace is in " << traceIn->string() << "\n";
   return code;

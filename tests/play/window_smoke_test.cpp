@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -195,6 +197,72 @@ TEST(Terminal, ABadOptionIsOneLineThatPointsToTheHelp) {
   ASSERT_EQ(said.size(), 1u) << dir.read("errors.txt");
   EXPECT_TRUE(said[0].starts_with("vantor: bad --screen '0x0'")) << said[0];
   EXPECT_TRUE(said[0].ends_with("(see vantor --help)")) << said[0];
+}
+
+// The files and folders under a folder, as paths relative to it.
+std::vector<std::string> everythingIn(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    found.push_back(fs::relative(entry.path(), folder).string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A run that is refused says why on one line and leaves nothing behind: no data folder (neither
+// --data-dir's nor the default under $XDG_DATA_HOME), no trace.
+TEST(Terminal, ARefusedRunSaysWhyOnOneLineAndMakesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;  // the input script, when the case has one
+    bool inWindow;       // the script comes through VANTOR_INPUT_SCRIPT
+    std::string said;    // the start of the one line on standard error
+  };
+  const Case cases[] = {
+      {{"--headless", "--input", "script.txt"}, "5 tap 1 2\n7 jump 3 4\n", false, "vantor: SCRIPT:2: unknown command 'jump'"},
+      {{"--headless", "--frames", "10", "--input", "script.txt"}, "5 tap 1 2\n50 tap 3 4\n", false,
+       "vantor: SCRIPT:2: frame 50 is past the last frame, 10 (--frames)"},
+      {{"--headless", "--frames", "10", "--input", "script.txt"}, "5 drag 1 2 3 4 6\n", false,
+       "vantor: SCRIPT:1: frame 11 is past the last frame, 10 (--frames)"},
+      {{"--headless", "--input", "missing.txt"}, "", false, "vantor: cannot read missing.txt"},
+      {{"--headless", "--screenshot", "/nonexistent-folder/last.png"}, "", false,
+       "vantor: cannot write /nonexistent-folder/last.png: no folder /nonexistent-folder"},
+      {{"--headless", "--trace", "trace.txt", "--input", "script.txt"}, "5 tap\n", false,
+       "vantor: SCRIPT:1: tap: missing point"},
+      {{"--trace", "trace.txt"}, "5 resize 0 0\n", true, "vantor: SCRIPT:1: resize: bad size '0 0'"},
+      {{}, "5 tap Main..playBut\n", true, "vantor: SCRIPT:1: tap: bad PATH 'Main..playBut': a step is empty"},
+      {{"--headless", "--screen", "0x0"}, "", false, "vantor: bad --screen '0x0'"},
+  };
+  for (const Case& c : cases) {
+    for (const bool dataDir : {false, true}) {
+      vantor_test::TempDir dir;
+      SCOPED_TRACE(c.said + (dataDir ? " (--data-dir)" : " ($XDG_DATA_HOME)"));
+      std::vector<std::string> args = {VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets"};
+      if (dataDir) args.insert(args.end(), {"--data-dir", (dir.path() / "data").string()});
+      for (const std::string& arg : c.args) args.push_back(arg.ends_with(".txt") ? (dir.path() / arg).string() : arg);
+      const fs::path script = dir.path() / "script.txt";
+      if (!c.script.empty()) dir.write("script.txt", c.script);
+      const std::vector<std::pair<std::string, std::string>> env = {
+          {"XDG_DATA_HOME", (dir.path() / "xdg").string()},
+          {"HOME", (dir.path() / "home").string()},
+          {"DISPLAY", ":987"},
+          {"VANTOR_INPUT_SCRIPT", c.inWindow ? script.string() : ""},
+          {"ASAN_OPTIONS", withoutLeakChecks()}};
+      const fs::path errors = fs::temp_directory_path() / ("vantor-refused-" + std::to_string(getpid()) + ".txt");
+      EXPECT_EQ(waitFor(spawn(args, env, errors)), 2);
+      std::ifstream in(errors);
+      const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      fs::remove(errors);
+      const auto said = lines(text);
+      ASSERT_EQ(said.size(), 1u) << text;
+      std::string expected = c.said;
+      if (const size_t at = expected.find("SCRIPT"); at != std::string::npos) expected.replace(at, 6, script.string());
+      if (const size_t at = expected.find("missing.txt"); at != std::string::npos)
+        expected.replace(at, 11, (dir.path() / "missing.txt").string());
+      EXPECT_TRUE(said[0].starts_with(expected)) << said[0];
+      EXPECT_EQ(everythingIn(dir.path()), c.script.empty() ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{"script.txt"});
+    }
+  }
 }
 
 TEST(Terminal, HeadlessTheGamesTraceGoesToTheDataFolderAndOnlyWhereItIsIsSaid) {
