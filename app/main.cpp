@@ -1,7 +1,6 @@
 // vantor: the game, in a window or headless.
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "CommandLine.h"
 #include "GameRun.h"
 #include "Headless.h"
+#include "TraceFile.h"
 #include "Window.h"
 #include "flash/Trace.h"
 
@@ -23,15 +23,17 @@ std::filesystem::path assetsFolder(const vantor::Options& options, const char* a
   return exe.parent_path() / "assets";
 }
 
-// Headless, the game's own trace goes to trace.txt in the data folder unless --trace says otherwise,
-// so that the run's warnings are not lost among its lines; none when there is no data folder.
-std::optional<std::filesystem::path> headlessTrace(const vantor::Options& options) {
+// Headless, the game's own trace goes to the data folder unless --trace says otherwise, so that the
+// run's warnings are not lost among its lines: trace.txt, or trace.2.txt and so on while another run
+// on the same folder holds it. None when there is no data folder or the trace cannot be made there.
+std::optional<vantor::TraceFile> headlessTrace(const vantor::Options& options) {
   const std::filesystem::path data = vantor::dataFolder(options);
   if (data.empty()) return std::nullopt;
   std::error_code error;
   std::filesystem::create_directories(data, error);
   if (error) return std::nullopt;
-  return data / "trace.txt";
+  std::string why;
+  return vantor::TraceFile::inFolder(data, why);
 }
 
 }  // namespace
@@ -53,28 +55,23 @@ int main(int argc, char** argv) {
   auto plan = vantor::planRun(options, std::cerr);
   if (!plan) return 2;
 
-  std::ofstream traceFile;
-  std::optional<std::filesystem::path> traceIn = options.trace;
-  if (!traceIn && options.headless) traceIn = headlessTrace(options);
-  if (traceIn) {
-    traceFile.open(*traceIn, std::ios::binary | std::ios::trunc);
-    if (!traceFile && options.trace) {
-      std::cerr << "vantor: cannot write the trace to " << options.trace->string() << "\n";
+  std::optional<vantor::TraceFile> trace;
+  if (options.trace) {
+    std::string why;
+    trace = vantor::TraceFile::open(*options.trace, why);
+    if (!trace) {
+      std::cerr << "vantor: cannot write the trace to " << options.trace->string() << ": " << why << "\n";
       return 2;
     }
-    if (!traceFile) traceIn.reset();  // the data folder's trace could not be made: standard error
+  } else if (options.headless) {
+    trace = headlessTrace(options);  // without it, standard error
   }
-  if (traceFile) {
-    flash::setTraceSink([&traceFile](std::string_view line) {
-      traceFile << line << '\n';
-      traceFile.flush();
-    });
-  }
+  if (trace) flash::setTraceSink([&trace](std::string_view line) { trace->write(line); });
 
   const std::filesystem::path assets = assetsFolder(options, argv[0]);
   const int code = options.headless ? vantor::runHeadless(options, std::move(*plan), assets, std::cerr)
                                     : vantor::runWindow(options, std::move(*plan), assets, std::cerr);
   flash::setTraceSink(nullptr);
-  if (traceIn && !options.trace) std::cerr << "vantor: the game's trace is in " << traceIn->string() << "\n";
+  if (trace && !options.trace) std::cerr << "vantor: the game's trace is in " << trace->path().string() << "\n";
   return code;
 }

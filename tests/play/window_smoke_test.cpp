@@ -279,4 +279,33 @@ TEST(Terminal, HeadlessTheGamesTraceGoesToTheDataFolderAndOnlyWhereItIsIsSaid) {
   EXPECT_NE(std::find(trace.begin(), trace.end(), "INIT"), trace.end()) << dir.read("data/trace.txt");
 }
 
+// Two runs at once on one data folder: the second does not empty the first one's trace, and says where
+// its own went.
+TEST(Terminal, TwoRunsAtOnceOnOneDataFolderKeepATraceEach) {
+  vantor_test::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  // The first runs until it is stopped; the second starts once the first has traced.
+  const pid_t first = spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--headless", "--frames",
+                             "2000000000", "--data-dir", data.string()},
+                            {{"ASAN_OPTIONS", withoutLeakChecks()}}, dir.path() / "first.txt");
+  for (int wait = 0; wait < 6000 && dir.read("data/trace.txt").find("INIT") == std::string::npos; ++wait)
+    usleep(50'000);
+  const pid_t second = spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--headless", "--frames", "5",
+                              "--data-dir", data.string()},
+                             {{"ASAN_OPTIONS", withoutLeakChecks()}}, dir.path() / "second.txt");
+  const int secondCode = waitFor(second);
+  const std::string firstTrace = dir.read("data/trace.txt");
+  kill(first, SIGTERM);
+  waitFor(first);
+
+  ASSERT_EQ(secondCode, 0) << dir.read("second.txt");
+  EXPECT_EQ(lines(dir.read("second.txt")),
+            std::vector<std::string>{"vantor: the game's trace is in " + (data / "trace.2.txt").string()});
+  const auto own = lines(dir.read("data/trace.2.txt"));
+  EXPECT_EQ(std::count(own.begin(), own.end(), "INIT"), 1) << dir.read("data/trace.2.txt");
+  // The first one's trace was not emptied by the second's start.
+  const auto kept = lines(firstTrace);
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), "INIT"), 1) << firstTrace;
+}
+
 }  // namespace
