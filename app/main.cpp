@@ -23,10 +23,10 @@ std::filesystem::path assetsFolder(const vantor::Options& options, const char* a
   return exe.parent_path() / "assets";
 }
 
-// Headless, the game's own trace goes to the data folder unless --trace says otherwise, so that the
-// run's warnings are not lost among its lines: trace.txt, or trace.2.txt and so on while another run
+// The game's own trace goes to the data folder unless --trace says otherwise, so that the run's
+// warnings are not lost among its lines: trace.txt, or trace.2.txt and so on while another run
 // on the same folder holds it. None when there is no data folder or the trace cannot be made there.
-std::optional<vantor::TraceFile> headlessTrace(const vantor::Options& options) {
+std::optional<vantor::TraceFile> dataFolderTrace(const vantor::Options& options) {
   const std::filesystem::path data = vantor::dataFolder(options);
   if (data.empty()) return std::nullopt;
   std::error_code error;
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
       std::cerr << "vantor: cannot write the trace to " << options.trace->string() << ": " << why << "\n";
       return 2;
     }
-  } else if (options.headless) {
-    trace = headlessTrace(options);  // without it, standard error
+  } else {
+    trace = dataFolderTrace(options);  // without it, standard error
   }
   if (trace) flash::setTraceSink([&trace](std::string_view line) { trace->write(line); });
 
@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   const int code = options.headless ? vantor::runHeadless(options, std::move(*plan), assets, std::cerr)
                                     : vantor::runWindow(options, std::move(*plan), assets, std::cerr);
   flash::setTraceSink(nullptr);
-  if (trace && !options.trace) std::cerr << "vantor: the game's trace is in " << trace->path().string() << "\n";
+  // A run that never started the game (no window opened, the movie unreadable) has no trace to name.
+  if (trace && trace->written() && !options.trace) std::cerr << "vantor: the game's trace is in " << trace->path().string() << "\n";
   return code;
 }

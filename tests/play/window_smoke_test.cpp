@@ -177,6 +177,27 @@ TEST(WindowSmoke, TheStartScreensPlayButtonAnswersAClickInTheWindow) {
   if (HasFailure()) ADD_FAILURE() << "trace:\n" << dir.read("trace.txt") << "errors:\n" << dir.read("errors.txt");
 }
 
+// As headless, the window's trace goes to the data folder, and the terminal is told only where.
+TEST(WindowSmoke, TheGamesTraceGoesToTheDataFolderAndOnlyWhereItIsIsSaid) {
+  vantor_test::TempDir dir;
+  VirtualDisplay display(dir.path() / "xvfb.log");
+  if (display.name().empty())
+    GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?): " << dir.read("xvfb.log");
+  const fs::path data = dir.path() / "data";
+  const fs::path script = dir.write("script.txt", "10 activate\n");
+  const pid_t vantor = spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--data-dir", data.string()},
+                             {{"DISPLAY", display.name()},
+                              {"SDL_AUDIODRIVER", "dummy"},
+                              {"VANTOR_INPUT_SCRIPT", script.string()},
+                              {"ASAN_OPTIONS", withoutLeakChecks()}},
+                             dir.path() / "errors.txt");
+  ASSERT_EQ(waitFor(vantor), 0) << dir.read("errors.txt");
+  EXPECT_EQ(lines(dir.read("errors.txt")),
+            std::vector<std::string>{"vantor: the game's trace is in " + (data / "trace.txt").string()});
+  const auto trace = lines(dir.read("data/trace.txt"));
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "INIT"), trace.end()) << dir.read("data/trace.txt");
+}
+
 TEST(WindowSmoke, ADisplayThatCannotBeOpenedIsNamedOnceAndNothingElseIsSaid) {
   vantor_test::TempDir dir;
   const pid_t vantor =
