@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ostream>
+#include <variant>
 
 #include "GameClasses.h"
 #include "flash/system/System.h"
@@ -105,6 +106,23 @@ std::unique_ptr<player::Player> makeRun(std::shared_ptr<const movie::Library> li
       player::Player::Options{screen.width, screen.height, options.seed, screen.realTime, assets, data});
   registerGameClasses();
   return player;
+}
+
+void deliver(player::Player& player, const HostInput& in) {
+  if (const auto* pointer = std::get_if<host::Pointer>(&in)) {
+    switch (pointer->phase) {
+      case host::Pointer::Down: player.pointerDown(pointer->x, pointer->y, pointer->id); break;
+      case host::Pointer::Move: player.pointerMove(pointer->x, pointer->y, pointer->id); break;
+      case host::Pointer::Up: player.pointerUp(pointer->x, pointer->y, pointer->id); break;
+    }
+  } else if (const auto* size = std::get_if<host::Resize>(&in)) {
+    player.resize(size->width, size->height);
+  } else if (const auto* activation = std::get_if<host::Activation>(&in)) {
+    if (activation->active)
+      player.activate();
+    else
+      player.deactivate();
+  }
 }
 
 void startDocument(player::Player& player) { player.start(player.runtime().library()->documentClass()); }

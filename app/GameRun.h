@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "HostInput.h"
 #include "Script.h"
 #include "movie/Movie.h"
 #include "player/Player.h"
@@ -49,6 +50,10 @@ std::shared_ptr<const movie::Library> loadMovie(const std::filesystem::path& ass
 std::unique_ptr<player::Player> makeRun(std::shared_ptr<const movie::Library> library, const Options& options,
                                         const std::filesystem::path& assets, const RunScreen& screen,
                                         std::ostream& err);
+
+// Hands a touch point, a resize or the game going out of sight or back to the player, as both hosts do;
+// the window's own requests (full screen, closing) are left to the window.
+void deliver(player::Player& player, const HostInput& in);
 
 // Starts the movie's document class: the run's first tick.
 void startDocument(player::Player& player);
