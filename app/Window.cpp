@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "GameRun.h"
@@ -92,6 +93,12 @@ std::optional<HostInput> InputMapper::fingerEvent(const SDL_TouchFingerEvent& ev
   if (event.type == SDL_FINGERMOTION) return host::Pointer{host::Pointer::Move, id, x, y};
   fingers_.erase(found);
   return host::Pointer{host::Pointer::Up, id, x, y};
+}
+
+std::pair<int, int> fitWindow(int width, int height, int maxWidth, int maxHeight) {
+  if (width <= maxWidth && height <= maxHeight) return {width, height};
+  const double scale = std::min(double(maxWidth) / width, double(maxHeight) / height);
+  return {std::clamp(int(std::floor(width * scale)), 1, maxWidth), std::clamp(int(std::floor(height * scale)), 1, maxHeight)};
 }
 
 // --- input scripts -------------------------------------------------------------------------------
@@ -222,8 +229,17 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
   SdlPtr<SDL_Window> window;
   SdlPtr<SDL_Renderer> sdlRenderer;
   if (video.ok) {
-    window.reset(SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.screenWidth,
-                                  options.screenHeight, flags));
+    // A window larger than the display would open partly off it: it opens at the largest size of its
+    // shape that fits, and says so (full screen, it is the size F11 goes back to).
+    int width = options.screenWidth, height = options.screenHeight;
+    if (SDL_Rect room; SDL_GetDisplayUsableBounds(0, &room) == 0 && room.w > 0 && room.h > 0) {
+      std::tie(width, height) = fitWindow(width, height, room.w, room.h);
+      if (!options.fullscreen && (width != options.screenWidth || height != options.screenHeight)) {
+        err << "vantor: a " << options.screenWidth << "x" << options.screenHeight << " window does not fit on the display ("
+            << room.w << "x" << room.h << "): it opens at " << width << "x" << height << "\n";
+      }
+    }
+    window.reset(SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
   }
   if (window) sdlRenderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
   if (!sdlRenderer || !showsOnADisplay()) {

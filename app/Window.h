@@ -28,6 +28,10 @@ namespace vantor {
 // `plan` is planRun's for the options.
 int runWindow(const Options& options, RunPlan plan, const std::filesystem::path& assets, std::ostream& err);
 
+// The size a window of width x height opens at on a display whose room is maxWidth x maxHeight: as
+// asked when it fits, else the largest of the same shape that does (each side at least 1).
+std::pair<int, int> fitWindow(int width, int height, int maxWidth, int maxHeight);
+
 // The touch device an input script's fingers come from in the window: each of its fingers is the
 // touch point whose id is its finger id.
 constexpr SDL_TouchID kScriptTouchId = 0x56414E54;

@@ -53,14 +53,17 @@ int waitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// A virtual X display on a free number, chosen by the server itself; gone with the object.
+// A virtual X display on a free number, chosen by the server itself, with no window manager; gone with
+// the object. With a folder for it, the server keeps its screen there as an XWD file (Xvfb_screen0).
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(const fs::path& log) {
+  explicit VirtualDisplay(const fs::path& log, const std::string& size = "1280x1024", const fs::path& screenIn = {}) {
     int ready[2];
     if (pipe(ready) != 0) return;
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                 {}, log, ready[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size + "x24",
+                                     "-nolisten", "tcp"};
+    if (!screenIn.empty()) args.insert(args.end(), {"-fbdir", screenIn.string()});
+    pid_ = spawn(args, {}, log, ready[1]);
     close(ready[1]);
     // The server writes its display number once it takes connections; EOF means it died.
     std::string number;
@@ -196,6 +199,30 @@ TEST(WindowSmoke, TheGamesTraceGoesToTheDataFolderAndOnlyWhereItIsIsSaid) {
             std::vector<std::string>{"vantor: the game's trace is in " + (data / "trace.txt").string()});
   const auto trace = lines(dir.read("data/trace.txt"));
   EXPECT_NE(std::find(trace.begin(), trace.end(), "INIT"), trace.end()) << dir.read("data/trace.txt");
+}
+
+// A window asked larger than the display opens at the largest size of its shape that fits, and says so.
+TEST(WindowSmoke, AWindowLargerThanTheDisplayIsFittedToItAndSaysSo) {
+  vantor_test::TempDir dir;
+  VirtualDisplay display(dir.path() / "xvfb.log", "1024x768");
+  if (display.name().empty())
+    GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?): " << dir.read("xvfb.log");
+  const fs::path script = dir.write("script.txt", "5 screenshot " + (dir.path() / "shot.png").string() + "\n");
+  const pid_t vantor = spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--screen", "7680x4320",
+                              "--data-dir", (dir.path() / "data").string(), "--trace",
+                              (dir.path() / "trace.txt").string()},
+                             {{"DISPLAY", display.name()},
+                              {"SDL_AUDIODRIVER", "dummy"},
+                              {"VANTOR_INPUT_SCRIPT", script.string()},
+                              {"ASAN_OPTIONS", withoutLeakChecks()}},
+                             dir.path() / "errors.txt");
+  ASSERT_EQ(waitFor(vantor), 0) << dir.read("errors.txt");
+  EXPECT_EQ(lines(dir.read("errors.txt")),
+            std::vector<std::string>{
+                "vantor: a 7680x4320 window does not fit on the display (1024x768): it opens at 1024x576"});
+  Picture shot = loadPng(dir.path() / "shot.png");
+  ASSERT_TRUE(shot) << IMG_GetError();
+  EXPECT_EQ(std::make_pair(shot->w, shot->h), std::make_pair(1024, 576)) << "the stage is the window's size";
 }
 
 TEST(WindowSmoke, ADisplayThatCannotBeOpenedIsNamedOnceAndNothingElseIsSaid) {
