@@ -185,6 +185,28 @@ bool showsOnADisplay() {
   return (driver != "offscreen" && driver != "dummy") || (asked && driver == asked);
 }
 
+// Puts the window in full screen or takes it out. Full screen is the display's whole size, borderless,
+// asked of SDL and also set on the window itself: without a window manager to act on SDL's request (a
+// kiosk, a plain session) the window would keep its size while SDL reports the display's. Out of it,
+// the window goes back to `windowed` in the middle of its display, with its border.
+void setFullscreen(SDL_Window* window, bool full, std::pair<int, int> windowed) {
+  if (full) {
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) == 0) {
+      SDL_SetWindowBordered(window, SDL_FALSE);
+      SDL_SetWindowPosition(window, display.x, display.y);
+      SDL_SetWindowSize(window, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowed.first, windowed.second);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+}
+
 // Shows the renderer's buffer: one streaming texture of the buffer's size, copied to the whole window.
 class Screen {
  public:
@@ -225,9 +247,9 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
   if (!library) return 1;
 
   SdlVideo video;
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SdlPtr<SDL_Window> window;
   SdlPtr<SDL_Renderer> sdlRenderer;
+  std::pair<int, int> windowed{options.screenWidth, options.screenHeight};  // the size out of full screen
   if (video.ok) {
     // A window larger than the display would open partly off it: it opens at the largest size of its
     // shape that fits, and says so (full screen, it is the size F11 goes back to).
@@ -239,9 +261,13 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
             << room.w << "x" << room.h << "): it opens at " << width << "x" << height << "\n";
       }
     }
-    window.reset(SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+    windowed = {width, height};
+    window.reset(
+        SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE));
   }
   if (window) sdlRenderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+  // Full screen once the renderer is made: making it may make the window anew.
+  if (sdlRenderer && options.fullscreen) setFullscreen(window.get(), true, windowed);
   if (!sdlRenderer || !showsOnADisplay()) {
     // With a display named, say which one would not open; with none, what is needed.
     const char* display = std::getenv("DISPLAY");
@@ -287,7 +313,8 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
       renderer.resize(size->width, size->height);
     } else if (std::holds_alternative<host::ToggleFullscreen>(in)) {
       const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
-      SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      if (!full) SDL_GetWindowSize(window.get(), &windowed.first, &windowed.second);
+      setFullscreen(window.get(), !full, windowed);
     } else {
       return false;  // quit
     }

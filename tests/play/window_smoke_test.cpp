@@ -201,6 +201,42 @@ TEST(WindowSmoke, TheGamesTraceGoesToTheDataFolderAndOnlyWhereItIsIsSaid) {
   EXPECT_NE(std::find(trace.begin(), trace.end(), "INIT"), trace.end()) << dir.read("data/trace.txt");
 }
 
+// The pixels (0xRRGGBB) of a virtual display's screen, read from the XWD file Xvfb keeps it in: 32
+// bits a pixel, as Xvfb keeps a 24-bit screen. Empty when it cannot be read.
+struct Screen {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+Screen readScreen(const fs::path& xwd) {
+  std::ifstream in(xwd, std::ios::binary);
+  const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto field = [&](size_t index) {  // the header's 32-bit big-endian fields
+    if (data.size() < 4 * (index + 1)) return uint32_t{0};
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | uint8_t(data[4 * index + i]);
+    return value;
+  };
+  const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                 bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+  const size_t start = headerSize + size_t{12} * colours;
+  if (bitsPerPixel != 32 || width == 0 || data.size() < start + size_t{bytesPerLine} * height) return {};
+  Screen screen{int(width), int(height), {}};
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const uint8_t*>(data.data() + start + size_t{y} * bytesPerLine + 4 * x);
+      screen.pixels.push_back(byteOrder == 0 ? uint32_t(p[2]) << 16 | p[1] << 8 | p[0]    // least significant first
+                                             : uint32_t(p[1]) << 16 | p[2] << 8 | p[3]);  // most significant first
+    }
+  }
+  return screen;
+}
+
+// Waits for a file, as long as the slowest machine needs (a run under sanitizers starts slowly).
+bool waitForFile(const fs::path& file) {
+  for (int wait = 0; wait < 2400 && !fs::exists(file); ++wait) usleep(50'000);
+  return fs::exists(file);
+}
+
 // A window asked larger than the display opens at the largest size of its shape that fits, and says so.
 TEST(WindowSmoke, AWindowLargerThanTheDisplayIsFittedToItAndSaysSo) {
   vantor_test::TempDir dir;
@@ -223,6 +259,46 @@ TEST(WindowSmoke, AWindowLargerThanTheDisplayIsFittedToItAndSaysSo) {
   Picture shot = loadPng(dir.path() / "shot.png");
   ASSERT_TRUE(shot) << IMG_GetError();
   EXPECT_EQ(std::make_pair(shot->w, shot->h), std::make_pair(1024, 576)) << "the stage is the window's size";
+}
+
+// Full screen on a display with no window manager (a kiosk, a plain session) fills the display: the
+// game lays out for the display's size and its picture covers the whole screen.
+TEST(WindowSmoke, FullScreenFillsADisplayWithNoWindowManager) {
+  vantor_test::TempDir dir;
+  const fs::path screenIn = dir.path() / "screen";
+  fs::create_directories(screenIn);
+  VirtualDisplay display(dir.path() / "xvfb.log", "1280x1024", screenIn);
+  if (display.name().empty())
+    GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?): " << dir.read("xvfb.log");
+  const Screen bare = readScreen(screenIn / "Xvfb_screen0");
+  ASSERT_EQ(std::make_pair(bare.width, bare.height), std::make_pair(1280, 1024)) << "the screen's file";
+
+  // The window stays until it is stopped, after its screenshot.
+  const fs::path shot = dir.path() / "shot.png";
+  const fs::path script = dir.write("script.txt", "30 screenshot " + shot.string() + "\n2000000000 activate\n");
+  const pid_t vantor =
+      spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--fullscreen", "--data-dir",
+             (dir.path() / "data").string(), "--trace", (dir.path() / "trace.txt").string()},
+            {{"DISPLAY", display.name()},
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"VANTOR_INPUT_SCRIPT", script.string()},
+             {"ASAN_OPTIONS", withoutLeakChecks()}},
+            dir.path() / "errors.txt");
+  const bool shown = waitForFile(shot);  // the frames before it are on the screen
+  const Screen full = readScreen(screenIn / "Xvfb_screen0");
+  kill(vantor, SIGTERM);
+  waitFor(vantor);
+  ASSERT_TRUE(shown) << dir.read("errors.txt");
+
+  Picture picture = loadPng(shot);
+  ASSERT_TRUE(picture) << IMG_GetError();
+  EXPECT_EQ(std::make_pair(picture->w, picture->h), std::make_pair(1280, 1024)) << "laid out for the display";
+  // Where the window does not reach, the screen is as bare as before it opened.
+  ASSERT_EQ(full.pixels.size(), bare.pixels.size());
+  int64_t unchanged = 0;
+  for (size_t i = 0; i < bare.pixels.size(); ++i) unchanged += full.pixels[i] == bare.pixels[i];
+  EXPECT_LT(double(unchanged) / double(bare.pixels.size()), 0.05)
+      << "share of the screen the window left bare; errors: " << dir.read("errors.txt");
 }
 
 TEST(WindowSmoke, ADisplayThatCannotBeOpenedIsNamedOnceAndNothingElseIsSaid) {
@@ -259,13 +335,13 @@ std::vector<std::string> everythingIn(const fs::path& folder) {
 // A run that is refused says why on one line and leaves nothing behind: no data folder (neither
 // --data-dir's nor the default under $XDG_DATA_HOME), no trace.
 TEST(Terminal, ARefusedRunSaysWhyOnOneLineAndMakesNothing) {
-  struct Case {
+  struct Refused {
     std::vector<std::string> args;
     std::string script;  // the input script, when the case has one
     bool inWindow;       // the script comes through VANTOR_INPUT_SCRIPT
     std::string said;    // the start of the one line on standard error
   };
-  const Case cases[] = {
+  const Refused cases[] = {
       {{"--headless", "--input", "script.txt"}, "5 tap 1 2\n7 jump 3 4\n", false, "vantor: SCRIPT:2: unknown command 'jump'"},
       {{"--headless", "--frames", "10", "--input", "script.txt"}, "5 tap 1 2\n50 tap 3 4\n", false,
        "vantor: SCRIPT:2: frame 50 is past the last frame, 10 (--frames)"},
@@ -280,7 +356,7 @@ TEST(Terminal, ARefusedRunSaysWhyOnOneLineAndMakesNothing) {
       {{}, "5 tap Main..playBut\n", true, "vantor: SCRIPT:1: tap: bad PATH 'Main..playBut': a step is empty"},
       {{"--headless", "--screen", "0x0"}, "", false, "vantor: bad --screen '0x0'"},
   };
-  for (const Case& c : cases) {
+  for (const Refused& c : cases) {
     for (const bool dataDir : {false, true}) {
       vantor_test::TempDir dir;
       SCOPED_TRACE(c.said + (dataDir ? " (--data-dir)" : " ($XDG_DATA_HOME)"));
