@@ -14,8 +14,7 @@ namespace vantor {
 namespace {
 
 // A point of a script line on the stage now.
-flash::geom::Point pointOnStage(flash::display::Stage& stage, const ScriptPoint& point,
-                                const std::string& where) {
+flash::geom::Point pointOnStage(flash::display::Stage& stage, const ScriptPoint& point, const std::string& where) {
   if (!point.path) return {point.x, point.y};
   auto object = findByPath(stage, *point.path);
   if (!object) throw ScriptError(where + ": nothing on the stage at " + *point.path);
@@ -31,7 +30,9 @@ void ScriptPlayer::play(int frame) {
 void ScriptPlayer::run(const ScriptLine& line, int frame) {
   const std::string where = name_ + ":" + std::to_string(line.line);
   const int32_t id = touchPointOf(line);
-  auto pointer = [&](host::Pointer::Phase phase, flash::geom::Point p) { host_.input(host::Pointer{phase, id, p.x, p.y}); };
+  auto pointer = [&](host::Pointer::Phase phase, flash::geom::Point p) {
+    host_.input(host::Pointer{phase, id, p.x, p.y});
+  };
   // The line stops where its file cannot be written.
   auto writable = [&] {
     if (auto why = whyNotWritable(line.file)) throw ScriptError(where + ": cannot write " + line.file + ": " + *why);
@@ -69,9 +70,7 @@ void ScriptPlayer::run(const ScriptLine& line, int frame) {
       writable();
       try {
         host_.screenshot(line.file);
-      } catch (const std::runtime_error& e) {
-        throw ScriptError(where + ": " + e.what());
-      }
+      } catch (const std::runtime_error& e) { throw ScriptError(where + ": " + e.what()); }
       break;
   }
 }

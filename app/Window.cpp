@@ -98,7 +98,8 @@ std::optional<HostInput> InputMapper::fingerEvent(const SDL_TouchFingerEvent& ev
 std::pair<int, int> fitWindow(int width, int height, int maxWidth, int maxHeight) {
   if (width <= maxWidth && height <= maxHeight) return {width, height};
   const double scale = std::min(double(maxWidth) / width, double(maxHeight) / height);
-  return {std::clamp(int(std::floor(width * scale)), 1, maxWidth), std::clamp(int(std::floor(height * scale)), 1, maxHeight)};
+  return {std::clamp(int(std::floor(width * scale)), 1, maxWidth),
+          std::clamp(int(std::floor(height * scale)), 1, maxHeight)};
 }
 
 // --- input scripts -------------------------------------------------------------------------------
@@ -257,13 +258,14 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
     if (SDL_Rect room; SDL_GetDisplayUsableBounds(0, &room) == 0 && room.w > 0 && room.h > 0) {
       std::tie(width, height) = fitWindow(width, height, room.w, room.h);
       if (!options.fullscreen && (width != options.screenWidth || height != options.screenHeight)) {
-        err << "vantor: a " << options.screenWidth << "x" << options.screenHeight << " window does not fit on the display ("
-            << room.w << "x" << room.h << "): it opens at " << width << "x" << height << "\n";
+        err << "vantor: a " << options.screenWidth << "x" << options.screenHeight
+            << " window does not fit on the display (" << room.w << "x" << room.h << "): it opens at " << width << "x"
+            << height << "\n";
       }
     }
     windowed = {width, height};
-    window.reset(
-        SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE));
+    window.reset(SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE));
   }
   if (window) sdlRenderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
   // Full screen once the renderer is made: making it may make the window anew.

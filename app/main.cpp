@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
                                     : vantor::runWindow(options, std::move(*plan), assets, std::cerr);
   flash::setTraceSink(nullptr);
   // A run that never started the game (no window opened, the movie unreadable) has no trace to name.
-  if (trace && trace->written() && !options.trace) std::cerr << "vantor: the game's trace is in " << trace->path().string() << "\n";
+  if (trace && trace->written() && !options.trace)
+    std::cerr << "vantor: the game's trace is in " << trace->path().string() << "\n";
   return code;
 }

@@ -176,7 +176,9 @@ TEST(ScriptPlayer, ALineDoesTheSameInTheWindowAndHeadless) {
       const Played played = window ? inWindow(row.script) : headless(row.script);
       EXPECT_EQ(played.inputs, row.inputs);
       EXPECT_EQ(played.error, row.error);
-      if (!row.writes.empty()) EXPECT_TRUE(fs::exists(dir.path() / row.writes));
+      if (!row.writes.empty()) {
+        EXPECT_TRUE(fs::exists(dir.path() / row.writes));
+      }
     }
   }
 }

@@ -1,13 +1,12 @@
 // The trace's file: what --trace names, and the data folder's, which two runs at once do not share.
 
-#include "TraceFile.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "TempDir.h"
+#include "TraceFile.h"
 
 namespace vantor {
 namespace {
