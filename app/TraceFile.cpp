@@ -53,15 +53,13 @@ std::optional<TraceFile> TraceFile::inFolder(const std::filesystem::path& folder
   return std::nullopt;
 }
 
-TraceFile::TraceFile(TraceFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), written_(other.written_) {}
+TraceFile::TraceFile(TraceFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 
 TraceFile& TraceFile::operator=(TraceFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
-    written_ = other.written_;
   }
   return *this;
 }
@@ -71,7 +69,6 @@ TraceFile::~TraceFile() {
 }
 
 void TraceFile::write(std::string_view line) {
-  written_ = true;
   std::string whole(line);
   whole += '\n';
   for (size_t done = 0; done < whole.size();) {

@@ -26,15 +26,12 @@ class TraceFile {
   // Adds the line and its end.
   void write(std::string_view line);
   const std::filesystem::path& path() const { return path_; }
-  // Whether a line has been written.
-  bool written() const { return written_; }
 
  private:
   TraceFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
 
   int fd_ = -1;
   std::filesystem::path path_;
-  bool written_ = false;
 };
 
 }  // namespace vantor

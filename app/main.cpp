@@ -63,17 +63,25 @@ int main(int argc, char** argv) {
       std::cerr << "vantor: cannot write the trace to " << options.trace->string() << ": " << why << "\n";
       return 2;
     }
+    flash::setTraceSink([&trace](std::string_view line) { trace->write(line); });
   } else {
-    trace = dataFolderTrace(options);  // without it, standard error
+    // The data folder's trace is made at the game's first line, so that a run that never starts the
+    // game (no window opens, the movie cannot be read) neither makes the folder nor empties the last
+    // run's trace. Without it, standard error.
+    bool tried = false;
+    flash::setTraceSink([&](std::string_view line) {
+      if (!std::exchange(tried, true)) trace = dataFolderTrace(options);
+      if (trace)
+        trace->write(line);
+      else
+        std::cerr << line << '\n';
+    });
   }
-  if (trace) flash::setTraceSink([&trace](std::string_view line) { trace->write(line); });
 
   const std::filesystem::path assets = assetsFolder(options, argv[0]);
   const int code = options.headless ? vantor::runHeadless(options, std::move(*plan), assets, std::cerr)
                                     : vantor::runWindow(options, std::move(*plan), assets, std::cerr);
   flash::setTraceSink(nullptr);
-  // A run that never started the game (no window opened, the movie unreadable) has no trace to name.
-  if (trace && trace->written() && !options.trace)
-    std::cerr << "vantor: the game's trace is in " << trace->path().string() << "\n";
+  if (trace && !options.trace) std::cerr << "vantor: the game's trace is in " << trace->path().string() << "\n";
   return code;
 }

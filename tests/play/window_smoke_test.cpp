@@ -310,6 +310,8 @@ TEST(WindowSmoke, ADisplayThatCannotBeOpenedIsNamedOnceAndNothingElseIsSaid) {
   const auto said = lines(dir.read("errors.txt"));
   ASSERT_EQ(said.size(), 1u) << dir.read("errors.txt");
   EXPECT_TRUE(said[0].starts_with("vantor: cannot open a window on :987")) << said[0];
+  // The game never started: no trace, and no data folder, was made.
+  EXPECT_FALSE(fs::exists(dir.path() / "data"));
 }
 
 // What the executable itself says on the terminal, headless.
