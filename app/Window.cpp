@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -251,6 +252,7 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
   SdlPtr<SDL_Window> window;
   SdlPtr<SDL_Renderer> sdlRenderer;
   std::pair<int, int> windowed{options.screenWidth, options.screenHeight};  // the size out of full screen
+  std::string fitted;  // what fitting the window to the display did, said once it has opened
   if (video.ok) {
     // A window larger than the display would open partly off it: it opens at the largest size of its
     // shape that fits, and says so (full screen, it is the size F11 goes back to).
@@ -258,9 +260,9 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
     if (SDL_Rect room; SDL_GetDisplayUsableBounds(0, &room) == 0 && room.w > 0 && room.h > 0) {
       std::tie(width, height) = fitWindow(width, height, room.w, room.h);
       if (!options.fullscreen && (width != options.screenWidth || height != options.screenHeight)) {
-        err << "vantor: a " << options.screenWidth << "x" << options.screenHeight
-            << " window does not fit on the display (" << room.w << "x" << room.h << "): it opens at " << width << "x"
-            << height << "\n";
+        fitted = "vantor: a " + std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) +
+                 " window does not fit on the display (" + std::to_string(room.w) + "x" + std::to_string(room.h) +
+                 "): it opens at " + std::to_string(width) + "x" + std::to_string(height) + "\n";
       }
     }
     windowed = {width, height};
@@ -283,6 +285,7 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
     }
     return 1;
   }
+  err << fitted;
 
   // The stage takes the size the window really got (full screen, or a window manager's choice).
   int width = 0, height = 0;
