@@ -66,7 +66,7 @@ constexpr OptionSpec kOptions[] = {
      "                      (default: 1024x768)",
      setScreen},
     {"seed", "N", "seed of the random source (default: 1)", setSeed},
-    {"trace", "FILE", "write the trace to FILE (default: standard error; headless, trace.txt in the data folder)",
+    {"trace", "FILE", "write the trace to FILE (default: trace.txt in the data folder)",
      [](Options& o, std::string_view v) { o.trace = v; }},
     {"fullscreen", "", "start the window full-screen", [](Options& o, std::string_view) { o.fullscreen = true; }},
     {"headless", "", "run with no window and no audio, on a virtual clock, as fast as possible",

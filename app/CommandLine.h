@@ -30,7 +30,7 @@ struct Options {
   std::optional<std::filesystem::path> dataDir{};     // --data-dir DIR (default: $XDG_DATA_HOME/vantor)
   int screenWidth = 1024, screenHeight = 768;         // --screen WxH
   uint64_t seed = 1;                                  // --seed N
-  std::optional<std::filesystem::path> trace{};       // --trace FILE (default: standard error)
+  std::optional<std::filesystem::path> trace{};       // --trace FILE (default: trace.txt in the data folder)
   bool headless = false;                              // --headless
   std::optional<int> frames{};                        // --frames N (headless only)
   std::optional<std::filesystem::path> input{};       // --input FILE (headless only)

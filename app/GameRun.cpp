@@ -2,12 +2,66 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ostream>
+#include <variant>
 
 #include "GameClasses.h"
 #include "flash/system/System.h"
 
 namespace vantor {
+
+std::optional<std::string> whyNotWritable(const std::filesystem::path& file) {
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) return "it is a folder";
+  if (std::filesystem::exists(file, error)) {
+    if (::access(file.c_str(), W_OK) != 0) return "not allowed to write it";
+    return std::nullopt;
+  }
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (!std::filesystem::is_directory(folder, error)) return "no folder " + folder.string();
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "not allowed to write in " + folder.string();
+  return std::nullopt;
+}
+
+std::optional<RunPlan> planRun(const Options& options, std::ostream& err) {
+  RunPlan plan;
+  std::optional<std::filesystem::path> file = options.input;
+  if (!options.headless) {
+    if (const char* name = std::getenv("VANTOR_INPUT_SCRIPT"); name && *name) file = name;
+  }
+  if (file) {
+    plan.scriptName = file->string();
+    try {
+      plan.script = readScript(*file);
+    } catch (const std::exception& e) {
+      err << "vantor: " << e.what() << "\n";
+      return std::nullopt;
+    }
+  }
+  if (!options.headless) return plan;
+
+  // The run lasts as long as --frames says, else until the script's last line has run.
+  for (const ScriptLine& line : plan.script) {
+    const int64_t last = lastFrameOf(line);  // at most kLastScriptFrame: parseScript saw to it
+    if (options.frames && last > *options.frames) {
+      err << "vantor: " << plan.scriptName << ":" << line.line << ": frame " << last << " is past the last frame, "
+          << *options.frames << " (--frames)\n";
+      return std::nullopt;
+    }
+    plan.frames = int(std::max<int64_t>(plan.frames, last));
+  }
+  if (options.frames) plan.frames = *options.frames;
+  // A screenshot that could not be written is known before the run, not after it.
+  if (options.screenshot) {
+    if (auto why = whyNotWritable(*options.screenshot)) {
+      err << "vantor: cannot write " << options.screenshot->string() << ": " << *why << "\n";
+      return std::nullopt;
+    }
+  }
+  return plan;
+}
 
 std::shared_ptr<const movie::Library> loadMovie(const std::filesystem::path& assets, std::ostream& err) {
   try {
@@ -52,6 +106,23 @@ std::unique_ptr<player::Player> makeRun(std::shared_ptr<const movie::Library> li
       player::Player::Options{screen.width, screen.height, options.seed, screen.realTime, assets, data});
   registerGameClasses();
   return player;
+}
+
+void deliver(player::Player& player, const HostInput& in) {
+  if (const auto* pointer = std::get_if<host::Pointer>(&in)) {
+    switch (pointer->phase) {
+      case host::Pointer::Down: player.pointerDown(pointer->x, pointer->y, pointer->id); break;
+      case host::Pointer::Move: player.pointerMove(pointer->x, pointer->y, pointer->id); break;
+      case host::Pointer::Up: player.pointerUp(pointer->x, pointer->y, pointer->id); break;
+    }
+  } else if (const auto* size = std::get_if<host::Resize>(&in)) {
+    player.resize(size->width, size->height);
+  } else if (const auto* activation = std::get_if<host::Activation>(&in)) {
+    if (activation->active)
+      player.activate();
+    else
+      player.deactivate();
+  }
 }
 
 void startDocument(player::Player& player) { player.start(player.runtime().library()->documentClass()); }

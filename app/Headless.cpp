@@ -1,20 +1,16 @@
 #include "Headless.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GameRun.h"
-#include "Inspect.h"
 #include "Script.h"
+#include "ScriptPlayer.h"
 #include "flash/media/Audio.h"
 #include "flash/net/NavigateToURL.h"
 #include "player/Player.h"
@@ -25,134 +21,35 @@ namespace vantor {
 
 namespace {
 
-// A point of a script line on the stage now.
-flash::geom::Point resolve(player::Player& player, const ScriptPoint& point, const std::string& where) {
-  if (!point.path) return {point.x, point.y};
-  auto object = findByPath(player.stage(), *point.path);
-  if (!object) throw ScriptError(where + ": nothing on the stage at " + *point.path);
-  return centreOf(*object);
-}
-
-// Why a file cannot be made or replaced at the path (it is a folder, a file that may not be written, or
-// its folder is missing or takes no new files); nothing when it can.
-std::optional<std::string> whyNotWritable(const std::filesystem::path& file) {
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return "it is a folder";
-  if (std::filesystem::exists(file, error)) {
-    if (::access(file.c_str(), W_OK) != 0) return "not allowed to write it";
-    return std::nullopt;
-  }
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  if (!std::filesystem::is_directory(folder, error)) return "no folder " + folder.string();
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "not allowed to write in " + folder.string();
-  return std::nullopt;
-}
-
-// The script's line stops where its file cannot be written.
-void requireWritable(const std::string& file, const std::string& where) {
-  if (auto why = whyNotWritable(file)) throw ScriptError(where + ": cannot write " + file + ": " + *why);
-}
-
 // Draws the stage as it is now and writes it as a PNG.
-void screenshot(player::Player& player, player::Renderer& renderer, const std::filesystem::path& file) {
+void saveStage(player::Player& player, player::Renderer& renderer, const std::filesystem::path& file) {
   renderer.resize(player.stage().stageWidth(), player.stage().stageHeight());
   renderer.render(player.stage());
   renderer.writePng(file);
 }
 
-class Session {
+// An input script's lines handed straight to the player; a screenshot draws the stage as it is then.
+class HeadlessScriptHost : public ScriptHost {
  public:
-  // Plays the script's lines (in frame order); a drag spreads over the frames after its press.
-  Session(player::Player& player, player::Renderer& renderer, std::string scriptName, std::vector<ScriptLine> script)
-      : player_(player), renderer_(renderer), scriptName_(std::move(scriptName)), queue_(std::move(script)) {}
+  HeadlessScriptHost(player::Player& player, player::Renderer& renderer) : player_(player), renderer_(renderer) {}
 
-  // Delivers what the script has for the tick about to run.
-  void deliver(int frame) {
-    for (const ScriptLine& line : queue_.take(frame)) run(line, frame);
-  }
+  void input(const HostInput& in) override { deliver(player_, in); }
+  void screenshot(const std::filesystem::path& file) override { saveStage(player_, renderer_, file); }
 
  private:
-  void run(const ScriptLine& line, int frame) {
-    const std::string where = scriptName_ + ":" + std::to_string(line.line);
-    using Op = ScriptLine::Op;
-    switch (line.op) {
-      case Op::Press:
-      case Op::Move:
-      case Op::Release:
-      case Op::Tap: {
-        const auto p = resolve(player_, line.from, where);
-        const int32_t id = touchPointOf(line);
-        if (line.op == Op::Press || line.op == Op::Tap) player_.pointerDown(p.x, p.y, id);
-        if (line.op == Op::Move) player_.pointerMove(p.x, p.y, id);
-        if (line.op == Op::Release || line.op == Op::Tap) player_.pointerUp(p.x, p.y, id);
-        break;
-      }
-      case Op::Drag: {
-        // The press now, then one move a frame; the release with the last move.
-        const auto from = resolve(player_, line.from, where);
-        const auto to = resolve(player_, line.to, where);
-        player_.pointerDown(from.x, from.y, touchPointOf(line));
-        for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y)) queue_.add(std::move(event));
-        break;
-      }
-      case Op::Resize: player_.resize(line.width, line.height); break;
-      case Op::Deactivate: player_.deactivate(); break;
-      case Op::Activate: player_.activate(); break;
-      case Op::Dump: {
-        requireWritable(line.file, where);
-        std::ofstream out(line.file, std::ios::binary);
-        if (!out) throw ScriptError(where + ": cannot write " + line.file);
-        out << dumpDisplayList(player_.stage());
-        break;
-      }
-      case Op::Screenshot:
-        requireWritable(line.file, where);
-        try { screenshot(player_, renderer_, line.file);
-        } catch (const std::runtime_error& e) { throw ScriptError(where + ": " + e.what()); }
-        break;
-    }
-  }
-
   player::Player& player_;
   player::Renderer& renderer_;
-  std::string scriptName_;
-  ScriptQueue queue_;
 };
 
 }  // namespace
 
 int runHeadless(const Options& options, const std::filesystem::path& assets, std::ostream& err) {
-  std::vector<ScriptLine> script;
-  std::string scriptName;
-  if (options.input) {
-    scriptName = options.input->string();
-    try {
-      script = readScript(*options.input);
-    } catch (const std::exception& e) {
-      err << "vantor: " << e.what() << "\n";
-      return 2;
-    }
-  }
-  // The run lasts as long as --frames says, else until the script's last line has run.
-  int frames = kDefaultFrames;
-  for (const ScriptLine& line : script) {
-    const int64_t last = lastFrameOf(line);  // at most kLastScriptFrame: parseScript saw to it
-    if (options.frames && last > *options.frames) {
-      err << "vantor: " << scriptName << ":" << line.line << ": frame " << last << " is past the last frame, "
-          << *options.frames << " (--frames)\n";
-      return 2;
-    }
-    frames = int(std::max<int64_t>(frames, last));
-  }
-  if (options.frames) frames = *options.frames;
-  // A screenshot that could not be written is known before the run, not after it.
-  if (options.screenshot) {
-    if (auto why = whyNotWritable(*options.screenshot)) {
-      err << "vantor: cannot write " << options.screenshot->string() << ": " << *why << "\n";
-      return 2;
-    }
-  }
+  auto plan = planRun(options, err);
+  if (!plan) return 2;
+  return runHeadless(options, std::move(*plan), assets, err);
+}
 
+int runHeadless(const Options& options, RunPlan plan, const std::filesystem::path& assets, std::ostream& err) {
   const auto library = loadMovie(assets, err);
   if (!library) return 1;
   auto run = makeRun(
@@ -171,13 +68,14 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   });
   // Drawn only for screenshots; it also serves BitmapData.draw.
   player::Renderer renderer(player.runtime(), options.screenWidth, options.screenHeight);
-  Session session(player, renderer, scriptName, std::move(script));
+  HeadlessScriptHost scriptHost(player, renderer);
+  ScriptPlayer script(plan.scriptName, std::move(plan.script), player.stage(), scriptHost);
 
   try {
-    session.deliver(1);
+    script.play(1);
     startDocument(player);
-    for (int frame = 2; frame <= frames; ++frame) {
-      session.deliver(frame);
+    for (int frame = 2; frame <= plan.frames; ++frame) {
+      script.play(frame);
       player.tick();
     }
   } catch (const ScriptError& e) {
@@ -189,7 +87,7 @@ int runHeadless(const Options& options, const std::filesystem::path& assets, std
   }
   if (options.screenshot) {
     try {
-      screenshot(player, renderer, *options.screenshot);
+      saveStage(player, renderer, *options.screenshot);
     } catch (const std::runtime_error& e) {
       err << "vantor: " << e.what() << "\n";
       return 2;

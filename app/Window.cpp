@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
+#include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "GameRun.h"
-#include "Inspect.h"
-#include "Script.h"
 #include "flash/net/NavigateToURL.h"
 #include "flash/system/System.h"
 #include "player/AudioOutput.h"
@@ -74,12 +73,18 @@ std::optional<HostInput> InputMapper::activation() {
 std::optional<HostInput> InputMapper::fingerEvent(const SDL_TouchFingerEvent& event) {
   const auto key = std::make_pair(event.touchId, event.fingerId);
   const double x = double(event.x) * width_, y = double(event.y) * height_;
+  if (event.touchId == kScriptTouchId) {
+    const auto phase = event.type == SDL_FINGERDOWN     ? host::Pointer::Down
+                       : event.type == SDL_FINGERMOTION ? host::Pointer::Move
+                                                        : host::Pointer::Up;
+    const auto id = static_cast<int32_t>(event.fingerId);
+    if (phase == host::Pointer::Down) fingers_[key] = id;  // kept from the screen's own fingers
+    if (phase == host::Pointer::Up) fingers_.erase(key);
+    return host::Pointer{phase, id, x, y};
+  }
   if (event.type == SDL_FINGERDOWN) {
     int32_t id = 1;
-    if (event.touchId == kScriptTouchId)
-      id = static_cast<int32_t>(event.fingerId);
-    else
-      while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
     fingers_[key] = id;
     return host::Pointer{host::Pointer::Down, id, x, y};
   }
@@ -89,6 +94,66 @@ std::optional<HostInput> InputMapper::fingerEvent(const SDL_TouchFingerEvent& ev
   if (event.type == SDL_FINGERMOTION) return host::Pointer{host::Pointer::Move, id, x, y};
   fingers_.erase(found);
   return host::Pointer{host::Pointer::Up, id, x, y};
+}
+
+std::pair<int, int> fitWindow(int width, int height, int maxWidth, int maxHeight) {
+  if (width <= maxWidth && height <= maxHeight) return {width, height};
+  const double scale = std::min(double(maxWidth) / width, double(maxHeight) / height);
+  return {std::clamp(int(std::floor(width * scale)), 1, maxWidth),
+          std::clamp(int(std::floor(height * scale)), 1, maxHeight)};
+}
+
+// --- input scripts -------------------------------------------------------------------------------
+
+void WindowScriptHost::input(const HostInput& in) {
+  if (const auto* size = std::get_if<host::Resize>(&in)) {
+    SDL_SetWindowSize(window_, size->width, size->height);
+    return;
+  }
+  if (const auto* activation = std::get_if<host::Activation>(&in)) {
+    windowEvent(activation->active ? SDL_WINDOWEVENT_RESTORED : SDL_WINDOWEVENT_MINIMIZED);
+    return;
+  }
+  const auto* pointer = std::get_if<host::Pointer>(&in);
+  if (!pointer) return;
+  SDL_Event e{};
+  if (pointer->id == 0) {  // the mouse, at whole pixels
+    const auto x = static_cast<Sint32>(std::lround(pointer->x)), y = static_cast<Sint32>(std::lround(pointer->y));
+    if (pointer->phase == host::Pointer::Move) {
+      e.motion.type = SDL_MOUSEMOTION;
+      e.motion.windowID = SDL_GetWindowID(window_);
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.type = pointer->phase == host::Pointer::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.windowID = SDL_GetWindowID(window_);
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = pointer->phase == host::Pointer::Down ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+  } else {  // a finger of the script's touch device, at a share of the window's size
+    int width = 1, height = 1;
+    SDL_GetWindowSize(window_, &width, &height);
+    e.tfinger.type = pointer->phase == host::Pointer::Down   ? SDL_FINGERDOWN
+                     : pointer->phase == host::Pointer::Move ? SDL_FINGERMOTION
+                                                             : SDL_FINGERUP;
+    e.tfinger.windowID = SDL_GetWindowID(window_);
+    e.tfinger.touchId = kScriptTouchId;
+    e.tfinger.fingerId = pointer->id;
+    e.tfinger.x = static_cast<float>(pointer->x / std::max(width, 1));
+    e.tfinger.y = static_cast<float>(pointer->y / std::max(height, 1));
+  }
+  SDL_PushEvent(&e);
+}
+
+void WindowScriptHost::windowEvent(SDL_WindowEventID id) {
+  SDL_Event e{};
+  e.window.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window_);
+  e.window.event = id;
+  SDL_PushEvent(&e);
 }
 
 // --- the window ------------------------------------------------------------------------------------
@@ -122,130 +187,27 @@ bool showsOnADisplay() {
   return (driver != "offscreen" && driver != "dummy") || (asked && driver == asked);
 }
 
-// An input script played into SDL's event queue: pointer lines become mouse events at stage
-// (= window) pixels, or, for a finger other than the first, touch events of the script's own touch
-// device; resize sets the window's size, deactivate and activate are the window being minimised and
-// restored; screenshots and dumps are taken at once.
-class ScriptFeed {
- public:
-  ScriptFeed(std::vector<ScriptLine> lines, std::string name, SDL_Window* window, player::Player& player,
-             const player::Renderer& renderer)
-      : name_(std::move(name)), window_(window), player_(player), renderer_(renderer), queue_(std::move(lines)) {}
-
-  // Feeds the lines for the tick about to run; after the last one, closes the window.
-  void feed(int frame) {
-    if (queue_.empty()) {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-      return;
+// Puts the window in full screen or takes it out. Full screen is the display's whole size, borderless,
+// asked of SDL and also set on the window itself: without a window manager to act on SDL's request (a
+// kiosk, a plain session) the window would keep its size while SDL reports the display's. Out of it,
+// the window goes back to `windowed` in the middle of its display, with its border.
+void setFullscreen(SDL_Window* window, bool full, std::pair<int, int> windowed) {
+  if (full) {
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) == 0) {
+      SDL_SetWindowBordered(window, SDL_FALSE);
+      SDL_SetWindowPosition(window, display.x, display.y);
+      SDL_SetWindowSize(window, display.w, display.h);
     }
-    for (const ScriptLine& line : queue_.take(frame)) run(line, frame);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowed.first, windowed.second);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   }
-
- private:
-  void run(const ScriptLine& line, int frame) {
-    const std::string where = name_ + ":" + std::to_string(line.line);
-    using Op = ScriptLine::Op;
-    switch (line.op) {
-      case Op::Press:
-      case Op::Move:
-      case Op::Release:
-      case Op::Tap: {
-        const auto p = resolve(line.from, where);
-        if (line.op == Op::Press || line.op == Op::Tap) pointer(SDL_MOUSEBUTTONDOWN, line, p);
-        if (line.op == Op::Move) pointer(SDL_MOUSEMOTION, line, p);
-        if (line.op == Op::Release || line.op == Op::Tap) pointer(SDL_MOUSEBUTTONUP, line, p);
-        break;
-      }
-      case Op::Drag: {
-        // The press now, then one move a frame; the release with the last move.
-        const auto from = resolve(line.from, where);
-        const auto to = resolve(line.to, where);
-        pointer(SDL_MOUSEBUTTONDOWN, line, from);
-        for (ScriptLine& event : dragFollowUps(line, frame, from.x, from.y, to.x, to.y)) queue_.add(std::move(event));
-        break;
-      }
-      case Op::Resize: SDL_SetWindowSize(window_, line.width, line.height); break;
-      case Op::Deactivate: windowEvent(SDL_WINDOWEVENT_MINIMIZED); break;
-      case Op::Activate: windowEvent(SDL_WINDOWEVENT_RESTORED); break;
-      case Op::Screenshot: try { renderer_.writePng(line.file);
-        } catch (const std::runtime_error& e) { throw ScriptError(where + ": " + e.what()); }
-        break;
-      case Op::Dump: {
-        std::ofstream out(line.file, std::ios::binary);
-        if (!out) throw ScriptError(where + ": cannot write " + line.file);
-        out << dumpDisplayList(player_.stage());
-        break;
-      }
-    }
-  }
-
-  flash::geom::Point resolve(const ScriptPoint& point, const std::string& where) {
-    if (!point.path) return {point.x, point.y};
-    auto object = findByPath(player_.stage(), *point.path);
-    if (!object) throw ScriptError(where + ": nothing on the stage at " + *point.path);
-    return centreOf(*object);
-  }
-
-  // A mouse event (down, motion or up) for the first finger; the matching touch event for another.
-  void pointer(Uint32 type, const ScriptLine& line, flash::geom::Point p) {
-    if (line.finger == 1) {
-      if (type == SDL_MOUSEMOTION)
-        motion(p);
-      else
-        button(type, p);
-      return;
-    }
-    int width = 1, height = 1;
-    SDL_GetWindowSize(window_, &width, &height);
-    SDL_Event e{};
-    e.tfinger.type = type == SDL_MOUSEBUTTONDOWN ? SDL_FINGERDOWN
-                     : type == SDL_MOUSEMOTION   ? SDL_FINGERMOTION
-                                                 : SDL_FINGERUP;
-    e.tfinger.windowID = SDL_GetWindowID(window_);
-    e.tfinger.touchId = kScriptTouchId;
-    e.tfinger.fingerId = touchPointOf(line);
-    e.tfinger.x = static_cast<float>(p.x / std::max(width, 1));
-    e.tfinger.y = static_cast<float>(p.y / std::max(height, 1));
-    SDL_PushEvent(&e);
-  }
-
-  void button(Uint32 type, flash::geom::Point p) {
-    SDL_Event e{};
-    e.button.type = type;
-    e.button.windowID = SDL_GetWindowID(window_);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<Sint32>(p.x);
-    e.button.y = static_cast<Sint32>(p.y);
-    SDL_PushEvent(&e);
-  }
-
-  void motion(flash::geom::Point p) {
-    SDL_Event e{};
-    e.motion.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(window_);
-    e.motion.x = static_cast<Sint32>(p.x);
-    e.motion.y = static_cast<Sint32>(p.y);
-    SDL_PushEvent(&e);
-  }
-
-  void windowEvent(SDL_WindowEventID id) {
-    SDL_Event e{};
-    e.window.type = SDL_WINDOWEVENT;
-    e.window.windowID = SDL_GetWindowID(window_);
-    e.window.event = id;
-    SDL_PushEvent(&e);
-  }
-
-  std::string name_;
-  SDL_Window* window_;
-  player::Player& player_;
-  const player::Renderer& renderer_;
-  ScriptQueue queue_;
-};
+}
 
 // Shows the renderer's buffer: one streaming texture of the buffer's size, copied to the whole window.
 class Screen {
@@ -282,31 +244,34 @@ class Screen {
 
 }  // namespace
 
-int runWindow(const Options& options, const std::filesystem::path& assets, std::ostream& err) {
-  std::vector<ScriptLine> script;
-  std::string scriptName;
-  if (const char* file = std::getenv("VANTOR_INPUT_SCRIPT"); file && *file) {
-    scriptName = file;
-    try {
-      script = readScript(file);
-    } catch (const std::exception& e) {
-      err << "vantor: " << e.what() << "\n";
-      return 2;
-    }
-  }
-
+int runWindow(const Options& options, RunPlan plan, const std::filesystem::path& assets, std::ostream& err) {
   const auto library = loadMovie(assets, err);
   if (!library) return 1;
 
   SdlVideo video;
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SdlPtr<SDL_Window> window;
   SdlPtr<SDL_Renderer> sdlRenderer;
+  std::pair<int, int> windowed{options.screenWidth, options.screenHeight};  // the size out of full screen
+  std::string fitted;  // what fitting the window to the display did, said once it has opened
   if (video.ok) {
-    window.reset(SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.screenWidth,
-                                  options.screenHeight, flags));
+    // A window larger than the display would open partly off it: it opens at the largest size of its
+    // shape that fits, and says so (full screen, it is the size F11 goes back to).
+    int width = options.screenWidth, height = options.screenHeight;
+    if (SDL_Rect room; SDL_GetDisplayUsableBounds(0, &room) == 0 && room.w > 0 && room.h > 0) {
+      std::tie(width, height) = fitWindow(width, height, room.w, room.h);
+      if (!options.fullscreen && (width != options.screenWidth || height != options.screenHeight)) {
+        fitted = "vantor: a " + std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) +
+                 " window does not fit on the display (" + std::to_string(room.w) + "x" + std::to_string(room.h) +
+                 "): it opens at " + std::to_string(width) + "x" + std::to_string(height) + "\n";
+      }
+    }
+    windowed = {width, height};
+    window.reset(SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE));
   }
   if (window) sdlRenderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+  // Full screen once the renderer is made: making it may make the window anew.
+  if (sdlRenderer && options.fullscreen) setFullscreen(window.get(), true, windowed);
   if (!sdlRenderer || !showsOnADisplay()) {
     // With a display named, say which one would not open; with none, what is needed.
     const char* display = std::getenv("DISPLAY");
@@ -320,6 +285,7 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
     }
     return 1;
   }
+  err << fitted;
 
   // The stage takes the size the window really got (full screen, or a window manager's choice).
   int width = 0, height = 0;
@@ -338,28 +304,22 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
 
   InputMapper input(width, height);
   Screen screen(sdlRenderer.get());
-  std::optional<ScriptFeed> feed;
-  if (!scriptName.empty()) feed.emplace(std::move(script), scriptName, window.get(), player, renderer);
+  // An input script plays through the window's own events; the screenshots are the frames shown.
+  WindowScriptHost scriptHost(window.get(), [&](const std::filesystem::path& file) { renderer.writePng(file); });
+  std::optional<ScriptPlayer> script;
+  if (!plan.scriptName.empty()) script.emplace(plan.scriptName, std::move(plan.script), player.stage(), scriptHost);
 
   // Hands one input to the player or the window; false when the window is to close.
   auto take = [&](const HostInput& in) {
-    if (const auto* pointer = std::get_if<host::Pointer>(&in)) {
-      switch (pointer->phase) {
-        case host::Pointer::Down: player.pointerDown(pointer->x, pointer->y, pointer->id); break;
-        case host::Pointer::Move: player.pointerMove(pointer->x, pointer->y, pointer->id); break;
-        case host::Pointer::Up: player.pointerUp(pointer->x, pointer->y, pointer->id); break;
-      }
+    if (std::holds_alternative<host::Pointer>(in) || std::holds_alternative<host::Activation>(in)) {
+      deliver(player, in);
     } else if (const auto* size = std::get_if<host::Resize>(&in)) {
-      player.resize(size->width, size->height);
+      deliver(player, in);
       renderer.resize(size->width, size->height);
-    } else if (const auto* activation = std::get_if<host::Activation>(&in)) {
-      if (activation->active)
-        player.activate();
-      else
-        player.deactivate();
     } else if (std::holds_alternative<host::ToggleFullscreen>(in)) {
       const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
-      SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      if (!full) SDL_GetWindowSize(window.get(), &windowed.first, &windowed.second);
+      setFullscreen(window.get(), !full, windowed);
     } else {
       return false;  // quit
     }
@@ -373,7 +333,14 @@ int runWindow(const Options& options, const std::filesystem::path& assets, std::
   try {
     for (;;) {
       const int frame = static_cast<int>(player.ticks()) + 1;
-      if (feed) feed->feed(frame);
+      if (script) {
+        if (script->done()) {  // after the last line, the window closes
+          SDL_Event quit{};
+          quit.type = SDL_QUIT;
+          SDL_PushEvent(&quit);
+        }
+        script->play(frame);
+      }
       for (SDL_Event event; SDL_PollEvent(&event);) {
         const auto in = input.map(event);
         if (in && !take(*in)) return 0;  // closed

@@ -7,13 +7,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
 #include <utility>
-#include <variant>
 
 #include "CommandLine.h"
+#include "GameRun.h"
+#include "HostInput.h"
+#include "ScriptPlayer.h"
 
 namespace vantor {
 
@@ -22,47 +25,43 @@ namespace vantor {
 //
 // With VANTOR_INPUT_SCRIPT=FILE in the environment the window plays FILE as --input does when
 // headless — its pointer lines go through SDL's own event queue — and closes after the last line.
-int runWindow(const Options& options, const std::filesystem::path& assets, std::ostream& err);
+// `plan` is planRun's for the options.
+int runWindow(const Options& options, RunPlan plan, const std::filesystem::path& assets, std::ostream& err);
 
-// What one window event can ask of the host.
-namespace host {
-// A touch point going down, moving or coming up, in stage pixels: 0 is the mouse, 1 and up the fingers.
-struct Pointer {
-  enum Phase : uint8_t { Down, Move, Up } phase;
-  int32_t id;
-  double x, y;
-  bool operator==(const Pointer&) const = default;
-};
-// The window's new size, in pixels.
-struct Resize {
-  int32_t width, height;
-  bool operator==(const Resize&) const = default;
-};
-// The window came back in sight (true) or went out of it.
-struct Activation {
-  bool active;
-  bool operator==(const Activation&) const = default;
-};
-struct ToggleFullscreen {
-  bool operator==(const ToggleFullscreen&) const = default;
-};
-// The window is to close.
-struct Quit {
-  bool operator==(const Quit&) const = default;
-};
-}  // namespace host
-
-using HostInput = std::variant<host::Pointer, host::Resize, host::Activation, host::ToggleFullscreen, host::Quit>;
+// The size a window of width x height opens at on a display whose room is maxWidth x maxHeight: as
+// asked when it fits, else the largest of the same shape that does (each side at least 1).
+std::pair<int, int> fitWindow(int width, int height, int maxWidth, int maxHeight);
 
 // The touch device an input script's fingers come from in the window: each of its fingers is the
 // touch point whose id is its finger id.
 constexpr SDL_TouchID kScriptTouchId = 0x56414E54;
 
 // Turns SDL events into the host's input. The left mouse button is touch point 0; each finger down
-// takes the lowest free id from 1 (a script's finger the id it names), kept until it lifts, and its
-// position is scaled to the window.
+// takes the lowest free id from 1, kept until it lifts, and its position is scaled to the window. A
+// finger of the script's touch device is the touch point its id names, whether or not it was seen
+// going down, as headless.
 // Size changes come out only when the size really differs. Whether the window is in sight (hidden
 // or minimised, or shown or restored; focus does not count) is asked once per batch of events.
+// An input script's lines as the window's own events, pushed into SDL's event queue: a touch point 0
+// becomes mouse events at stage (= window) pixels, another touch point a finger of the script's own
+// touch device (kScriptTouchId, the finger id the touch point's); a resize sets the window's size,
+// going out of sight and back are the window being minimised and restored. Screenshots are taken by
+// `screenshot`.
+class WindowScriptHost : public ScriptHost {
+ public:
+  WindowScriptHost(SDL_Window* window, std::function<void(const std::filesystem::path&)> screenshot)
+      : window_(window), screenshot_(std::move(screenshot)) {}
+
+  void input(const HostInput& in) override;
+  void screenshot(const std::filesystem::path& file) override { screenshot_(file); }
+
+ private:
+  void windowEvent(SDL_WindowEventID id);
+
+  SDL_Window* window_;
+  std::function<void(const std::filesystem::path&)> screenshot_;
+};
+
 class InputMapper {
  public:
   InputMapper(int32_t width, int32_t height) : width_(width), height_(height) {}

@@ -1,12 +1,14 @@
 // vantor: the game, in a window or headless.
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "CommandLine.h"
+#include "GameRun.h"
 #include "Headless.h"
+#include "TraceFile.h"
 #include "Window.h"
 #include "flash/Trace.h"
 
@@ -21,15 +23,17 @@ std::filesystem::path assetsFolder(const vantor::Options& options, const char* a
   return exe.parent_path() / "assets";
 }
 
-// Headless, the game's own trace goes to trace.txt in the data folder unless --trace says otherwise,
-// so that the run's warnings are not lost among its lines; none when there is no data folder.
-std::optional<std::filesystem::path> headlessTrace(const vantor::Options& options) {
+// The game's own trace goes to the data folder unless --trace says otherwise, so that the run's
+// warnings are not lost among its lines: trace.txt, or trace.2.txt and so on while another run
+// on the same folder holds it. None when there is no data folder or the trace cannot be made there.
+std::optional<vantor::TraceFile> dataFolderTrace(const vantor::Options& options) {
   const std::filesystem::path data = vantor::dataFolder(options);
   if (data.empty()) return std::nullopt;
   std::error_code error;
   std::filesystem::create_directories(data, error);
   if (error) return std::nullopt;
-  return data / "trace.txt";
+  std::string why;
+  return vantor::TraceFile::inFolder(data, why);
 }
 
 }  // namespace
@@ -47,28 +51,37 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::ofstream traceFile;
-  std::optional<std::filesystem::path> traceIn = options.trace;
-  if (!traceIn && options.headless) traceIn = headlessTrace(options);
-  if (traceIn) {
-    traceFile.open(*traceIn, std::ios::binary | std::ios::trunc);
-    if (!traceFile && options.trace) {
-      std::cerr << "vantor: cannot write the trace to " << options.trace->string() << "\n";
+  // A refused run makes nothing: neither the trace nor the data folder.
+  auto plan = vantor::planRun(options, std::cerr);
+  if (!plan) return 2;
+
+  std::optional<vantor::TraceFile> trace;
+  if (options.trace) {
+    std::string why;
+    trace = vantor::TraceFile::open(*options.trace, why);
+    if (!trace) {
+      std::cerr << "vantor: cannot write the trace to " << options.trace->string() << ": " << why << "\n";
       return 2;
     }
-    if (!traceFile) traceIn.reset();  // the data folder's trace could not be made: standard error
-  }
-  if (traceFile) {
-    flash::setTraceSink([&traceFile](std::string_view line) {
-      traceFile << line << '\n';
-      traceFile.flush();
+    flash::setTraceSink([&trace](std::string_view line) { trace->write(line); });
+  } else {
+    // The data folder's trace is made at the game's first line, so that a run that never starts the
+    // game (no window opens, the movie cannot be read) neither makes the folder nor empties the last
+    // run's trace. Without it, standard error.
+    bool tried = false;
+    flash::setTraceSink([&](std::string_view line) {
+      if (!std::exchange(tried, true)) trace = dataFolderTrace(options);
+      if (trace)
+        trace->write(line);
+      else
+        std::cerr << line << '\n';
     });
   }
 
   const std::filesystem::path assets = assetsFolder(options, argv[0]);
-  const int code = options.headless ? vantor::runHeadless(options, assets, std::cerr)
-                                    : vantor::runWindow(options, assets, std::cerr);
+  const int code = options.headless ? vantor::runHeadless(options, std::move(*plan), assets, std::cerr)
+                                    : vantor::runWindow(options, std::move(*plan), assets, std::cerr);
   flash::setTraceSink(nullptr);
-  if (traceIn && !options.trace) std::cerr << "vantor: the game's trace is in " << traceIn->string() << "\n";
+  if (trace && !options.trace) std::cerr << "vantor: the game's trace is in " << trace->path().string() << "\n";
   return code;
 }

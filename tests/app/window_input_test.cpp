@@ -169,3 +169,26 @@ TEST(WindowInput, F11TogglesFullScreenAndClosingQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowSize, AWindowLargerThanTheDisplayKeepsItsShapeAndFits) {
+  struct Case {
+    int width, height, roomWidth, roomHeight;
+    std::pair<int, int> fitted;
+  };
+  const Case cases[] = {
+      {1024, 768, 1280, 1024, {1024, 768}},   // fits: as asked
+      {1280, 1024, 1280, 1024, {1280, 1024}}, // the whole room
+      {7680, 4320, 1024, 768, {1024, 576}},   // too wide
+      {800, 1280, 1024, 768, {480, 768}},     // too tall
+      {2000, 1000, 1000, 1000, {1000, 500}},
+      {16384, 1, 1024, 768, {1024, 1}},       // never below a pixel
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vantor::fitWindow(c.width, c.height, c.roomWidth, c.roomHeight), c.fitted)
+        << c.width << "x" << c.height << " in " << c.roomWidth << "x" << c.roomHeight;
+  }
+}
+
+}  // namespace
