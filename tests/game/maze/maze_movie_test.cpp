@@ -491,4 +491,46 @@ TEST(MazeMovieTest, KeysShowTheirShapeByFrameAndPointTheirBitToMinusX) {
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(child(home, "raktas" + std::to_string(n)).placementAt(1).rotation, 0);
 }
 
+// A key put into its keyhole lies in the hole's holder, unturned, its bit at the holder's origin, and
+// turns there as it unlocks: all the while it stays off the neighbouring keyholes, whatever the kind.
+TEST(MazeMovieTest, APlacedKeyKeepsOffItsNeighboursKeyholes) {
+  const movie::Symbol& doors = symbol(fla("DoorsAll_114"));
+  const movie::Symbol& key = symbol(ui("Raktas"));
+  std::vector<movie::Box> plates, keys;
+  for (int n = 1; n <= 4; ++n) {
+    const movie::TimelineChild& plate = child(doors, "hole" + std::to_string(n));
+    const movie::Placement at = plate.placementAt(1);
+    ASSERT_EQ(at.scaleX, 1);
+    ASSERT_EQ(at.rotation, 0);
+    const movie::Box pb = drawnBox(*plate.symbol, 1);
+    plates.push_back({at.x + pb.left, at.y + pb.top, at.x + pb.right, at.y + pb.bottom});
+    const movie::Placement hole = child(*plate.symbol, "hole").placementAt(1);
+    const movie::Placement holder = child(*child(*plate.symbol, "hole").symbol, "holder").placementAt(1);
+    const double x = at.x + hole.x + holder.x, y = at.y + hole.y + holder.y;
+    movie::Box widest{1e9, 1e9, -1e9, -1e9};
+    for (int kind = 1; kind <= 9; ++kind) {
+      const auto on = childrenOn(key, kind);
+      const auto named = std::find_if(on.begin(), on.end(), [](const auto* c) { return c->name == "key"; });
+      ASSERT_NE(named, on.end());
+      const movie::Symbol& drawn = *(*named)->symbol;
+      for (int frame = 1; frame <= drawn.frames; ++frame) {
+        const movie::Box b = drawnBox(drawn, frame, true);
+        widest = {std::min(widest.left, x + b.left), std::min(widest.top, y + b.top), std::max(widest.right, x + b.right),
+                  std::max(widest.bottom, y + b.bottom)};
+      }
+    }
+    keys.push_back(widest);
+  }
+  const auto overlap = [](const movie::Box& a, const movie::Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (int n = 0; n < 4; ++n) {
+    for (int m : {n - 1, n + 1}) {
+      if (m < 0 || m >= 4) continue;
+      EXPECT_FALSE(overlap(keys[n], plates[m])) << "the key in keyhole " << n + 1 << " reaches " << keys[n].right
+                                                << " over keyhole " << m + 1 << " from " << plates[m].left;
+    }
+  }
+}
+
 }  // namespace maze_movie

@@ -243,12 +243,35 @@ TEST(SpiderMovieTest, TheMainLinesLieWhereTheWeavingAndTheInsectsNeedThem) {
   EXPECT_EQ(hint.y, p8.y);
 }
 
-TEST(SpiderMovieTest, TheSmallSpiderComesFromOutOfSightAndTakesAFinger) {
-  const movie::Symbol& holder = *child(symbol(kWeb), "ball").symbol;
-  const movie::Box drawn = visibleBox(holder, 1);
-  // It walks in from (1233, 142) of the web.
-  const movie::Box entry = placed(drawn, kWebX + 1233, kWebY + 142);
-  EXPECT_LT(entry.bottom, kView.top);
+TEST(SpiderMovieTest, TheSmallSpiderWaitsHiddenInTheLeavesAndTakesAFinger) {
+  const movie::Symbol& web = symbol(kWeb);
+  const movie::Symbol& holder = *child(web, "ball").symbol;
+  const movie::Symbol& spider = *child(holder, "spider").symbol;
+  // It waits at (1233, 142) of the web, two seconds before it walks in: above what a 4:3 or wider
+  // window shows, but in the sky of a tall one. There it waits behind a clump of leaves drawn over it
+  // (the holder comes on top once it has arrived), turned whichever way and walking its legs, so no
+  // window shape shows it before it walks out.
+  constexpr Point kEntry{1233, 142};
+  double reach = 0;
+  for (int frame = spider.frameOfLabel("going2"); frame <= 141; ++frame) {
+    const movie::Box b = visibleBox(spider, frame);
+    for (double x : {b.left, b.right})
+      for (double y : {b.top, b.bottom}) reach = std::max(reach, std::hypot(x, y));
+  }
+  ASSERT_GT(reach, 20);
+  EXPECT_LT(kWebY + kEntry.y + reach, kView.top);
+  const auto ballAt = std::find_if(web.children.begin(), web.children.end(),
+                                   [](const movie::TimelineChild& c) { return c.name == "ball"; });
+  bool hidden = false;
+  for (auto c = ballAt + 1; c != web.children.end() && !hidden; ++c) {
+    if (!c->onFrame(1) || !c->name.empty()) continue;  // named children are the code's: shown, hidden, moved
+    const movie::Placement at = c->placementAt(1);
+    if (at.scaleX != 1 || at.scaleY != 1 || at.rotation != 0) continue;
+    hidden = vantor_test::covers(*c->symbol, 1,
+                                 {kEntry.x - reach - at.x, kEntry.y - reach - at.y, kEntry.x + reach - at.x,
+                                  kEntry.y + reach - at.y});
+  }
+  EXPECT_TRUE(hidden) << "nothing over the holder hides the spider, " << reach << " around its entry";
   EXPECT_TRUE(takesAFinger(holder, 1, {0, 0}, 1));
 }
 
@@ -286,7 +309,8 @@ TEST(SpiderMovieTest, InsectsFaceRightTakeAFingerAndFlyInFromOffTheEdges) {
     EXPECT_NEAR((body.left + body.right) / 2, 0, 15);
     EXPECT_NEAR((body.top + body.bottom) / 2, 0, 15);
     EXPECT_GT((body.right - body.left) * kScale, 40);
-    // At either side it is out of every window's view, from x 100 and 1500 of the web.
+    // At either side, x 100 and 1500 of the web, it is out of the view of every window from 9:21 to
+    // 3:2; a wider window shows the sides, where the insects come and go.
     EXPECT_LT(kWebX + 100 + body.right * kScale, kView.left);
     EXPECT_GT(kWebX + 1500 + body.left * kScale, kView.right);
     // At any height it flies, the middle band of the view holds it.
