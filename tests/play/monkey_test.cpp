@@ -358,15 +358,16 @@ TEST_P(MonkeyTest, RandomInputOverEveryScreen) {
     }
   }
 
-  // The monkey found its way: into the hub and one of its games, and to the grown-ups screen or the
-  // promotion screen (every leg of these seeds goes to both in all but three).
-  const std::vector<std::string> visited = pages();
-  const std::set<std::string> screens(visited.begin(), visited.end());
-  EXPECT_TRUE(screens.count("Tree")) << "the hub never opened";
-  EXPECT_TRUE(screens.count("Grown-Ups Stuff") || screens.count("More From Brim Wick"))
-      << "neither the grown-ups screen nor the promotion screen opened";
+  // The monkey found its way: into the hub, where it started a game, and to the grown-ups screen or the
+  // promotion screen (most legs of these seeds go to both). A page opened after the game was
+  // sent to the background is not logged (its analytics session is over), so the games started tell that
+  // the hub opened.
   const auto events = backendEvents();
   EXPECT_GT(std::count(events.begin(), events.end(), "MG Start"), 0) << "no game was started";
+  const std::vector<std::string> visited = pages();
+  const std::set<std::string> screens(visited.begin(), visited.end());
+  EXPECT_TRUE(screens.count("Grown-Ups Stuff") || screens.count("More From Brim Wick"))
+      << "neither the grown-ups screen nor the promotion screen opened";
 
   for (const auto& entry : fs::recursive_directory_iterator(data.path()))
     if (entry.is_regular_file() && entry.path().extension() == ".jsonl") expectWholeJsonLines(entry.path());
