@@ -127,6 +127,20 @@ std::string withoutLeakChecks() {
   return (given && *given ? std::string(given) + ":" : "") + "detect_leaks=0";
 }
 
+// Starts `vantor` with the shipped assets and the given options in a window on the display, its input
+// from the script, the sound off, and its standard error in the folder's errors.txt.
+pid_t spawnInWindow(const std::vector<std::string>& options, const VirtualDisplay& display, const fs::path& script,
+                    const vantor_test::TempDir& dir) {
+  std::vector<std::string> args = {VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets"};
+  args.insert(args.end(), options.begin(), options.end());
+  return spawn(args,
+               {{"DISPLAY", display.name()},
+                {"SDL_AUDIODRIVER", "dummy"},
+                {"VANTOR_INPUT_SCRIPT", script.string()},
+                {"ASAN_OPTIONS", withoutLeakChecks()}},
+               dir.path() / "errors.txt");
+}
+
 TEST(WindowSmoke, TheStartScreensPlayButtonAnswersAClickInTheWindow) {
   vantor_test::TempDir dir;
   VirtualDisplay display(dir.path() / "xvfb.log");
@@ -147,14 +161,9 @@ TEST(WindowSmoke, TheStartScreensPlayButtonAnswersAClickInTheWindow) {
                                                       "\n"
                                                       "271 deactivate\n"
                                                       "275 activate\n");
-  const pid_t vantor =
-      spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--screen", "640x480", "--data-dir",
-             (dir.path() / "data").string(), "--trace", (dir.path() / "trace.txt").string()},
-            {{"DISPLAY", display.name()},
-             {"SDL_AUDIODRIVER", "dummy"},
-             {"VANTOR_INPUT_SCRIPT", script.string()},
-             {"ASAN_OPTIONS", withoutLeakChecks()}},
-            dir.path() / "errors.txt");
+  const pid_t vantor = spawnInWindow({"--screen", "640x480", "--data-dir", (dir.path() / "data").string(), "--trace",
+                                      (dir.path() / "trace.txt").string()},
+                                     display, script, dir);
   ASSERT_EQ(waitFor(vantor), 0) << dir.read("errors.txt");
 
   const auto trace = lines(dir.read("trace.txt"));
@@ -188,12 +197,7 @@ TEST(WindowSmoke, TheGamesTraceGoesToTheDataFolderAndOnlyWhereItIsIsSaid) {
     GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?): " << dir.read("xvfb.log");
   const fs::path data = dir.path() / "data";
   const fs::path script = dir.write("script.txt", "10 activate\n");
-  const pid_t vantor = spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--data-dir", data.string()},
-                             {{"DISPLAY", display.name()},
-                              {"SDL_AUDIODRIVER", "dummy"},
-                              {"VANTOR_INPUT_SCRIPT", script.string()},
-                              {"ASAN_OPTIONS", withoutLeakChecks()}},
-                             dir.path() / "errors.txt");
+  const pid_t vantor = spawnInWindow({"--data-dir", data.string()}, display, script, dir);
   ASSERT_EQ(waitFor(vantor), 0) << dir.read("errors.txt");
   EXPECT_EQ(lines(dir.read("errors.txt")),
             std::vector<std::string>{"vantor: the game's trace is in " + (data / "trace.txt").string()});
@@ -244,14 +248,9 @@ TEST(WindowSmoke, AWindowLargerThanTheDisplayIsFittedToItAndSaysSo) {
   if (display.name().empty())
     GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?): " << dir.read("xvfb.log");
   const fs::path script = dir.write("script.txt", "5 screenshot " + (dir.path() / "shot.png").string() + "\n");
-  const pid_t vantor = spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--screen", "7680x4320",
-                              "--data-dir", (dir.path() / "data").string(), "--trace",
-                              (dir.path() / "trace.txt").string()},
-                             {{"DISPLAY", display.name()},
-                              {"SDL_AUDIODRIVER", "dummy"},
-                              {"VANTOR_INPUT_SCRIPT", script.string()},
-                              {"ASAN_OPTIONS", withoutLeakChecks()}},
-                             dir.path() / "errors.txt");
+  const pid_t vantor = spawnInWindow({"--screen", "7680x4320", "--data-dir", (dir.path() / "data").string(), "--trace",
+                                      (dir.path() / "trace.txt").string()},
+                                     display, script, dir);
   ASSERT_EQ(waitFor(vantor), 0) << dir.read("errors.txt");
   EXPECT_EQ(lines(dir.read("errors.txt")),
             std::vector<std::string>{
@@ -276,14 +275,9 @@ TEST(WindowSmoke, FullScreenFillsADisplayWithNoWindowManager) {
   // The window stays until it is stopped, after its screenshot.
   const fs::path shot = dir.path() / "shot.png";
   const fs::path script = dir.write("script.txt", "30 screenshot " + shot.string() + "\n2000000000 activate\n");
-  const pid_t vantor =
-      spawn({VANTOR_BINARY, "--assets", VANTOR_SOURCE_DIR "/assets", "--fullscreen", "--data-dir",
-             (dir.path() / "data").string(), "--trace", (dir.path() / "trace.txt").string()},
-            {{"DISPLAY", display.name()},
-             {"SDL_AUDIODRIVER", "dummy"},
-             {"VANTOR_INPUT_SCRIPT", script.string()},
-             {"ASAN_OPTIONS", withoutLeakChecks()}},
-            dir.path() / "errors.txt");
+  const pid_t vantor = spawnInWindow(
+      {"--fullscreen", "--data-dir", (dir.path() / "data").string(), "--trace", (dir.path() / "trace.txt").string()},
+      display, script, dir);
   const bool shown = waitForFile(shot);  // the frames before it are on the screen
   const Screen full = readScreen(screenIn / "Xvfb_screen0");
   kill(vantor, SIGTERM);
