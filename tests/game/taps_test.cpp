@@ -46,6 +46,23 @@ bool within(const DisplayObject* object, const DisplayObject& ancestor) {
   return false;
 }
 
+// From the butterfly's game at rest to its flier: the tap on the worm starts the play, and the flier
+// is made two seconds into it.
+void startButterflyFlier(vantor_test::LiveRun& run, minigame::butterfly::ButterflyGame& butterfly,
+                         std::shared_ptr<minigame::butterfly::player::Drugelis>& flier) {
+  run.tap(*butterfly.worm->over.get());
+  ASSERT_TRUE(run.tickUntil([&] { return butterfly.kirmele != nullptr; }, 120));
+  const auto play = butterfly.kirmele.shared();
+  run.tick(60);
+  {
+    const flash::Runtime::Activation active(run.player().runtime());
+    play->createDrugelis();
+  }
+  flier = std::dynamic_pointer_cast<minigame::butterfly::player::Drugelis>(
+      run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.Drugelis"));
+  ASSERT_TRUE(flier);
+}
+
 class TapsTest : public ::testing::Test, public vantor_test::GameFolders {
  protected:
   TapsTest() : run(assets.path(), data.path()) {}
@@ -124,19 +141,11 @@ TEST_F(TapsTest, TheButterflysLightBurstAndPhotoLetPressesThrough) {
       run.find("Main.Navigator.Tree.TreePart1.ButterflyGame"));
   ASSERT_TRUE(butterfly);
   ASSERT_TRUE(run.tickUntil([&] { return butterfly->activated; }, 200));
-  run.tap(*butterfly->worm->over.get());
-  ASSERT_TRUE(run.tickUntil([&] { return butterfly->kirmele != nullptr; }, 120));
+  std::shared_ptr<minigame::butterfly::player::Drugelis> flier;
+  ASSERT_NO_FATAL_FAILURE(startButterflyFlier(run, *butterfly, flier));
   const auto play = butterfly->kirmele.shared();
-  run.tick(60);
-  {
-    const flash::Runtime::Activation active(run.player().runtime());
-    play->createDrugelis();
-  }
   const auto lights = run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.EndLights");
-  const auto flier = std::dynamic_pointer_cast<minigame::butterfly::player::Drugelis>(
-      run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.Drugelis"));
   ASSERT_TRUE(lights);
-  ASSERT_TRUE(flier);
   // The burst shines about the butterfly, and for all of its 0.7 s a finger on the butterfly reaches it.
   {
     const flash::Runtime::Activation active(run.player().runtime());
@@ -330,17 +339,8 @@ TEST_P(FingerSizeTest, AFingerWhereTheFlyingButterflyWasAMomentAgoCatchesIt) {
   const auto butterfly = run.openGame<minigame::butterfly::ButterflyGame>(1);
   ASSERT_TRUE(butterfly);
   ASSERT_TRUE(run.waitForRest(*butterfly));
-  run.tap(*butterfly->worm->over.get());
-  ASSERT_TRUE(run.tickUntil([&] { return butterfly->kirmele != nullptr; }, 120));
-  const auto play = butterfly->kirmele.shared();
-  run.tick(60);
-  {
-    const flash::Runtime::Activation active(run.player().runtime());
-    play->createDrugelis();
-  }
-  const auto flier = std::dynamic_pointer_cast<minigame::butterfly::player::Drugelis>(
-      run.find("Main.Navigator.Tree.TreePart1.ButterflyGame.Kirmele.Drugelis"));
-  ASSERT_TRUE(flier);
+  std::shared_ptr<minigame::butterfly::player::Drugelis> flier;
+  ASSERT_NO_FATAL_FAILURE(startButterflyFlier(run, *butterfly, flier));
   run.tick(30);
   run.tap(*flier);  // off it flies
   constexpr int kMoment = 8;  // a quarter second
