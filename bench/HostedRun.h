@@ -7,7 +7,6 @@
 // element. Its folders are its own: the shipped movie beside a setup whose promotion document is a
 // local file that is missing (nothing reaches the network), and a fresh data folder.
 
-#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 
 #include "GameRun.h"
 #include "Inspect.h"
+#include "TempDir.h"
 #include "TreeScene.h"
 #include "com/brimwick/vantor/view/minigame/MiniGame.h"
 #include "com/brimwick/vantor/view/tree/Controlls.h"
@@ -36,26 +36,6 @@
 #include "player/Renderer.h"
 
 namespace bench {
-
-// A fresh folder, removed with everything in it at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "vantor-bench-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = name;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 class HostedRun {
  public:
@@ -184,7 +164,7 @@ class HostedRun {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
   }
 
-  TempFolder assets_, data_;
+  vantor_test::TempDir assets_, data_;
   std::unique_ptr<player::Renderer> renderer_;
   double lastY_ = 0;
 };

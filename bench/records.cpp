@@ -1,14 +1,12 @@
 // Records: the dynamic properties of plain objects, and saved data read as a run starts.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <stdexcept>
-#include <string>
 
+#include "TempDir.h"
 #include "flash/Object.h"
 #include "flash/Runtime.h"
 #include "flash/net/SharedObject.h"
@@ -36,26 +34,12 @@ void BM_SmallRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallRecord);
 
-// A fresh folder, removed with everything in it at the end.
-struct Folder {
-  Folder() {
-    std::string name = (fs::temp_directory_path() / "vantor-bench-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
-    path = name;
-  }
-  ~Folder() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-  fs::path path;
-};
-
 // getLocal of a record of state.range(0) keys ("key0": 0, "key1": 1, ...), in a new run each time.
 void BM_ReadSharedObjectKeys(benchmark::State& state) {
-  const Folder folder;
-  fs::create_directories(folder.path / "shared");
+  const vantor_test::TempDir folder;
+  fs::create_directories(folder.path() / "shared");
   {
-    std::ofstream file(folder.path / "shared" / "many.json", std::ios::binary);
+    std::ofstream file(folder.path() / "shared" / "many.json", std::ios::binary);
     file << '{';
     for (int64_t i = 0; i < state.range(0); ++i) file << (i ? "," : "") << "\"key" << i << "\":" << i;
     file << "}\n";
@@ -65,7 +49,7 @@ void BM_ReadSharedObjectKeys(benchmark::State& state) {
     state.PauseTiming();
     run.reset();
     run.emplace(nullptr, 320, 240);
-    run->dataDir = folder.path;
+    run->dataDir = folder.path();
     state.ResumeTiming();
     benchmark::DoNotOptimize(flash::net::SharedObject::getLocal("many")->data->hasOwnProperty("key0"));
   }

@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "Headless.h"
+#include "TempDir.h"
 #include "flash/Trace.h"
 #include "movie/Movie.h"
 
@@ -34,22 +34,6 @@ fs::path assets() {
   return folder ? fs::path(folder) : fs::path(VANTOR_SOURCE_DIR) / "assets";
 }
 
-// A fresh folder, removed with everything in it at the end.
-struct Folder {
-  Folder() {
-    std::string name = (fs::temp_directory_path() / "vantor-bench-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
-    path = name;
-  }
-  ~Folder() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  fs::path path;
-};
-
 void BM_LoadMovie(benchmark::State& state) {
   const fs::path folder = assets() / "movie";
   for (auto _ : state) benchmark::DoNotOptimize(movie::Library::loadDirectory(folder));
@@ -61,11 +45,11 @@ void BM_HeadlessToFirstTick(benchmark::State& state) {
   flash::setTraceSink([](std::string_view) {});
   for (auto _ : state) {
     state.PauseTiming();
-    auto data = std::make_unique<Folder>();
+    auto data = std::make_unique<vantor_test::TempDir>();
     vantor::Options options;
     options.headless = true;
     options.frames = 1;
-    options.dataDir = data->path;
+    options.dataDir = data->path();
     std::ostringstream err;
     state.ResumeTiming();
     if (vantor::runHeadless(options, assets(), err) != 0) {
@@ -89,8 +73,8 @@ void BM_HeadlessProcessToFirstTick(benchmark::State& state) {
   double cpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto data = std::make_unique<Folder>();
-    const std::string dataFolder = data->path.string();
+    auto data = std::make_unique<vantor_test::TempDir>();
+    const std::string dataFolder = data->path().string();
     std::vector<std::string> args = {binary, "--headless", "--frames", "1", "--data-dir", dataFolder, "--assets", assetsFolder};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
