@@ -19,6 +19,7 @@
 #include "flash/Object.h"
 #include "flash/Pool.h"
 #include "flash/XML.h"
+#include "flash/errors/Error.h"
 #include "flash/display/Classes.h"
 #include "flash/display/MovieClip.h"
 #include "flash/display/Sprite.h"
@@ -670,11 +671,19 @@ BENCHMARK_CAPTURE(BM_Resident, OneFrameRun, "OneFrameRun")->Iterations(1)->Unit(
 
 // A promotion document at the download cap (256 KB) made of one element with 28,000 attributes: the
 // parse, with its check for repeated attributes, of what a hostile server may send.
+// An element of 28,000 attributes is past what the parser takes: how long refusing it takes.
 void BM_ParseAttributeStorm(benchmark::State& state) {
   std::string markup = "<a";
   for (int i = 0; i < 28'000; ++i) markup += " n" + std::to_string(i) + "=\"\"";
   markup += "/>";
-  for (auto _ : state) benchmark::DoNotOptimize(flash::XML::parse(markup));
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(flash::XML::parse(markup));
+      state.SkipWithError("the attribute storm was taken");
+      break;
+    } catch (const flash::errors::TypeError&) {
+    }
+  }
   state.counters["bytes"] = double(markup.size());
 }
 BENCHMARK(BM_ParseAttributeStorm)->Unit(benchmark::kMillisecond);
