@@ -120,13 +120,14 @@ inline int connectionsTo(int port) {
   return count;
 }
 
-// Ticks the player until `done` holds; fails the test after a minute of real time, which only a
-// fault can take (the loopback answers at once and timeouts in tests are short).
+// Ticks the player until `done` holds; fails the test after five minutes of real time, which only a
+// fault can take, even in a sanitizer build on a busy machine (the loopback answers at once and
+// timeouts in tests are short).
 inline bool tickUntil(player::Player& player, const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "no answer in a minute";
+      ADD_FAILURE() << "no answer in five minutes";
       return false;
     }
     player.tick();

@@ -84,9 +84,10 @@ class BrowserTest : public vantor_test::PlayerTest {
   }
   ~BrowserTest() override { setenv("PATH", savedPath.c_str(), 1); }
 
-  // The lines the stand-in wrote, once there are `count` of them (polling; a minute means a fault).
+  // The lines the stand-in wrote, once there are `count` of them (polling; five minutes mean a fault,
+  // even in a sanitizer build on a busy machine).
   std::vector<std::string> linesOnceThereAre(size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     for (;;) {
       std::vector<std::string> lines;
       std::string text = bin.read("xdg-open.log");
