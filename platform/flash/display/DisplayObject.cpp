@@ -63,7 +63,24 @@ DisplayObject::DisplayObject() {
   serial_ = rt ? rt->nextSerial() : 0;
 }
 
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+  if (rare_ && rare_->mask) rare_->mask->rare_->maskOf = nullptr;
+}
+
+void DisplayObject::setMask(Ref<DisplayObject> m) {
+  std::shared_ptr<DisplayObject> mask = m.shared();
+  if (mask.get() == maskObject()) return;
+  if (mask.get() == this) mask = nullptr;  // an object cannot mask itself
+  if (rare_ && rare_->mask) {
+    rare_->mask->rare_->maskOf = nullptr;
+    rare_->mask.reset();
+  }
+  if (!mask) return;
+  DisplayObject* before = mask->rare().maskOf;
+  if (before) before->rare_->mask.reset();
+  mask->rare().maskOf = this;
+  rare().mask = std::move(mask);
+}
 
 Ref<DisplayObjectContainer> DisplayObject::parent() const {
   if (!parent_) return nullptr;

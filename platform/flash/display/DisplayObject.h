@@ -148,7 +148,12 @@ class DisplayObject : public events::EventDispatcher {
   bool cacheAsBitmap() const { return cacheAsBitmap_; }
   void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
   Ref<DisplayObject> mask() const { return rare_ ? Ref<DisplayObject>(rare_->mask) : nullptr; }
-  void setMask(Ref<DisplayObject> m) { rare().mask = m.shared(); }
+  // One mask masks one object: a mask that masked another object leaves it (shown whole again). Null
+  // shows this object whole again.
+  void setMask(Ref<DisplayObject> m);
+  // The mask, and the object this one masks, as the renderer and press searches read them.
+  const DisplayObject* maskObject() const { return rare_ ? rare_->mask.get() : nullptr; }
+  const DisplayObject* masked() const { return rare_ ? rare_->maskOf : nullptr; }
 
   // The movie's symbol this object was built from, if any.
   const movie::Symbol* symbol() const { return symbol_; }
@@ -265,6 +270,7 @@ class DisplayObject : public events::EventDispatcher {
   struct Rare {
     std::unique_ptr<geom::ColorTransform> color;
     std::shared_ptr<DisplayObject> mask;
+    DisplayObject* maskOf = nullptr;  // the object this one masks (which forgets it when it goes)
   };
   Rare& rare() {
     if (!rare_) rare_ = std::make_unique<Rare>();
