@@ -248,6 +248,7 @@ TEST_F(MaskTest, FramesDrawnByDamageLookAsDrawnWhole) {
       {"the mask off the list moves", [&] { free->setX(50); }},
       {"both cached: the mask turns soft", [&] { dot->setCacheAsBitmap(true); free->setCacheAsBitmap(true); }},
       {"the soft mask moves", [&] { free->setY(35); }},
+      {"the soft mask fades (what it may show stays the same)", [&] { free->setAlpha(0.1); }},
       {"nothing", [] {}},
   };
   for (const Step& step : steps) {
