@@ -14,6 +14,7 @@
 #include "MovieFixture.h"
 #include "flash/display/Bitmap.h"
 #include "flash/display/Sprite.h"
+#include "flash/events/InputEvents.h"
 #include "player/Renderer.h"
 
 namespace {
@@ -276,6 +277,61 @@ TEST_F(MaskTest, BitmapDataDrawOfAMaskedObjectDrawsItThroughItsMask) {
   shifted.draw(*plate, &moved);
   EXPECT_EQ(shifted.getPixel32(20, 20), kMaskBlue);
   EXPECT_EQ(shifted.getPixel32(35, 20), 0u);
+}
+
+// Presses and hitTestPoint with the shape flag: outside its mask's shapes, a masked object is not there, and a
+// mask is not there where it lies.
+TEST_F(MaskTest, PressesAndShapeHitsReachAMaskedObjectOnlyUnderItsMask) {
+  struct Case {
+    const char* what;
+    bool maskTheButton;  // else the plate inside it
+    double x, y;
+    const char* target;  // what a press there goes to
+  };
+  const std::vector<Case> cases = {
+      {"inside the mask", true, 50, 50, "button"},
+      {"on the content outside the mask", true, 25, 25, "under"},
+      {"on the content outside a child's mask", false, 25, 25, "under"},
+      {"inside a child's mask", false, 45, 55, "button"},
+      {"on the mask beyond the content", true, 85, 85, "under"},
+      {"on nothing", true, 98, 50, "stage"},
+  };
+  stage().addEventListener(flash::events::MouseEvent::MOUSE_DOWN, [this](flash::events::Event& e) {
+    log.push_back(moviefixture::nameOf(e.target()));
+  }, true);
+  stage().addEventListener(flash::events::MouseEvent::MOUSE_DOWN, [this](flash::events::Event& e) {
+    if (e.eventPhase() == flash::events::EventPhase::AtTarget) log.push_back("stage");  // (no capture phase)
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (stage().numChildren() > 0) stage().removeChildAt(0);
+    auto under = sprite(0, 0);
+    under->setName("under");
+    place("m.Plate", 0, 0, under.get())->setScaleX(1.6);  // 0..96 x 0..60
+    place("m.Plate", 0, 60, under.get())->setScaleX(1.6);
+    auto button = sprite(20, 20);
+    button->setName("button");
+    auto plate = place("m.Plate", 0, 0, button.get());  // 20..80 x 20..80
+    auto holder = sprite(0, 0);  // the mask, on top of everything
+    holder->setName("mask");
+    auto window = place("m.Window", 40, 40, holder.get());
+    window->setScaleX(2);  // 40..80 x 40..60, and beyond the content: 80..100 x 80..95 (below)
+    place("m.Window", 80, 80, holder.get());
+    (c.maskTheButton ? static_cast<DisplayObject&>(*button) : *plate).setMask(holder);
+
+    EXPECT_EQ(moviefixture::nameOf(player->targetAt(c.x, c.y)), c.target);
+    log.clear();
+    player->pointerDown(c.x, c.y);
+    player->pointerUp(c.x, c.y);
+    player->tick();
+    EXPECT_EQ(log, std::vector<std::string>{c.target});
+
+    const bool onButton = std::string(c.target) == "button";
+    EXPECT_EQ(button->hitTestPoint(c.x, c.y, true), onButton);
+    EXPECT_EQ(plate->hitTestPoint(c.x, c.y, true), onButton);
+    EXPECT_TRUE(button->hitTestPoint(c.x, c.y, false) == (c.x >= 20 && c.x <= 80 && c.y >= 20 && c.y <= 80))
+        << "the bounding box is the content's, mask or not";
+  }
 }
 
 }  // namespace

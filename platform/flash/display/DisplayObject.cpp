@@ -437,8 +437,18 @@ bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const {
            geom::Rectangle(box.left, box.top, box.right - box.left, box.bottom - box.top).contains(x, y);
   }
   if (!stage()) return false;
+  for (const DisplayObject* o = this; o; o = o->parent_) {
+    if (!o->maskCovers({x, y})) return false;
+  }
   const geom::Point local = globalToLocal({x, y});
   return shapesContain(local.x, local.y);
+}
+
+bool DisplayObject::maskCovers(const geom::Point& global) const {
+  const DisplayObject* mask = maskObject();
+  if (!mask) return true;
+  const geom::Point p = mask->globalToLocal(global);
+  return mask->shapesContain(p.x, p.y);
 }
 
 bool DisplayObject::isOwnedBy(const Object& object) const {
