@@ -121,11 +121,12 @@ class Collector {
  private:
   void content(const flash::display::DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
                const movie::Box& box, bool plain, const cairo_matrix_t& m, const Tint& tint);
-  void ownContent(const flash::display::DisplayObject& object, Role role,
+  [[gnu::always_inline]] inline void ownContent(const flash::display::DisplayObject& object, Role role,
                   const std::vector<const movie::Shape*>& shapes, const movie::Box& box, bool plain,
                   const cairo_matrix_t& m, const Tint& tint);
   // The masked object's group (see Item): nothing when its content and its mask do not meet in the clip.
-  void maskedContent(const flash::display::DisplayObject& object, const flash::display::DisplayObject& mask,
+  [[gnu::noinline, gnu::cold]] void maskedContent(const flash::display::DisplayObject& object,
+                                                const flash::display::DisplayObject& mask,
                      Role role, const std::vector<const movie::Shape*>& shapes, const movie::Box& box, bool plain,
                      const cairo_matrix_t& m, const Tint& tint);
 
