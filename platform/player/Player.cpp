@@ -96,9 +96,16 @@ InteractiveObject* pressTaker(DisplayObject* hit) {
   return nullptr;
 }
 
+// Whether the object may take a press at the local point as far as masks go: a mask is not drawn where it
+// lies, and a masked object shows only under its mask.
+bool maskLets(const DisplayObject& object, double lx, double ly) {
+  if (object.masked()) return false;
+  return !object.maskObject() || object.maskCovers(object.localToGlobal({lx, ly}));
+}
+
 // Whether a visible shape of the object or of its visible descendants holds the local point.
 bool holdsPress(const DisplayObject& object, double lx, double ly) {
-  if (!object.visible()) return false;
+  if (!object.visible() || !maskLets(object, lx, ly)) return false;
   if (const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object)) {
     for (const auto& child : container->children()) {
       if (!child->pressMayHit(lx, ly)) continue;
@@ -115,7 +122,7 @@ bool holdsPress(const DisplayObject& object, double lx, double ly) {
 // (mouseEnabled false too), lets them through to whatever lies beneath. A child whose press bounds miss
 // the point is passed over without looking inside it.
 InteractiveObject* findTaker(DisplayObject& object, double lx, double ly) {
-  if (!object.visible()) return nullptr;
+  if (!object.visible() || !maskLets(object, lx, ly)) return nullptr;
   if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
     if (!container->mouseChildren()) {
       if (!container->mouseEnabled()) return nullptr;

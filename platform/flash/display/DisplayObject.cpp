@@ -63,7 +63,24 @@ DisplayObject::DisplayObject() {
   serial_ = rt ? rt->nextSerial() : 0;
 }
 
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+  if (rare_ && rare_->mask) rare_->mask->rare_->maskOf = nullptr;
+}
+
+void DisplayObject::setMask(Ref<DisplayObject> m) {
+  std::shared_ptr<DisplayObject> mask = m.shared();
+  if (mask.get() == maskObject()) return;
+  if (mask.get() == this) mask = nullptr;  // an object cannot mask itself
+  if (rare_ && rare_->mask) {
+    rare_->mask->rare_->maskOf = nullptr;
+    rare_->mask.reset();
+  }
+  if (!mask) return;
+  DisplayObject* before = mask->rare().maskOf;
+  if (before) before->rare_->mask.reset();
+  mask->rare().maskOf = this;
+  rare().mask = std::move(mask);
+}
 
 Ref<DisplayObjectContainer> DisplayObject::parent() const {
   if (!parent_) return nullptr;
@@ -420,8 +437,18 @@ bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const {
            geom::Rectangle(box.left, box.top, box.right - box.left, box.bottom - box.top).contains(x, y);
   }
   if (!stage()) return false;
+  for (const DisplayObject* o = this; o; o = o->parent_) {
+    if (!o->maskCovers({x, y})) return false;
+  }
   const geom::Point local = globalToLocal({x, y});
   return shapesContain(local.x, local.y);
+}
+
+bool DisplayObject::maskCovers(const geom::Point& global) const {
+  const DisplayObject* mask = maskObject();
+  if (!mask) return true;
+  const geom::Point p = mask->globalToLocal(global);
+  return mask->shapesContain(p.x, p.y);
 }
 
 bool DisplayObject::isOwnedBy(const Object& object) const {

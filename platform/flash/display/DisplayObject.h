@@ -142,13 +142,22 @@ class DisplayObject : public events::EventDispatcher {
   // The bounds of the content and all descendants in the target's space (own space when null).
   geom::Rectangle getBounds(const DisplayObject* targetSpace) const;
   // Stage coordinates. Without the shape flag: the bounding box. With it: the drawn shapes of this
-  // object and its descendants, visible or not; never true off the stage.
+  // object and its descendants, visible or not, where their masks (and those of the object's ancestors)
+  // let them show; never true off the stage.
   bool hitTestPoint(double x, double y, bool shapeFlag = false) const;
 
   bool cacheAsBitmap() const { return cacheAsBitmap_; }
   void setCacheAsBitmap(bool v) { cacheAsBitmap_ = v; }
   Ref<DisplayObject> mask() const { return rare_ ? Ref<DisplayObject>(rare_->mask) : nullptr; }
-  void setMask(Ref<DisplayObject> m) { rare().mask = m.shared(); }
+  // One mask masks one object: a mask that masked another object leaves it (shown whole again). Null
+  // shows this object whole again.
+  void setMask(Ref<DisplayObject> m);
+  // The mask, and the object this one masks, as the renderer and press searches read them.
+  const DisplayObject* maskObject() const { return rare_ ? rare_->mask.get() : nullptr; }
+  const DisplayObject* masked() const { return rare_ ? rare_->maskOf : nullptr; }
+  // Whether the mask's shapes (if there is a mask) cover the point, in stage coordinates (its root's off the
+  // display list): where the object may show and be hit.
+  bool maskCovers(const geom::Point& global) const;
 
   // The movie's symbol this object was built from, if any.
   const movie::Symbol* symbol() const { return symbol_; }
@@ -265,6 +274,7 @@ class DisplayObject : public events::EventDispatcher {
   struct Rare {
     std::unique_ptr<geom::ColorTransform> color;
     std::shared_ptr<DisplayObject> mask;
+    DisplayObject* maskOf = nullptr;  // the object this one masks (which forgets it when it goes)
   };
   Rare& rare() {
     if (!rare_) rare_ = std::make_unique<Rare>();

@@ -317,7 +317,9 @@ void DisplayObjectContainer::addBounds(const geom::Matrix& m, movie::Box& box) c
 bool DisplayObjectContainer::shapesContain(double lx, double ly) const {
   if (ownShapesContain(lx, ly)) return true;
   for (const auto& child : children_) {
+    if (child->masked()) continue;  // a mask is not drawn where it lies
     const geom::Point p = child->matrix().inverted().transformPoint({lx, ly});
+    if (child->maskObject() && !child->maskCovers(child->localToGlobal(p))) continue;
     if (child->shapesContain(p.x, p.y)) return true;
   }
   return false;

@@ -52,7 +52,7 @@ void eachShown(const flash::display::DisplayObjectContainer& container, const ca
     // Art with nothing of it inside (or nothing at all) is done with before its tint is worked out.
     if (role.kind == Role::Kind::Art && missesClip(box, m, clip)) continue;
     const Tint t = Tint::of(*child).then(tint);
-    if (t.hides()) continue;
+    if (t.hides() || child->masked()) continue;  // (a mask is drawn only as its object's mask)
     visit(*child, role, shapes, box, plain, m, t);
   }
 }
@@ -88,8 +88,8 @@ void Collector::object(const DisplayObject& object, const cairo_matrix_t& matrix
   content(object, roles_.of(object), shapes, box, plain, matrix, tint);
 }
 
-void Collector::content(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
-                        const movie::Box& box, bool plain, const cairo_matrix_t& m, const Tint& tint) {
+inline void Collector::ownContent(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
+                           const movie::Box& box, bool plain, const cairo_matrix_t& m, const Tint& tint) {
   Item item;
   Clip pixels;
   auto add = [&](const movie::Box& area) { join(pixels, area, m, buffer_); };
@@ -154,6 +154,67 @@ void Collector::content(const DisplayObject& object, Role role, const std::vecto
   }
 }
 
+void Collector::content(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
+                        const movie::Box& box, bool plain, const cairo_matrix_t& m, const Tint& tint) {
+  if (const DisplayObject* mask = object.maskObject(); mask && !inMask_) [[unlikely]] {
+    return maskedContent(object, *mask, role, shapes, box, plain, m, tint);
+  }
+  ownContent(object, role, shapes, box, plain, m, tint);
+}
+
+void Collector::maskedContent(const DisplayObject& object, const DisplayObject& mask, Role role,
+                              const std::vector<const movie::Shape*>& shapes, const movie::Box& box, bool plain,
+                              const cairo_matrix_t& m, const Tint& tint) {
+  // The mask lies where its own transform puts it on the stage (or in its root's space, off the display list),
+  // whatever the object's: from the object's space, through the stage's, to the buffer.
+  cairo_matrix_t toObject = cairoMatrix(object.concatenatedMatrix());
+  if (cairo_matrix_invert(&toObject) != CAIRO_STATUS_SUCCESS) return;
+  const cairo_matrix_t maskToStage = cairoMatrix(mask.concatenatedMatrix());
+  cairo_matrix_t maskToObject, maskMatrix;
+  cairo_matrix_multiply(&maskToObject, &maskToStage, &toObject);
+  cairo_matrix_multiply(&maskMatrix, &maskToObject, &m);
+
+  const size_t open = items_.size();
+  items_.emplace_back();
+  const bool soft = object.cacheAsBitmap() && mask.cacheAsBitmap();
+  inMask_ = true;
+  // A shape mask clips whatever its colours; a soft one masks by its alpha, as its own tint leaves it.
+  Collector::object(mask, maskMatrix, soft ? Tint::of(mask) : Tint{});
+  inMask_ = false;
+  const size_t content = items_.size();
+  ownContent(object, role, shapes, box, plain, m, tint);
+  Clip masking, drawn;
+  for (size_t i = open + 1; i < items_.size(); ++i) {
+    Clip& into = i < content ? masking : drawn;
+    into = into.empty() ? items_[i].pixels : into.joined(items_[i].pixels);
+  }
+  const Clip shown = drawn.within(masking);
+  if (shown.empty()) {
+    items_.resize(open);
+    return;
+  }
+  for (size_t i = open + 1; i < content; ++i) items_[i].mark = Item::Mark::Mask;
+  Item& opening = items_[open];
+  opening.object = &object;
+  opening.serial = object.serial();
+  opening.matrix[0] = m.xx;
+  opening.matrix[1] = m.yx;
+  opening.matrix[2] = m.xy;
+  opening.matrix[3] = m.yy;
+  opening.matrix[4] = m.x0;
+  opening.matrix[5] = m.y0;
+  opening.mark = Item::Mark::Open;
+  opening.soft = soft;
+  opening.pixels = shown;
+  opening.text = uint32_t(items_.size() - open);
+  opening.version = content - open - 1;
+  Item closing = opening;
+  closing.mark = Item::Mark::Close;
+  closing.text = 0;
+  closing.version = 0;
+  items_.push_back(closing);
+}
+
 const DisplayObject* coveringBackground(const flash::display::Stage& stage, int32_t width, int32_t height) {
   const flash::display::DisplayObjectContainer* container = &stage;
   cairo_matrix_t matrix;
@@ -163,6 +224,7 @@ const DisplayObject* coveringBackground(const flash::display::Stage& stage, int3
     const auto first = std::ranges::find_if(container->children(), [](const auto& c) { return c->visible(); });
     if (first == container->children().end()) return nullptr;
     const DisplayObject& object = **first;
+    if (object.masked() || object.maskObject()) return nullptr;
     const cairo_matrix_t own = cairoMatrix(object.matrix());
     cairo_matrix_t m;
     cairo_matrix_multiply(&m, &own, &matrix);

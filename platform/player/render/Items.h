@@ -68,6 +68,14 @@ struct Item {
   uint32_t text = 0;
   movie::Align align = movie::Align::Center;
   bool cover = false, smoothing = false, bold = false;
+  // A masked object opens a group: the group's opening item, the mask's items, the items of what the object
+  // draws (itself and its descendants), and the group's closing item. The opening and the closing items
+  // have the masked object, its matrix and, as pixels, what the group may show (where its content and its
+  // mask's meet); the opening's `text` is how many items follow it up to and including the closing one, its
+  // `version` how many of those are the mask's. `soft`: the mask's alpha masks (else its shapes clip).
+  enum class Mark : uint8_t { None, Open, Mask, Close };
+  Mark mark = Mark::None;
+  bool soft = false;
   Clip pixels;
 
   // Whether the other item (of the last frame) draws the same as this one, moved by (dx, dy) whole pixels.
@@ -81,7 +89,8 @@ struct Item {
     return std::memcmp(matrix, o.matrix, 4 * sizeof(double)) == 0 && std::memcmp(&tint, &o.tint, sizeof tint) == 0 &&
            shapes == o.shapes && shapesHash == o.shapesHash && data == o.data && version == o.version &&
            std::memcmp(field.data(), o.field.data(), sizeof field) == 0 && colour == o.colour && align == o.align &&
-           cover == o.cover && smoothing == o.smoothing && bold == o.bold;
+           cover == o.cover && smoothing == o.smoothing && bold == o.bold && mark == o.mark && soft == o.soft &&
+           (mark != Mark::Open || text == o.text);
   }
   // Whether the other item is this one's position less (dx, dy): exactly when that is no move at all (its
   // pixels too), else within what rounding leaves of a whole-pixel move made through a few matrices (its
@@ -112,6 +121,14 @@ class Collector {
  private:
   void content(const flash::display::DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
                const movie::Box& box, bool plain, const cairo_matrix_t& m, const Tint& tint);
+  [[gnu::always_inline]] inline void ownContent(const flash::display::DisplayObject& object, Role role,
+                  const std::vector<const movie::Shape*>& shapes, const movie::Box& box, bool plain,
+                  const cairo_matrix_t& m, const Tint& tint);
+  // The masked object's group (see Item): nothing when its content and its mask do not meet in the clip.
+  [[gnu::noinline, gnu::cold]] void maskedContent(const flash::display::DisplayObject& object,
+                                                const flash::display::DisplayObject& mask,
+                     Role role, const std::vector<const movie::Shape*>& shapes, const movie::Box& box, bool plain,
+                     const cairo_matrix_t& m, const Tint& tint);
 
   std::vector<Item>& items_;
   std::vector<std::string>& texts_;
@@ -119,6 +136,7 @@ class Collector {
   Clip buffer_;
   const flash::display::DisplayObject* cover_;
   BitmapCache& bitmaps_;
+  bool inMask_ = false;  // listing a mask's items (a mask's own mask is not used)
 };
 
 // The object whose first shape, drawn first, is an opaque rectangle over every pixel of a buffer of width ×

@@ -24,8 +24,21 @@ Painter::Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_
 }
 
 void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts) {
-  for (const Item& item : items) {
-    if (!item.pixels.overlaps(clip_)) continue;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    if (!item.pixels.overlaps(clip_)) {
+      if (item.mark == Item::Mark::Open) [[unlikely]] i += item.text;  // the whole group lies outside
+      continue;
+    }
+    if (item.mark != Item::Mark::None) [[unlikely]] {
+      if (item.mark == Item::Mark::Open) {
+        openMasked(items, i);
+        i += item.version;
+      } else {
+        closeMasked();
+      }
+      continue;
+    }
     cairo_matrix_t m;
     cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
                       item.matrix[5]);
@@ -38,6 +51,37 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
       drawField(texts[item.text], item.field, item.align, item.colour, m, item.tint);
     }
   }
+  while (!masks_.empty()) closeMasked();  // (groups are listed whole: none is left open)
+}
+
+void Painter::openMasked(const std::vector<Item>& items, size_t at) {
+  toCairo();
+  const Item& opening = items[at];
+  // The groups' patterns are placed by the matrix at their start, the same as where they are used.
+  cairo_identity_matrix(cr_);
+  cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
+  for (size_t i = at + 1; i <= at + opening.version; ++i) {
+    const Item& item = items[i];
+    if (!item.shapes || !item.pixels.overlaps(clip_)) continue;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
+                      item.matrix[5]);
+    cairo_set_matrix(cr_, &m);
+    for (const movie::Shape* shape : *item.shapes) drawMaskShape(cr_, *shape, opening.soft ? &item.tint : nullptr);
+  }
+  masks_.push_back(cairo_pop_group(cr_));  // (back at the identity)
+  cairo_push_group(cr_);
+}
+
+void Painter::closeMasked() {
+  if (masks_.empty()) return;
+  toCairo();
+  cairo_pattern_t* content = cairo_pop_group(cr_);
+  cairo_set_source(cr_, content);
+  cairo_mask(cr_, masks_.back());
+  cairo_pattern_destroy(content);
+  cairo_pattern_destroy(masks_.back());
+  masks_.pop_back();
 }
 
 void Painter::drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
@@ -51,7 +95,7 @@ void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, cons
                             const cairo_matrix_t& matrix, const Tint& tint, bool bold) {
   int32_t x, y;
   double alpha;
-  if (cache_ && box) {
+  if (cache_ && box && masks_.empty()) {
     if (const Raster* raster = cover ? nullptr : cache_->find(shapes, matrix, tint, *box, x, y, alpha)) {
       putDown(*raster, x, y, uint32_t(alpha * 255 + 0.5));
       return;
@@ -86,7 +130,7 @@ void Painter::drawBitmap(const flash::display::BitmapData& data, bool smoothing,
     }
     const Raster& raster = entry.raster;
     // On whole pixels, unscaled, cairo puts each pixel down as it is, smoothed or not: so do we.
-    if (buffer_ && pixelExact(matrix)) return putDown(raster, int32_t(matrix.x0), int32_t(matrix.y0), 255);
+    if (buffer_ && masks_.empty() && pixelExact(matrix)) return putDown(raster, int32_t(matrix.x0), int32_t(matrix.y0), 255);
     converted = &raster.pixels;
   } else {
     convertPixels(data, tint, scratch_);

@@ -48,6 +48,10 @@ class Painter {
   void drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts);
 
  private:
+  // A masked group's opening (at `at`): its mask drawn as cairo's mask, and its content drawn into a group of
+  // its own with cairo; and its closing: the content put down through the mask.
+  void openMasked(const std::vector<Item>& items, size_t at);
+  void closeMasked();
   // The shapes as they are, under the matrix and tint.
   void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                   bool bold);
@@ -106,6 +110,9 @@ class Painter {
   int64_t pendingPixels_ = 0;
   int64_t pendingSolid_ = 0;  // about how many of those are opaque (of rasters put down under no alpha)
   Bands* bands_;
+  // The masks of the masked groups being drawn, innermost last. Rasters, tiles and bitmaps are then drawn
+  // with cairo, into the groups.
+  std::vector<cairo_pattern_t*> masks_;
 };
 
 }  // namespace player::render

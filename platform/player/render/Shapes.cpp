@@ -33,16 +33,10 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_close_path(cr);
 }
 
-}  // namespace
-
-void drawShape(cairo_t* cr, const movie::Shape& shape, const Tint& tint, bool bold) {
+// The shape's outline as cairo's path (not for text).
+void outline(cairo_t* cr, const movie::Shape& shape) {
   using Kind = movie::Shape::Kind;
   const std::vector<double>& p = shape.points;
-  if (shape.kind == Kind::Text) {
-    drawText(cr, shape.text, p[0], p[1], p[2], p[3], shape.textSize, shape.align,
-             tint.apply(shape.fill.value_or(0xff000000)), bold);
-    return;
-  }
   cairo_new_path(cr);
   switch (shape.kind) {
     case Kind::Rect: cairo_rectangle(cr, p[0], p[1], p[2], p[3]); break;
@@ -55,6 +49,19 @@ void drawShape(cairo_t* cr, const movie::Shape& shape, const Tint& tint, bool bo
       break;
     case Kind::Text: break;
   }
+}
+
+}  // namespace
+
+void drawShape(cairo_t* cr, const movie::Shape& shape, const Tint& tint, bool bold) {
+  using Kind = movie::Shape::Kind;
+  const std::vector<double>& p = shape.points;
+  if (shape.kind == Kind::Text) {
+    drawText(cr, shape.text, p[0], p[1], p[2], p[3], shape.textSize, shape.align,
+             tint.apply(shape.fill.value_or(0xff000000)), bold);
+    return;
+  }
+  outline(cr, shape);
   if (shape.fill && shape.kind != Kind::Polyline) {
     setSource(cr, tint.apply(*shape.fill));
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -71,6 +78,15 @@ void drawShape(cairo_t* cr, const movie::Shape& shape, const Tint& tint, bool bo
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
   }
+}
+
+void drawMaskShape(cairo_t* cr, const movie::Shape& shape, const Tint* tint) {
+  using Kind = movie::Shape::Kind;
+  if (!shape.fill || shape.kind == Kind::Polyline || shape.kind == Kind::Text) return;
+  outline(cr, shape);
+  cairo_set_source_rgba(cr, 0, 0, 0, tint ? double(tint->apply(*shape.fill) >> 24) / 255 : 1.0);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill(cr);
 }
 
 void drawText(cairo_t* cr, std::string_view text, double x, double y, double w, double h, double size,

@@ -192,6 +192,9 @@ inline void join(Clip& into, const movie::Box& box, const cairo_matrix_t& m, con
 
 // Draws the shape with cairo in the context's current space, under the tint; a button's text is bold.
 void drawShape(cairo_t* cr, const movie::Shape& shape, const Tint& tint, bool bold);
+// The shape's fill as a mask takes it: opaque wherever it fills (a clip), or, with a tint, in the alpha of its
+// fill under the tint. Strokes and text do not mask.
+void drawMaskShape(cairo_t* cr, const movie::Shape& shape, const Tint* tint);
 
 // Whether text of the size in the colour (0xAARRGGBB) puts any ink down.
 inline bool inked(std::string_view text, double size, uint32_t argb) {
