@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "MovieFixture.h"
+#include "DrawnFixture.h"
 #include "flash/display/Bitmap.h"
 #include "flash/display/Sprite.h"
 #include "flash/events/InputEvents.h"
@@ -49,34 +49,14 @@ testing::AssertionResult nearColour(uint32_t actual, uint32_t expected) {
   return testing::AssertionSuccess();
 }
 
-class MaskTest : public moviefixture::MovieTest {
+class MaskTest : public moviefixture::DrawnTest {
  public:
-  using MovieTest::stage;
+  // What the cases below reach through the fixture.
+  using DrawnTest::place;
+  using DrawnTest::sprite;
+  using DrawnTest::stage;
 
-  void SetUp() override {
-    load(kMaskSymbols, 100, 100);
-    renderer.emplace(player->runtime(), 100, 100);
-  }
-  void TearDown() override {
-    renderer.reset();
-    MovieTest::TearDown();
-  }
-
-  std::shared_ptr<DisplayObject> place(const std::string& symbol, double x, double y,
-                                       flash::display::DisplayObjectContainer* parent = nullptr) {
-    auto object = make(symbol);
-    object->setX(x);
-    object->setY(y);
-    (parent ? *parent : static_cast<flash::display::DisplayObjectContainer&>(stage())).addChild(object);
-    return object;
-  }
-  std::shared_ptr<Sprite> sprite(double x, double y, flash::display::DisplayObjectContainer* parent = nullptr) {
-    auto s = flash::create<Sprite>();
-    s->setX(x);
-    s->setY(y);
-    (parent ? *parent : static_cast<flash::display::DisplayObjectContainer&>(stage())).addChild(s);
-    return s;
-  }
+  void SetUp() override { loadDrawn(kMaskSymbols, 100, 100); }
 
   // The largest difference of a channel between the buffer and the stage drawn whole by a fresh renderer.
   struct Difference {
@@ -97,8 +77,6 @@ class MaskTest : public moviefixture::MovieTest {
     }
     return d;
   }
-
-  std::optional<player::Renderer> renderer;
 };
 
 // What a masked plate shows, case by case: the plate (blue, 60 x 60 at 20, 20) masked by a window (a faint

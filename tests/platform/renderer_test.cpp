@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "MovieFixture.h"
+#include "DrawnFixture.h"
 #include "flash/display/Bitmap.h"
 #include "flash/display/Sprite.h"
 #include "flash/errors/Error.h"
@@ -84,34 +84,9 @@ testing::AssertionResult near(uint32_t actual, uint32_t expected) {
   return testing::AssertionSuccess();
 }
 
-class RendererTest : public moviefixture::MovieTest {
+class RendererTest : public moviefixture::DrawnTest {
  protected:
-  void SetUp() override {
-    load(kRendererSymbols, 100, 100);
-    renderer.emplace(player->runtime(), 100, 100);
-  }
-  void TearDown() override {
-    renderer.reset();
-    MovieTest::TearDown();
-  }
-
-  // An instance of the symbol on the stage at (x, y).
-  std::shared_ptr<DisplayObject> place(const std::string& symbol, double x, double y,
-                                       flash::display::DisplayObjectContainer* parent = nullptr) {
-    auto object = make(symbol);
-    object->setX(x);
-    object->setY(y);
-    (parent ? *parent : static_cast<flash::display::DisplayObjectContainer&>(stage())).addChild(object);
-    return object;
-  }
-
-  std::shared_ptr<Sprite> sprite(double x, double y) {
-    auto s = flash::create<Sprite>();
-    s->setX(x);
-    s->setY(y);
-    stage().addChild(s);
-    return s;
-  }
+  void SetUp() override { loadDrawn(kRendererSymbols, 100, 100); }
 
   uint32_t at(int32_t x, int32_t y) {
     renderer->render(stage());
@@ -162,8 +137,6 @@ class RendererTest : public moviefixture::MovieTest {
     drawn->draw(stage(), nullptr, nullptr, &all, true);
     return drawn;
   }
-
-  std::optional<player::Renderer> renderer;  // made with the run, and gone before it
 };
 
 // A drawing from kept pictures may put an edge up to 1/16 pixel off across and down: an anti-aliased pixel

@@ -57,6 +57,18 @@ void eachShown(const flash::display::DisplayObjectContainer& container, const ca
   }
 }
 
+// The item stands for the object drawn under the matrix: what tells it from the last frame's items.
+void standFor(Item& item, const DisplayObject& object, const cairo_matrix_t& m) {
+  item.object = &object;
+  item.serial = object.serial();
+  item.matrix[0] = m.xx;
+  item.matrix[1] = m.yx;
+  item.matrix[2] = m.xy;
+  item.matrix[3] = m.yy;
+  item.matrix[4] = m.x0;
+  item.matrix[5] = m.y0;
+}
+
 // Where a text field's ink can go, and a bitmap's pixels, under the matrix without its translation.
 movie::Box fieldArea(const flash::text::TextField& field, const cairo_matrix_t& m) {
   movie::Box area = kNoBox;
@@ -135,14 +147,7 @@ inline void Collector::ownContent(const DisplayObject& object, Role role, const 
     case Role::Kind::Container: break;
   }
   if (!pixels.empty()) {
-    item.object = &object;
-    item.serial = object.serial();
-    item.matrix[0] = m.xx;
-    item.matrix[1] = m.yx;
-    item.matrix[2] = m.xy;
-    item.matrix[3] = m.yy;
-    item.matrix[4] = m.x0;
-    item.matrix[5] = m.y0;
+    standFor(item, object, m);
     item.tint = tint;
     item.cover = &object == cover_;
     item.bold = role.bold;
@@ -195,14 +200,7 @@ void Collector::maskedContent(const DisplayObject& object, const DisplayObject& 
   }
   for (size_t i = open + 1; i < content; ++i) items_[i].mark = Item::Mark::Mask;
   Item& opening = items_[open];
-  opening.object = &object;
-  opening.serial = object.serial();
-  opening.matrix[0] = m.xx;
-  opening.matrix[1] = m.yx;
-  opening.matrix[2] = m.xy;
-  opening.matrix[3] = m.yy;
-  opening.matrix[4] = m.x0;
-  opening.matrix[5] = m.y0;
+  standFor(opening, object, m);
   opening.mark = Item::Mark::Open;
   opening.soft = soft;
   opening.pixels = shown;
