@@ -3,6 +3,8 @@
 // on the stage or in a container.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,18 @@
 #include "player/Renderer.h"
 
 namespace moviefixture {
+
+// The two colours differ by at most `tolerance` in each channel.
+inline testing::AssertionResult nearColour(uint32_t actual, uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (std::abs(int((actual >> shift) & 255) - int((expected >> shift) & 255)) > tolerance) {
+      char text[40];
+      std::snprintf(text, sizeof text, "0x%08x is not 0x%08x", actual, expected);
+      return testing::AssertionFailure() << text;
+    }
+  }
+  return testing::AssertionSuccess();
+}
 
 class DrawnTest : public MovieTest {
  protected:

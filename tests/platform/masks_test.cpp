@@ -39,14 +39,7 @@ const char* const kMaskSymbols = R"([
 ])";
 
 testing::AssertionResult nearColour(uint32_t actual, uint32_t expected) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(int((actual >> shift) & 255) - int((expected >> shift) & 255)) > 3) {
-      char text[40];
-      std::snprintf(text, sizeof text, "0x%08x is not 0x%08x", actual, expected);
-      return testing::AssertionFailure() << text;
-    }
-  }
-  return testing::AssertionSuccess();
+  return moviefixture::nearColour(actual, expected, 3);
 }
 
 class MaskTest : public moviefixture::DrawnTest {

@@ -73,15 +73,7 @@ const char* const kRendererSymbols = R"([
 
 // Within a rounding step per channel.
 testing::AssertionResult near(uint32_t actual, uint32_t expected) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int a = int((actual >> shift) & 255), e = int((expected >> shift) & 255);
-    if (std::abs(a - e) > 2) {
-      char text[40];
-      std::snprintf(text, sizeof text, "0x%08x is not 0x%08x", actual, expected);
-      return testing::AssertionFailure() << text;
-    }
-  }
-  return testing::AssertionSuccess();
+  return moviefixture::nearColour(actual, expected, 2);
 }
 
 class RendererTest : public moviefixture::DrawnTest {
