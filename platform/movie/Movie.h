@@ -92,6 +92,10 @@ struct TimelineChild {
   const Symbol* symbol = nullptr;  // resolved once every file is loaded
   int first = 1, last = 1;
   std::vector<Keyframe> keys;  // sorted by frame, at least one, the first at `first`
+  // A mask layer: the sibling this child masks while both are on the frame (its index among the
+  // symbol's children, and its instance name as written), or -1.
+  int masks = -1;
+  std::string masksName;
 
   // The placement on each frame of the span of a child with more than one keyframe, worked out when the
   // library is loaded (index frame - first); empty before that and for a child that never moves.
@@ -113,6 +117,7 @@ struct Symbol {
   int frames = 1;
   std::vector<std::pair<std::string, int>> labels;  // in the file's order; frames counted from 1
   std::vector<TimelineChild> children;              // back to front
+  bool maskLayers = false;                          // whether a child masks a sibling
   std::vector<Shape> shapes;                        // drawn beneath the children
   std::vector<std::pair<int, int>> shapeFrames;     // each shape's span first..last, parallel to shapes
   std::vector<Shape> hit;                           // SimpleButton: the hit area (else the shapes)

@@ -413,6 +413,7 @@ class FileReader {
       expect(*children, children->isArray(), "children", "an array");
       for (size_t i = 0; i < children->size(); ++i)
         symbol.children.push_back(child((*children)[i], at("children", i), symbol));
+      findMaskedSiblings(symbol);
     }
     if (const Value* shapes = find(j, "shapes")) {
       expect(*shapes, shapes->isArray(), "shapes", "an array");
@@ -440,11 +441,38 @@ class FileReader {
     return symbol;
   }
 
+  // A mask layer names the sibling it masks: one child on its frames, not itself, masked by no other
+  // layer (one mask masks one object).
+  void findMaskedSiblings(Symbol& symbol) const {
+    for (size_t i = 0; i < symbol.children.size(); ++i) {
+      TimelineChild& mask = symbol.children[i];
+      if (mask.masksName.empty()) continue;
+      const std::string field = at(at("children", i), "masks");
+      const std::string span = std::to_string(mask.first) + ".." + std::to_string(mask.last);
+      if (mask.masksName == mask.name) fail(field, "a mask cannot mask itself");
+      for (size_t k = 0; k < symbol.children.size(); ++k) {
+        const TimelineChild& other = symbol.children[k];
+        if (k == i || other.name != mask.masksName || other.last < mask.first || mask.last < other.first) continue;
+        if (mask.masks >= 0)
+          fail(field, inQuotes(mask.masksName) + " is more than one child on frames " + span + " (" +
+                          at("children", size_t(mask.masks)) + " and " + at("children", k) + ")");
+        mask.masks = static_cast<int>(k);
+      }
+      if (mask.masks < 0) fail(field, "no sibling " + inQuotes(mask.masksName) + " on frames " + span);
+      symbol.maskLayers = true;
+      for (size_t k = 0; k < i; ++k) {
+        if (symbol.children[k].masks == mask.masks)
+          fail(field, inQuotes(mask.masksName) + " is masked already by " + at("children", k));
+      }
+    }
+  }
+
   TimelineChild child(const Value& j, const std::string& path, const Symbol& parent) const {
     expect(j, j.isObject(), path, "an object");
-    onlyKeys(j, path, {"name", "symbol", "frames", "keys"});
+    onlyKeys(j, path, {"name", "symbol", "frames", "keys", "masks"});
     TimelineChild child;
     if (const Value* name = find(j, "name")) child.name = asString(*name, Where(path, "name"));
+    if (const Value* masks = find(j, "masks")) child.masksName = asName(*masks, Where(path, "masks"));
     child.symbolName = asName(need(j, path, "symbol"), Where(path, "symbol"));
     const Value* frames = find(j, "frames");
     std::tie(child.first, child.last) =

@@ -35,7 +35,13 @@ const char* const kMaskSymbols = R"([
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 20, "h": 20, "fill": "#ff000040",
                   "stroke": { "width": 4, "color": "#0f0" } } ] },
   { "class": "m.Dot", "base": "Shape",
-    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#f00" } ] }
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#f00" } ] },
+  { "class": "m.Layered", "frames": 4, "children": [
+    { "name": "plate", "symbol": "m.Plate", "keys": [ { "x": 20, "y": 20 } ] },
+    { "symbol": "m.Window", "masks": "plate", "frames": [1, 2], "keys": [ { "x": 40, "y": 40 } ] } ] },
+  { "class": "m.LayeredSprite", "base": "Sprite", "children": [
+    { "symbol": "m.Window", "masks": "plate", "keys": [ { "x": 40, "y": 40 } ] },
+    { "name": "plate", "symbol": "m.Plate", "keys": [ { "x": 20, "y": 20 } ] } ] }
 ])";
 
 testing::AssertionResult nearColour(uint32_t actual, uint32_t expected) {
@@ -303,6 +309,35 @@ TEST_F(MaskTest, PressesAndShapeHitsReachAMaskedObjectOnlyUnderItsMask) {
     EXPECT_TRUE(button->hitTestPoint(c.x, c.y, false) == (c.x >= 20 && c.x <= 80 && c.y >= 20 && c.y <= 80))
         << "the bounding box is the content's, mask or not";
   }
+}
+
+// The art's mask layers: a child that masks a sibling while both are on the frame, in a clip and a sprite.
+TEST_F(MaskTest, AMaskLayerOfTheArtMasksItsSiblingWhileItIsOnTheFrame) {
+  for (const char* symbol : {"m.Layered", "m.LayeredSprite"}) {
+    SCOPED_TRACE(symbol);
+    while (stage().numChildren() > 0) stage().removeChildAt(0);
+    auto art = place(symbol, 0, 0);
+    auto* plate = dynamic_cast<flash::display::DisplayObjectContainer&>(*art).getChildByName("plate").get();
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(plate->maskObject(), nullptr);
+    renderer->render(stage());
+    EXPECT_TRUE(nearColour(renderer->pixel(50, 50), kMaskBlue)) << "inside the mask";
+    EXPECT_TRUE(nearColour(renderer->pixel(25, 25), kMaskWhite)) << "outside the mask";
+  }
+  while (stage().numChildren() > 0) stage().removeChildAt(0);
+  auto layered = std::dynamic_pointer_cast<flash::display::MovieClip>(place("m.Layered", 0, 0));
+  ASSERT_NE(layered, nullptr);
+  layered->gotoAndStop(3);
+  player->tick();
+  auto* plate = layered->getChildByName("plate").get();
+  EXPECT_EQ(plate->maskObject(), nullptr) << "the mask layer ended on frame 2";
+  renderer->render(stage());
+  EXPECT_TRUE(nearColour(renderer->pixel(25, 25), kMaskBlue)) << "shown whole again";
+  layered->gotoAndStop(1);
+  player->tick();
+  EXPECT_NE(plate->maskObject(), nullptr) << "masked again when the layer comes back";
+  renderer->render(stage());
+  EXPECT_TRUE(nearColour(renderer->pixel(25, 25), kMaskWhite));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ const Files kGoodMovie = {{"a_main.json", R"({
           "keys": [ { "frame": 2, "x": 10, "y": 20, "rotation": 45 },
                     { "frame": 5, "x": 100, "alpha": 0.5 },
                     { "frame": 8, "scaleX": 2, "scaleY": 3 } ] },
-        { "symbol": "b_fla:Button_2" } ] }
+        { "symbol": "b_fla:Button_2" },
+        { "symbol": "b_fla:Hero_1", "masks": "hero", "frames": [4, 9] } ] }
   ]
 })"},
                           {"b_parts.json", R"({
@@ -86,7 +87,7 @@ TEST(MovieLoad, ReadsEveryFieldOfAGoodMovie) {
   EXPECT_EQ(main.labelOn(10), "end");
   EXPECT_EQ(main.labelOn(7), "");
 
-  ASSERT_EQ(main.children.size(), 2u);
+  ASSERT_EQ(main.children.size(), 3u);
   const movie::TimelineChild& hero = main.children[0];
   EXPECT_EQ(hero.name, "hero");
   EXPECT_EQ(hero.symbolName, "b_fla:Hero_1");
@@ -113,6 +114,12 @@ TEST(MovieLoad, ReadsEveryFieldOfAGoodMovie) {
   ASSERT_EQ(button.keys.size(), 1u);
   EXPECT_EQ(button.keys[0].frame, 1);
   EXPECT_EQ(button.keys[0].placement, Placement{});
+  EXPECT_EQ(button.masks, -1);
+
+  // A mask layer: the sibling it masks is found by name.
+  EXPECT_TRUE(main.maskLayers);
+  EXPECT_EQ(main.children[2].masks, 0);
+  EXPECT_EQ(hero.masks, -1);
 
   ASSERT_EQ(main.shapes.size(), 3u);
   const Shape& back = main.shapes[0];
@@ -273,6 +280,21 @@ TEST(MovieLoad, RejectsMalformedMoviesNamingFileSymbolAndField) {
                                              {"name": "x", "symbol": "A2", "frames": [2, 4]}])"),
            "children[1].name", "\"x\" is already on frames 1..2 (children[0])"),
 
+      badA(symbolA(R"("children": [{"name": "x", "symbol": "A2", "masks": "x"}])"), "children[0].masks",
+           "a mask cannot mask itself"),
+      badA(symbolA(R"("frames": 4, "children": [{"name": "x", "symbol": "A2", "frames": [1, 2]},
+                                             {"symbol": "A2", "masks": "x", "frames": [3, 4]}])"),
+           "children[1].masks", "no sibling \"x\" on frames 3..4"),
+      badA(symbolA(R"("children": [{"symbol": "A2", "masks": "nobody"}])"), "children[0].masks",
+           "no sibling \"nobody\" on frames 1..1"),
+      badA(symbolA(R"("children": [{"symbol": "A2", "masks": 3}])"), "children[0].masks", "expected a string, got 3"),
+      badA(symbolA(R"("frames": 4, "children": [{"name": "x", "symbol": "A2", "frames": [1, 2]},
+                                             {"name": "x", "symbol": "A2", "frames": [3, 4]},
+                                             {"symbol": "A2", "masks": "x"}])"),
+           "children[2].masks", "\"x\" is more than one child on frames 1..4 (children[0] and children[1])"),
+      badA(symbolA(R"("children": [{"name": "x", "symbol": "A2"}, {"symbol": "A2", "masks": "x"},
+                                  {"symbol": "A2", "masks": "x"}])"),
+           "children[2].masks", "\"x\" is masked already by children[1]"),
       badA(symbolA(R"("shapes": [{"type": "circle"}])"), "shapes[0].type", "unknown shape type \"circle\""),
       badA(symbolA(R"("shapes": [{"x": 1}])"), "shapes[0].type", "missing"),
       badA(symbolA(R"("shapes": [{"type": "rect", "x": 0, "y": 0, "w": 5, "fill": "#000"}])"), "shapes[0].h",

@@ -213,6 +213,11 @@ std::shared_ptr<Object> MovieClip::removeChildrenLeavingFor(int32_t frame) {
     if (s->children[i].onFrame(frame)) continue;
     DisplayObject* object = slots_[i].object();
     slots_[i].clear(false);  // the timeline's own removal, or outside its span: it may come again
+    if (object && s->children[i].masks >= 0) {
+      // A mask layer that ends shows what it masked whole again.
+      DisplayObject* masked = slots_[size_t(s->children[i].masks)].object();
+      if (masked && masked->maskObject() == object) masked->setMask(nullptr);
+    }
     if (object) {
       if (!self) self = weak_from_this().lock();
       object->setTimelineIndex(-1);
@@ -241,6 +246,8 @@ void MovieClip::buildChildren() {
   const movie::Symbol* s = symbol();
   if (!s) return;
   auto keep = weak_from_this().lock();
+  std::vector<bool> placed;  // which children arrived, kept only where the art has mask layers
+  if (s->maskLayers) placed.assign(slots_.size(), false);
   for (size_t i = 0; i < slots_.size(); ++i) {
     const movie::TimelineChild& record = s->children[i];
     if (slots_[i].object() || slots_[i].removedByCode() || !record.onFrame(frame_) || !record.symbol) continue;
@@ -252,6 +259,12 @@ void MovieClip::buildChildren() {
       slots_[i].place(child.get());
       placeAndConstruct(child, timelineDepth(i));
     });
+    if (!placed.empty()) placed[i] = slots_[i].object() != nullptr;
+  }
+  if (!placed.empty()) {
+    std::vector<DisplayObject*> objects(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i) objects[i] = slots_[i].object();
+    maskArtSiblings(*s, objects, placed);
   }
 }
 

@@ -17,14 +17,30 @@ void Sprite::construct() {
 void Sprite::placeArtChildren() {
   const movie::Symbol* s = symbol();
   if (!s) return;
-  for (const movie::TimelineChild& record : s->children) {
+  std::vector<DisplayObject*> objects(s->children.size(), nullptr);
+  for (size_t i = 0; i < s->children.size(); ++i) {
+    const movie::TimelineChild& record = s->children[i];
     if (!record.onFrame(1) || !record.symbol) continue;
     Runtime::current().guard([&] {
       auto child = flash::display::makeInstance(*record.symbol);
       child->setName(record.name);
       child->applyPlacement(record.placementAt(1));
       placeAndConstruct(child, children().size());
+      if (child->parentRaw() == this) objects[i] = child.get();
     });
+  }
+  maskArtSiblings(*s, objects, std::vector<bool>(objects.size(), true));
+}
+
+void Sprite::maskArtSiblings(const movie::Symbol& symbol, const std::vector<DisplayObject*>& objects,
+                             const std::vector<bool>& placed) {
+  for (size_t i = 0; i < symbol.children.size(); ++i) {
+    const int target = symbol.children[i].masks;
+    if (target < 0) continue;
+    DisplayObject* mask = objects[i];
+    DisplayObject* masked = objects[size_t(target)];
+    if (!mask || !masked || !(placed[i] || placed[size_t(target)])) continue;
+    masked->setMask(std::static_pointer_cast<DisplayObject>(mask->shared_from_this()));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "flash/display/DisplayObjectContainer.h"
 #include "flash/geom/Rectangle.h"
@@ -33,6 +34,11 @@ class Sprite : public DisplayObjectContainer {
   // Puts the art's children in place, named and placed as the symbol's one frame has them, before
   // the class's own construction body runs. A clip builds its children frame by frame instead.
   virtual void placeArtChildren();
+  // Lets the art's mask layers mask the siblings they name: `objects` holds the object of each of the
+  // symbol's children (null where it is not there), and only pairs of which one is in `placed` are
+  // linked, so that a mask that code took off an object stays off.
+  static void maskArtSiblings(const movie::Symbol& symbol, const std::vector<DisplayObject*>& objects,
+                              const std::vector<bool>& placed);
 };
 
 // Plain drawn art.
