@@ -4,7 +4,8 @@
 // what lies beneath. A finger on a game whose page the tree is scrolling away from stops the tree, as
 // a press anywhere on a moving tree does, and starts no play there.
 // On a tall phone as on large screens, the mole's keys on their ring each take a finger 60 px
-// across, and a finger where the flying butterfly was a quarter second ago still catches it.
+// across, so does every fruit, flower and mushroom grown in each of the hedgehog's gardens, and a
+// finger where the flying butterfly was a quarter second ago still catches it.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@
 #include "com/brimwick/vantor/view/minigame/butterfly/ButterflyGame.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/player/Finale.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/player/Kirmele.h"
+#include "com/brimwick/vantor/view/minigame/hedgehog/HedgehogGame.h"
+#include "com/brimwick/vantor/view/minigame/hedgehog/player/Augalas.h"
+#include "com/brimwick/vantor/view/minigame/hedgehog/player/HedgehogWorld.h"
 #include "com/brimwick/vantor/view/minigame/maze/MazeGame.h"
 #include "com/brimwick/vantor/view/minigame/maze/ui/Labyrinth.h"
 #include "com/brimwick/vantor/view/minigame/maze/ui/MoleHome.h"
@@ -31,6 +35,7 @@
 #include "com/brimwick/vantor/view/tree/TreePart.h"
 #include "flash/Runtime.h"
 #include "flash/display/Stage.h"
+#include "flash/events/Event.h"
 #include "support/Support.h"
 
 namespace {
@@ -285,15 +290,16 @@ class FingerSizeTest : public ::testing::TestWithParam<Screen>, public vantor_te
 
   FingerSizeTest() : run(assets.path(), data.path(), 1, GetParam().width, GetParam().height) {}
 
-  bool takes(const DisplayObject& object, Point at) {
-    const flash::Runtime::Activation active(run.player().runtime());
-    return within(run.player().targetAt(at.x, at.y).get(), object);
+  static bool takes(vantor_test::LiveRun& on, const DisplayObject& object, Point at) {
+    const flash::Runtime::Activation active(on.player().runtime());
+    return within(on.player().targetAt(at.x, at.y).get(), object);
   }
-  // How far, in px, presses through the point along x and along y keep reaching one of the objects: the
-  // shorter of the two.
-  double across(const std::vector<const DisplayObject*>& objects, Point at) {
+  bool takes(const DisplayObject& object, Point at) { return takes(run, object, at); }
+  // How far, in px, presses through the point along x and along y keep reaching one of the objects (in
+  // the run given, the test's own by default): the shorter of the two.
+  static double across(vantor_test::LiveRun& on, const std::vector<const DisplayObject*>& objects, Point at) {
     const auto reaches = [&](Point p) {
-      return std::any_of(objects.begin(), objects.end(), [&](const DisplayObject* o) { return takes(*o, p); });
+      return std::any_of(objects.begin(), objects.end(), [&](const DisplayObject* o) { return takes(on, *o, p); });
     };
     const auto reach = [&](double dx, double dy) {
       double n = 0;
@@ -303,7 +309,7 @@ class FingerSizeTest : public ::testing::TestWithParam<Screen>, public vantor_te
     if (!reaches(at)) return 0;
     return std::min(reach(1, 0) + reach(-1, 0), reach(0, 1) + reach(0, -1)) + 1;
   }
-  double across(const DisplayObject& object, Point at) { return across(std::vector{&object}, at); }
+  double across(const DisplayObject& object, Point at) { return across(run, std::vector{&object}, at); }
 
   vantor_test::LiveRun run;
 };
@@ -330,6 +336,43 @@ TEST_P(FingerSizeTest, EveryKeyOnTheMolesRingTakesAFingerSixtyPixelsAcross) {
     const auto key = slot->getChildByName("raktas");
     ASSERT_TRUE(key);
     EXPECT_GE(across(*key, run.centreOf(*key)), kAcross) << "key " << n;
+  }
+}
+
+// Every garden grown by the cloud, its produce waiting on the plants: each item takes a finger 60 px
+// across through its middle, its neighbours' shapes clear of it. The seed picks the garden.
+TEST_P(FingerSizeTest, EveryItemGrownInEachGardenTakesAFingerSixtyPixelsAcross) {
+  namespace hedgehog = minigame::hedgehog;
+  for (const uint64_t seed : {1, 4, 2, 10}) {
+    vantor_test::LiveRun garden(assets.path(), data.path(), seed, GetParam().width, GetParam().height);
+    const auto game = garden.openGame<hedgehog::HedgehogGame>(5);
+    ASSERT_TRUE(game);
+    const auto world = game->hedgehog.get().shared();
+    garden.tap(*game->hghOver.get());
+    ASSERT_TRUE(garden.tickUntil([&] { return world->hasEventListener(flash::events::Event::ENTER_FRAME); }, 200));
+    // The cloud held over each plant until its water is spent, then let go.
+    Point at = garden.onStage(*world->cloud);
+    garden.press(at);
+    garden.tick();
+    for (const auto& plant : std::vector(world->augalai)) {
+      at = garden.onStage(*world, {plant->x(), plant->y() - 152});
+      garden.move(at);
+      ASSERT_TRUE(garden.tickUntil([&] { return plant->completed; }, 200));
+    }
+    garden.release(at);
+    garden.tick(150);  // every plant grown to its offer
+    std::vector<std::string> small;
+    size_t items = 0;
+    for (const auto& plant : world->augalai)
+      for (const auto& item : plant->dragItems) {
+        ++items;
+        const double reach = across(garden, {&*item}, garden.centreOf(*item));
+        if (reach < kAcross)
+          small.push_back(std::string(world->augalaiMc->className()) + " " + std::string(plant->className()) + "." +
+                          item->name() + ": " + std::to_string(int(reach)) + " px");
+      }
+    EXPECT_GE(items, 8u) << "seed " << seed << ": the garden's produce was not all offered";
+    EXPECT_EQ(small, std::vector<std::string>{}) << "seed " << seed;
   }
 }
 

@@ -157,6 +157,35 @@ TEST(HedgehogMovieTest, HisHitAreasAreOnHisBodyOnTheStumpAndOnTheGround) {
   }
 }
 
+// A mushroom held by its middle and let go with the finger anywhere on his back sits on his spines,
+// never over his eyes: on the stump, on the ground and while he says yes.
+TEST(HedgehogMovieTest, AMushroomLetGoOnHisBackLeavesHisEyesClear) {
+  const movie::Symbol& hgh = symbol(player("Hedgehog"));
+  const movie::Symbol& back = *child(hgh, "hedgeHit").symbol;
+  const movie::Box area = vantor_test::drawnBox(back, 1);
+  for (const char* mushroom : {"Voveraite", "baravyksaHead"}) {
+    const movie::Box cap = vantor_test::drawnBox(symbol(mushroom), 1, true);
+    for (int frame : {1, 98, 172, 362}) {
+      const auto& eyes = child(hgh, "akys", frame);
+      const movie::Box seen = vantor_test::drawnBox(*eyes.symbol, 1, true);
+      const Point eyeTopLeft = toParent(eyes.placementAt(frame), {seen.left, seen.top});
+      const Point eyeBottomRight = toParent(eyes.placementAt(frame), {seen.right, seen.bottom});
+      int fingers = 0;
+      for (double y = area.top; y <= area.bottom; y += 2)
+        for (double x = area.left; x <= area.right; x += 2) {
+          if (!hits(back, 1, {x, y})) continue;
+          ++fingers;
+          const Point at = toParent(child(hgh, "hedgeHit", frame).placementAt(frame), {x, y});
+          const bool covers = at.x + cap.left < eyeBottomRight.x && at.x + cap.right > eyeTopLeft.x &&
+                              at.y + cap.top < eyeBottomRight.y && at.y + cap.bottom > eyeTopLeft.y;
+          EXPECT_FALSE(covers) << mushroom << " let go at (" << x << ", " << y << ") of his back on frame " << frame;
+          if (covers) break;
+        }
+      EXPECT_GT(fingers, 200) << "his back is a finger wide";
+    }
+  }
+}
+
 TEST(HedgehogMovieTest, TheCloudsTouchAreaIsOnTopAndUnturned) {
   const movie::Symbol& cloud = symbol(player("Cloud2"));
   EXPECT_EQ(cloud.children.back().name, "over");
