@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "LeafMask.h"
 #include "butterfly_minigame_fla/Clips.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/ButterflyGame.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/player/Kirmele.h"
-#include "LeafMask.h"
 #include "flash/Runtime.h"
 #include "flash/display/Bitmap.h"
 #include "flash/display/Stage.h"
@@ -324,8 +324,7 @@ TEST_F(ButterflyGameTest, APlayCutsEveryPiecesPictureThroughTheMaskAtARandomTurn
       ASSERT_EQ(piece->numChildren(), 1);
       const auto picture = flash::as<Bitmap>(piece->getChildAt(0));
       ASSERT_TRUE(picture);
-      const auto whole =
-          Kirmele::cropBitmap(*copy, piece->x() - kPiece / 2, piece->y() - kPiece / 2, kPiece, kPiece);
+      const auto whole = Kirmele::cropBitmap(*copy, piece->x() - kPiece / 2, piece->y() - kPiece / 2, kPiece, kPiece);
       // The mask's nine scallops repeat every 40 degrees.
       double best = 0;
       Cut bestCut;

@@ -429,7 +429,7 @@ TEST(ButterflyMovieTest, LeafIsWholeAtAnyTurnOfTheMaskAndBittenWhereAPieceIsEate
       const Point inGriauciai{inKirmele.x - griauciai.placementAt(1).x, inKirmele.y - kGriauciaiY};
       return draws(*skeleton->symbol, 1, toChild(skeleton->placementAt(variant), inGriauciai));
     };
-    // Whether a piece's whole picture (no mask) shows leaf at the point, and where in the copy that is.
+    // Whether a piece's whole picture (no mask) shows leaf at the point: its square of the copy, 10/9 as large.
     const auto pictureDraws = [&](Point piece, Point p) {
       const Point corner{piece.x - kPieceHalf, piece.y - kPieceHalf};
       if (p.x < corner.x || p.y < corner.y || p.x > corner.x + 2 * shownHalf || p.y > corner.y + 2 * shownHalf)
@@ -437,7 +437,8 @@ TEST(ButterflyMovieTest, LeafIsWholeAtAnyTurnOfTheMaskAndBittenWhereAPieceIsEate
       return draws(leaf, 1, {corner.x + (p.x - corner.x) / kPictureScale, corner.y + (p.y - corner.y) / kPictureScale});
     };
     const auto middle = [&](Point piece) {  // where the mask's middle shows
-      return Point{piece.x - kPieceHalf + kPieceHalf * kPictureScale, piece.y - kPieceHalf + kPieceHalf * kPictureScale};
+      return Point{piece.x - kPieceHalf + kPieceHalf * kPictureScale,
+                   piece.y - kPieceHalf + kPieceHalf * kPictureScale};
     };
     int leafPoints = 0, gaps = 0;
     std::string firstGap;
