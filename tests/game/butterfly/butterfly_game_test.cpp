@@ -1,21 +1,26 @@
 // The butterfly game's pieces on their own, on the stage of a run of the shipped movie: the
-// caterpillar's layout, one steering step, the eat test and the bites, the colours of the shell's
-// resets, and the frame scripts that look for their play.
+// caterpillar's layout, one steering step, the eat test and the bites, the pictures of the leaf's
+// pieces, the colours of the shell's resets, and the frame scripts that look for their play.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "LeafMask.h"
 #include "butterfly_minigame_fla/Clips.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/ButterflyGame.h"
 #include "com/brimwick/vantor/view/minigame/butterfly/player/Kirmele.h"
 #include "flash/Runtime.h"
+#include "flash/display/Bitmap.h"
 #include "flash/display/Stage.h"
 #include "flash/events/Event.h"
+#include "game/GameFixture.h"
 #include "support/Support.h"
 
 namespace {
@@ -24,6 +29,8 @@ namespace butterfly = com::brimwick::vantor::view::minigame::butterfly;
 using butterfly::ButterflyGame;
 using butterfly::player::HittBubble;
 using butterfly::player::Kirmele;
+using flash::display::Bitmap;
+using flash::display::BitmapData;
 using flash::display::MovieClip;
 
 constexpr double kPi = std::numbers::pi;
@@ -210,6 +217,132 @@ TEST_F(ButterflyGameTest, TheLastPieceSendsTheCaterpillarAwayAndTakesTheFingerOu
   for (int32_t i = 0; i < play->numChildren(); ++i)
     lights |= play->getChildAt(i)->className() == butterfly::player::EndLights::qualifiedName;
   EXPECT_TRUE(lights);
+}
+
+// ---- the pieces' pictures ------------------------------------------------------------------------
+
+constexpr double kPiece = 56;  // the side of a piece's picture, cut from the leaf copy
+
+// The leaf copy's mask, from the shipped movie.
+const butterfly_test::Reach& maskReach() {
+  static const butterfly_test::Reach reach(
+      vantor_test::symbolOf(*vantor_test::mainMovie(), "butterfly_minigame_fla:maske_214"));
+  return reach;
+}
+
+// A leaf copy of that colour with no mask: each piece's square of leaf whole.
+std::shared_ptr<butterfly_minigame_fla::copyLapas_127> unmaskedCopy(int colour) {
+  auto copy = flash::create<butterfly_minigame_fla::copyLapas_127>();
+  copy->gotoAndStop(colour);
+  for (int32_t i = 0; i < copy->numChildren(); ++i) copy->getChildAt(i)->setMask(nullptr);
+  copy->removeChild(flash::Ref<flash::display::DisplayObject>(copy->maske.get()));  // no longer a mask: it would show
+  return copy;
+}
+
+// How a piece's picture, cut around (x, y) of the leaf copy, compares with the mask over that place
+// turned by `turn` degrees: pixels where the turned mask surely covers the copy's leaf and the
+// picture does not show it as the copy draws it, and pixels surely outside the mask that show
+// anything.
+struct Cut {
+  int inside = 0, outside = 0;  // pixels surely inside (over leaf) and surely outside the mask
+  int wrongInside = 0, wrongOutside = 0;
+};
+Cut compareCut(const BitmapData& picture, const BitmapData& whole, double turn) {
+  Cut cut;
+  for (int32_t y = 0; y < kPiece; ++y) {
+    for (int32_t x = 0; x < kPiece; ++x) {
+      // the pixel's middle, from the mask's (which stands on the piece, the picture's middle)
+      const double dx = x + 0.5 - kPiece / 2, dy = y + 0.5 - kPiece / 2;
+      const uint32_t shown = picture.getPixel32(x, y), leaf = whole.getPixel32(x, y);
+      if (maskReach().surelyOutside(dx, dy, turn, 1)) {
+        ++cut.outside;
+        cut.wrongOutside += (shown >> 24) != 0;
+      } else if (maskReach().surelyInside(dx, dy, turn, 1) && (leaf >> 24) == 0xff) {
+        ++cut.inside;
+        bool same = true;
+        for (int shift = 0; shift < 32; shift += 8)
+          same &= std::abs(int((shown >> shift) & 255) - int((leaf >> shift) & 255)) <= 2;
+        cut.wrongInside += !same;
+      }
+    }
+  }
+  return cut;
+}
+
+// The picture of each piece is its square of the leaf copy seen through the copy's mask, moved onto
+// the piece and turned as the code turns it: the leaf where the turned mask lies, clear around it.
+TEST_F(ButterflyGameTest, APiecesPictureIsItsSquareOfTheLeafCopyThroughTheMaskTurnedOnIt) {
+  struct Case {
+    int colour;
+    double x, y;  // the piece, in the leaf's space
+    double turn;  // the mask's rotation
+  };
+  const std::vector<Case> cases = {
+      {1, -29, 302, 0}, {2, 29, 302, 20}, {3, 87, 244, 137.5}, {4, -87, 360, 291}, {1, 87, 302, -65}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("colour " + std::to_string(c.colour) + " at " + std::to_string(c.x) + "," + std::to_string(c.y) +
+                 " turned " + std::to_string(c.turn));
+    auto copy = flash::create<butterfly_minigame_fla::copyLapas_127>();
+    copy->gotoAndStop(c.colour);
+    ASSERT_TRUE(copy->maske);
+    copy->maske->setX(c.x);
+    copy->maske->setY(c.y);
+    copy->maske->setRotation(c.turn);
+    const auto picture = Kirmele::cropBitmap(*copy, c.x - kPiece / 2, c.y - kPiece / 2, kPiece, kPiece);
+    const auto whole = Kirmele::cropBitmap(*unmaskedCopy(c.colour), c.x - kPiece / 2, c.y - kPiece / 2, kPiece, kPiece);
+    const Cut cut = compareCut(*picture->bitmapData(), *whole->bitmapData(), c.turn);
+    EXPECT_GT(cut.inside, 300) << "the piece shows leaf";
+    EXPECT_GT(cut.outside, 100) << "the picture's corners are cut away";
+    EXPECT_EQ(cut.wrongInside, 0) << "the leaf under the mask is shown as the copy draws it";
+    EXPECT_EQ(cut.wrongOutside, 0) << "nothing shows outside the mask";
+
+    // Turned by half a scallop, the mask cuts another picture.
+    copy->maske->setRotation(c.turn + 20);
+    const auto turned = Kirmele::cropBitmap(*copy, c.x - kPiece / 2, c.y - kPiece / 2, kPiece, kPiece);
+    int differing = 0;
+    for (int32_t y = 0; y < kPiece; ++y)
+      for (int32_t x = 0; x < kPiece; ++x)
+        differing += std::abs(int(turned->bitmapData()->getPixel32(x, y) >> 24) -
+                              int(picture->bitmapData()->getPixel32(x, y) >> 24)) > 128;
+    EXPECT_GT(differing, 20);
+  }
+}
+
+// A play cuts every piece's picture through the mask, each at an angle of its own: the best fitting
+// turn of the mask explains each picture, and the turns differ from piece to piece.
+TEST_F(ButterflyGameTest, APlayCutsEveryPiecesPictureThroughTheMaskAtARandomTurn) {
+  for (const int colour : {1, 3}) {
+    SCOPED_TRACE("colour " + std::to_string(colour));
+    const auto play = newPlay(colour);
+    ASSERT_TRUE(play->allBubbles);
+    ASSERT_GE(play->allBubbles->size(), 8u);
+    EXPECT_EQ(play->laspasCopy->parent(), nullptr);
+    const auto copy = unmaskedCopy(colour);
+    std::vector<double> turns;
+    for (const auto& piece : *play->allBubbles) {
+      SCOPED_TRACE("the piece at " + std::to_string(piece->x()) + "," + std::to_string(piece->y()));
+      ASSERT_EQ(piece->numChildren(), 1);
+      const auto picture = flash::as<Bitmap>(piece->getChildAt(0));
+      ASSERT_TRUE(picture);
+      const auto whole = Kirmele::cropBitmap(*copy, piece->x() - kPiece / 2, piece->y() - kPiece / 2, kPiece, kPiece);
+      // The mask's nine scallops repeat every 40 degrees.
+      double best = 0;
+      Cut bestCut;
+      bestCut.wrongInside = bestCut.wrongOutside = 1 << 20;
+      for (double turn = 0; turn < 40; ++turn) {
+        const Cut cut = compareCut(*picture->bitmapData(), *whole->bitmapData(), turn);
+        if (cut.wrongInside + cut.wrongOutside < bestCut.wrongInside + bestCut.wrongOutside) {
+          best = turn;
+          bestCut = cut;
+        }
+      }
+      EXPECT_GT(bestCut.inside, 100);
+      EXPECT_EQ(bestCut.wrongInside + bestCut.wrongOutside, 0) << "no turn of the mask cuts this picture";
+      turns.push_back(best);
+    }
+    std::sort(turns.begin(), turns.end());
+    EXPECT_GE(turns.back() - turns.front(), 10) << "the pieces are cut at one angle";
+  }
 }
 
 TEST_F(ButterflyGameTest, EveryResetMovesOnToTheNextColour) {

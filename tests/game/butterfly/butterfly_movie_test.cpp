@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "LeafMask.h"
 #include "game/GameFixture.h"
 #include "movie/Movie.h"
 #include "support/Support.h"
@@ -47,8 +48,10 @@ constexpr Area kDesignArea{-157, 31, 867, 713};
 constexpr Area kFlight{-150, 30, 860, 700};
 // The tree page, in the game's own space.
 constexpr Area kTreePage{0, 0, 1212, 767};
-constexpr double kMaskasY = 68;  // where the leaf's pieces layer comes to rest
+constexpr double kMaskasY = 68;     // where the leaf's pieces layer comes to rest
+constexpr double kGriauciaiY = 70;  // and its skeleton
 constexpr double kPieceHalf = 28;
+constexpr double kPictureScale = 10.0 / 9;  // how much larger a piece shows its picture than the copy
 constexpr double kEatRadius = 50;
 constexpr double kStep = 12;  // how far the head moves per frame
 constexpr double kKokonasX = 323, kKokonasY = 90;
@@ -313,9 +316,27 @@ TEST(ButterflyMovieTest, LeafLayersStandUnscaledAndUnturnedOnOneFrameOfReference
       << "the veins lie under the pieces";
 }
 
+// The leaf copy's mask on a frame: its one child `maske`, a mask layer.
+const movie::TimelineChild& copysMask(int frame) {
+  const movie::Symbol& copy = symbol(kButterfly.fla("copyLapas_127"));
+  const movie::TimelineChild* mask = nullptr;
+  for (const movie::TimelineChild* c : childrenOn(copy, frame)) {
+    if (c->name != "maske") continue;
+    if (mask) throw std::runtime_error("two masks on frame " + std::to_string(frame));
+    mask = c;
+  }
+  if (!mask) throw std::runtime_error("no mask on frame " + std::to_string(frame));
+  return *mask;
+}
+// The leaf picture that the copy's mask masks on a frame.
+const movie::TimelineChild& copysLeaf(int frame) {
+  const movie::TimelineChild& mask = copysMask(frame);
+  if (mask.masks < 0) throw std::runtime_error("the copy's maske masks nothing");
+  return symbol(kButterfly.fla("copyLapas_127")).children[size_t(mask.masks)];
+}
+
 TEST(ButterflyMovieTest, EveryVariantsLeafIsEightToTwelvePiecesWithinReachThatTileIt) {
   const movie::Symbol& maskas = symbol(kButterfly.fla("maskas_125"));
-  const movie::Symbol& copy = symbol(kButterfly.fla("copyLapas_127"));
   const double leafX = child(kButterfly.player("Kirmele"), "maskas").placementAt(1).x;
   for (int variant = 1; variant <= kVariants; ++variant) {
     SCOPED_TRACE("variant " + std::to_string(variant));
@@ -344,8 +365,110 @@ TEST(ButterflyMovieTest, EveryVariantsLeafIsEightToTwelvePiecesWithinReachThatTi
       int leaf = 0, samples = 0;
       for (double dx = -kPieceHalf + 3.5; dx < kPieceHalf; dx += 7)
         for (double dy = -kPieceHalf + 3.5; dy < kPieceHalf; dy += 7, ++samples)
-          leaf += draws(copy, variant, {piece.x + dx, piece.y + dy});
+          leaf += draws(*copysLeaf(variant).symbol, 1, {piece.x + dx, piece.y + dy});
       EXPECT_GE(leaf * 4, samples) << "little leaf under the piece at " << piece.x << "," << piece.y;
+    }
+  }
+}
+
+// The code moves the copy's mask onto each piece and turns it at random before it cuts the piece's
+// picture: on every colour's frame a mask layer masks the copy's leaf, which stands where the
+// pieces' positions are read, and the mask is one round bite with a scalloped edge about its middle,
+// whole within a picture's square at any turn.
+TEST(ButterflyMovieTest, LeafCopysMaskIsOneRoundScallopedBiteOverTheCopysLeafOnEveryFrame) {
+  const movie::Symbol* bite = nullptr;
+  for (int variant = 1; variant <= kVariants; ++variant) {
+    SCOPED_TRACE("variant " + std::to_string(variant));
+    const movie::TimelineChild& mask = copysMask(variant);
+    ASSERT_GE(mask.masks, 0) << "maske is not a mask layer";
+    const movie::TimelineChild& leaf = copysLeaf(variant);
+    EXPECT_TRUE(leaf.onFrame(variant));
+    EXPECT_LT(leaf.masks, 0);
+    EXPECT_EQ(leaf.placementAt(variant), movie::Placement{}) << "the copy's leaf stands on the copy's origin";
+    EXPECT_FALSE(drawnBox(*leaf.symbol, 1, true).empty());
+    EXPECT_TRUE(mask.symbol == bite || !bite) << "one bite for every colour";
+    bite = mask.symbol;
+  }
+  ASSERT_TRUE(bite);
+  ASSERT_FALSE(bite->shapes.empty());
+  for (const movie::Shape& shape : bite->shapes) {
+    EXPECT_TRUE(shape.fill) << "a mask masks with its fills";
+    EXPECT_FALSE(shape.stroke) << "a mask's outline does not mask";
+  }
+  const butterfly_test::Reach reach(*bite);
+  ASSERT_TRUE(reach.starShaped()) << "the mask is not a round shape about its middle";
+  EXPECT_LE(reach.most(), kPieceHalf - 0.25) << "a picture's square does not hold the mask at every turn";
+  EXPECT_GE(reach.least(), 0.8 * kPieceHalf) << "the bite is smaller than a piece";
+  EXPECT_GE(reach.most() - reach.least(), 2) << "the bite's edge is not scalloped";
+}
+
+// Whatever turn the pieces' pictures are cut at, they and the skeleton under them show the whole leaf
+// until it is eaten: every point of the leaf is drawn by the skeleton, or by a piece's picture within
+// the mask's least reach from its middle. Where a piece is eaten, the skeleton leaves a round bite
+// open (its veins aside).
+TEST(ButterflyMovieTest, LeafIsWholeAtAnyTurnOfTheMaskAndBittenWhereAPieceIsEaten) {
+  const movie::TimelineChild& maskas = child(kButterfly.player("Kirmele"), "maskas");
+  const movie::TimelineChild& griauciai = child(kButterfly.player("Kirmele"), "griauciai");
+  const butterfly_test::Reach reach(*copysMask(1).symbol);
+  const double sure = kPictureScale * (reach.least() - 0.5);  // the reach of a picture at every turn
+  const double shownHalf = kPieceHalf * kPictureScale;
+  for (int variant = 1; variant <= kVariants; ++variant) {
+    SCOPED_TRACE("variant " + std::to_string(variant));
+    const movie::Symbol& leaf = *copysLeaf(variant).symbol;
+    std::vector<Point> pieces;
+    for (const movie::TimelineChild* c : childrenOn(symbol(kButterfly.fla("maskas_125")), variant))
+      pieces.push_back({c->placementAt(variant).x, c->placementAt(variant).y});
+    ASSERT_FALSE(pieces.empty());
+    const movie::TimelineChild* skeleton = nullptr;
+    for (const movie::TimelineChild* c : childrenOn(*griauciai.symbol, variant))
+      if (c->name == "grc") skeleton = c;
+    ASSERT_TRUE(skeleton);
+    // A point of the pieces' layer: whether the skeleton under it draws it.
+    const auto skeletonDraws = [&](Point p) {
+      const Point inKirmele{maskas.placementAt(1).x + p.x, kMaskasY + p.y};
+      const Point inGriauciai{inKirmele.x - griauciai.placementAt(1).x, inKirmele.y - kGriauciaiY};
+      return draws(*skeleton->symbol, 1, toChild(skeleton->placementAt(variant), inGriauciai));
+    };
+    // Whether a piece's whole picture (no mask) shows leaf at the point: its square of the copy, 10/9 as large.
+    const auto pictureDraws = [&](Point piece, Point p) {
+      const Point corner{piece.x - kPieceHalf, piece.y - kPieceHalf};
+      if (p.x < corner.x || p.y < corner.y || p.x > corner.x + 2 * shownHalf || p.y > corner.y + 2 * shownHalf)
+        return false;
+      return draws(leaf, 1, {corner.x + (p.x - corner.x) / kPictureScale, corner.y + (p.y - corner.y) / kPictureScale});
+    };
+    const auto middle = [&](Point piece) {  // where the mask's middle shows
+      return Point{piece.x - kPieceHalf + kPieceHalf * kPictureScale,
+                   piece.y - kPieceHalf + kPieceHalf * kPictureScale};
+    };
+    int leafPoints = 0, gaps = 0;
+    std::string firstGap;
+    for (double y = 200; y <= 410; y += 2.5) {
+      for (double x = -130; x <= 130; x += 2.5) {
+        const Point p{x, y};
+        bool onLeaf = false, shown = skeletonDraws(p);
+        for (const Point& piece : pieces) {
+          if (!pictureDraws(piece, p)) continue;
+          onLeaf = true;
+          shown |= std::hypot(p.x - middle(piece).x, p.y - middle(piece).y) <= sure;
+        }
+        if (!onLeaf) continue;
+        ++leafPoints;
+        if (!shown && gaps++ == 0) firstGap = std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+    EXPECT_GT(leafPoints, 3000);
+    EXPECT_EQ(gaps, 0) << "a gap in the leaf at " << firstGap;
+    for (const Point& piece : pieces) {
+      int inBite = 0, drawn = 0;
+      for (double dy = -sure / 2; dy <= sure / 2; dy += 1.5) {
+        for (double dx = -sure / 2; dx <= sure / 2; dx += 1.5) {
+          const Point p{middle(piece).x + dx, middle(piece).y + dy};
+          if (std::hypot(dx, dy) > sure / 2 || !pictureDraws(piece, p)) continue;
+          ++inBite;
+          drawn += skeletonDraws(p);
+        }
+      }
+      EXPECT_LE(drawn * 2, inBite) << "no bite under the piece at " << piece.x << "," << piece.y;
     }
   }
 }
