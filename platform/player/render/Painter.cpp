@@ -54,6 +54,15 @@ std::span<const Clip> Painter::coversAfter(size_t item) const {
 
 void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts) {
   findCovers(items);
+  // A clear waiting alone is left out where the items paint over wholly, as their shapes beneath are.
+  if (pending_.size() == 1 && !pending_.front().pixels && !covers_.empty()) {
+    const Pending clear = pending_.front();
+    uncovered(clip_, covers_, shown_);
+    pending_.clear();
+    for (const Clip& r : shown_) {
+      pending_.push_back({nullptr, r.right - r.left, {}, r.left, r.top, r.top, r.bottom, 255, clear.colour});
+    }
+  }
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     if (!item.pixels.overlaps(clip_)) {
@@ -208,7 +217,12 @@ void Painter::flush() {
       if (p.pixels) {
         putDownWithin(p, buffer_, stride_, band, over);
       } else {
-        clearWithin(p.colour, buffer_, stride_, band, over);
+        // (A clear of a width clears only those columns from x; one of none, the clip's.)
+        if (p.width == 0) {
+          clearWithin(p.colour, buffer_, stride_, band, over);
+        } else if (const Clip part = band.within({p.x, band.top, p.x + p.width, band.bottom}); !part.empty()) {
+          clearWithin(p.colour, buffer_, stride_, part, nullptr);
+        }
       }
     }
   });
