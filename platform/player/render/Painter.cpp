@@ -23,7 +23,46 @@ Painter::Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_
   }
 }
 
+void Painter::findCovers(const std::vector<Item>& items) {
+  covers_.clear();
+  coverItems_.clear();
+  if (!cache_) return;  // (under a clip that cuts pixels, a cover does not paint its edge pixels over wholly)
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    if (item.mark == Item::Mark::Open) {
+      i += item.text;  // what a mask lets through may show what lies beneath
+      continue;
+    }
+    if (!item.shapes || !item.pixels.overlaps(clip_)) continue;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
+                      item.matrix[5]);
+    if (missesClip(item.box, m, clip_)) continue;
+    for (const movie::Shape* shape : *item.shapes) {
+      if (const Clip c = coveredBy(*shape, m, item.tint, clip_); !c.empty()) {
+        covers_.push_back(c);
+        coverItems_.push_back(uint32_t(i));
+      }
+    }
+  }
+}
+
+std::span<const Clip> Painter::coversAfter(size_t item) const {
+  const auto first = std::upper_bound(coverItems_.begin(), coverItems_.end(), uint32_t(item));
+  return std::span<const Clip>(covers_).subspan(size_t(first - coverItems_.begin()));
+}
+
 void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts) {
+  findCovers(items);
+  // A clear waiting alone is left out where the items paint over wholly, as their shapes beneath are.
+  if (pending_.size() == 1 && !pending_.front().pixels && !covers_.empty()) {
+    const Pending clear = pending_.front();
+    uncovered(clip_, covers_, shown_);
+    pending_.clear();
+    for (const Clip& r : shown_) {
+      pending_.push_back({nullptr, r.right - r.left, {}, r.left, r.top, r.top, r.bottom, 255, clear.colour});
+    }
+  }
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     if (!item.pixels.overlaps(clip_)) {
@@ -43,7 +82,12 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
     cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
                       item.matrix[5]);
     if (item.shapes && !missesClip(item.box, m, clip_)) {
-      drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold);
+      // What later items paint over wholly is not drawn at all.
+      const std::span<const Clip> covers = coversAfter(i);
+      if (!covers.empty()) uncovered(touched(item.box, m, clip_), covers, shown_);
+      if (covers.empty() || !shown_.empty()) {
+        drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold, covers);
+      }
     }
     if (item.data) {
       drawBitmap(*item.data, item.smoothing, m, item.tint, item.kept, item.version);
@@ -85,14 +129,18 @@ void Painter::closeMasked() {
 }
 
 void Painter::drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
-                         const Tint& tint, bool bold) {
+                         const Tint& tint, bool bold, std::span<const Clip> covers) {
   toCairo();
-  cairo_set_matrix(cr_, &matrix);
-  for (const movie::Shape* shape : shapes) drawShape(cr_, *shape, tint, bold);
+  if (!cache_) {
+    cairo_set_matrix(cr_, &matrix);
+    for (const movie::Shape* shape : shapes) drawShape(cr_, *shape, tint, bold);
+    return;
+  }
+  render::drawShapes(cr_, shapes, matrix, tint, bold, clip_, covers);
 }
 
 void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
-                            const cairo_matrix_t& matrix, const Tint& tint, bool bold) {
+                            const cairo_matrix_t& matrix, const Tint& tint, bool bold, std::span<const Clip> covers) {
   int32_t x, y;
   double alpha;
   if (cache_ && box && masks_.empty()) {
@@ -106,7 +154,7 @@ void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, cons
       return;
     }
   }
-  drawShapes(shapes, matrix, tint, bold);
+  drawShapes(shapes, matrix, tint, bold, covers);
 }
 
 void Painter::drawField(std::string_view text, const std::array<double, 5>& box, movie::Align align, uint32_t colour,
@@ -169,7 +217,12 @@ void Painter::flush() {
       if (p.pixels) {
         putDownWithin(p, buffer_, stride_, band, over);
       } else {
-        clearWithin(p.colour, buffer_, stride_, band, over);
+        // (A clear of a width clears only those columns from x; one of none, the clip's.)
+        if (p.width == 0) {
+          clearWithin(p.colour, buffer_, stride_, band, over);
+        } else if (const Clip part = band.within({p.x, band.top, p.x + p.width, band.bottom}); !part.empty()) {
+          clearWithin(p.colour, buffer_, stride_, part, nullptr);
+        }
       }
     }
   });

@@ -4,6 +4,7 @@
 // Rasters wait to be put down together, in bands of rows side by side when they are many.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,13 +53,19 @@ class Painter {
   // its own with cairo; and its closing: the content put down through the mask.
   void openMasked(const std::vector<Item>& items, size_t at);
   void closeMasked();
-  // The shapes as they are, under the matrix and tint.
+  // Notes what the items' opaque rectangles paint over wholly within the clip (with a shape cache, whose clips
+  // are of whole pixels), item by item, but for masked groups': what is drawn beneath need not be.
+  void findCovers(const std::vector<Item>& items);
+  // What the items after the item paint over wholly.
+  std::span<const Clip> coversAfter(size_t item) const;
+  // The shapes as they are, under the matrix and tint, but for what the shapes after them and the covers
+  // (of what is drawn after them) paint over wholly.
   void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
-                  bool bold);
+                  bool bold, std::span<const Clip> covers);
   // The object's own shapes (some inside), from a raster or tiles, or drawn; drawn when there is no box.
   // Those of the cover come only from tiles, which hold exactly what drawing them puts down.
   void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
-                     const cairo_matrix_t& matrix, const Tint& tint, bool bold);
+                     const cairo_matrix_t& matrix, const Tint& tint, bool bold, std::span<const Clip> covers);
   // A text field's text in its box (x, y, width, height) at its size, in its colour (0xRRGGBB).
   void drawField(std::string_view text, const std::array<double, 5>& box, movie::Align align, uint32_t colour,
                  const cairo_matrix_t& matrix, const Tint& tint);
@@ -100,6 +107,11 @@ class Painter {
   BitmapCache* bitmaps_;
   TileCache* tiles_;
   std::vector<PlacedTile> placed_;  // the tiles of the shapes being drawn
+  // What the items drawn paint over wholly, in their order, with the index of the item of each; and what of
+  // an item shows.
+  std::vector<Clip> covers_;
+  std::vector<uint32_t> coverItems_;
+  std::vector<Clip> shown_;
   // With a shape cache: the buffer's pixels, and whether they are being written directly.
   cairo_surface_t* target_ = nullptr;
   uint32_t* buffer_ = nullptr;

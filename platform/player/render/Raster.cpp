@@ -54,8 +54,7 @@ bool paint(Raster& raster, const std::vector<const movie::Shape*>& shapes, const
       cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.pixels.data()), CAIRO_FORMAT_ARGB32,
                                           raster.width, raster.height, raster.width * 4);
   cairo_t* cr = cairo_create(surface);
-  cairo_set_matrix(cr, &matrix);
-  for (const movie::Shape* shape : shapes) drawShape(cr, *shape, tint, false);
+  drawShapes(cr, shapes, matrix, tint, false, Clip{0, 0, raster.width, raster.height});
   const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
   cairo_surface_finish(surface);

@@ -1,6 +1,7 @@
 #include "player/render/Shapes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -77,6 +78,136 @@ void drawShape(cairo_t* cr, const movie::Shape& shape, const Tint& tint, bool bo
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
+  }
+}
+
+Clip coveredBy(const movie::Shape& shape, const cairo_matrix_t& m, const Tint& tint, const Clip& clip) {
+  if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || tint.apply(*shape.fill) >> 24 != 255 || m.xy != 0 ||
+      m.yx != 0 || shape.points.size() < 4) {
+    return {};
+  }
+  constexpr double kMargin = 0.25;
+  const std::vector<double>& p = shape.points;
+  const double x0 = m.xx * p[0] + m.x0, x1 = m.xx * (p[0] + p[2]) + m.x0;
+  const double y0 = m.yy * p[1] + m.y0, y1 = m.yy * (p[1] + p[3]) + m.y0;
+  // (NaN fails every comparison: such a rectangle covers nothing.)
+  const double left = std::ceil(std::min(x0, x1) + kMargin), right = std::floor(std::max(x0, x1) - kMargin);
+  const double top = std::ceil(std::min(y0, y1) + kMargin), bottom = std::floor(std::max(y0, y1) - kMargin);
+  if (!(left < right && top < bottom)) return {};
+  auto within = [](double v, int32_t low, int32_t high) { return int32_t(std::clamp(v, double(low), double(high))); };
+  return {within(left, clip.left, clip.right), within(top, clip.top, clip.bottom), within(right, clip.left, clip.right),
+          within(bottom, clip.top, clip.bottom)};
+}
+
+void uncovered(const Clip& box, std::span<const Clip> covers, std::vector<Clip>& into) {
+  constexpr size_t kMost = 16;
+  into.assign(1, box);
+  if (box.empty()) return into.clear();
+  std::vector<Clip> split;
+  for (const Clip& c : covers) {
+    if (c.empty()) continue;
+    split.clear();
+    for (const Clip& r : into) {
+      if (!r.overlaps(c)) {
+        split.push_back(r);
+        continue;
+      }
+      // What is left of r around c: above, below, and beside it between those.
+      const int32_t top = std::max(r.top, c.top), bottom = std::min(r.bottom, c.bottom);
+      if (r.top < c.top) split.push_back({r.left, r.top, r.right, c.top});
+      if (c.bottom < r.bottom) split.push_back({r.left, c.bottom, r.right, r.bottom});
+      if (r.left < c.left) split.push_back({r.left, top, c.left, bottom});
+      if (c.right < r.right) split.push_back({c.right, top, r.right, bottom});
+    }
+    if (split.size() > kMost) continue;  // (what this cover hides is drawn, under it)
+    into.swap(split);
+    if (into.empty()) return;
+  }
+}
+
+namespace {
+
+// A filled rectangle without outline, under a matrix without turn or skew, drawn only within the reach: its
+// edges beyond it moved onto the reach's, which are whole pixels; the others left where cairo puts them (in
+// its 1/256 pixel), so every pixel within the reach comes out as drawing it whole leaves it. (A cairo clip
+// would not do: cairo blends the part pixels of a clipped rectangle's edges a little differently.) False
+// for any other shape, or when the matrix puts it nowhere.
+bool trimmedRect(cairo_t* cr, const movie::Shape& shape, const cairo_matrix_t& m, const Tint& tint, const Clip& reach) {
+  if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || shape.stroke || m.xy != 0 || m.yx != 0 ||
+      shape.points.size() < 4) {
+    return false;
+  }
+  // Where cairo puts its corners: the first corner's point, and the sides' lengths added to it.
+  constexpr double kLimit = 1 << 22;  // (cairo's fixed point reaches 2^23 pixels)
+  const std::vector<double>& p = shape.points;
+  const double x = std::nearbyint((m.xx * p[0] + m.x0) * 256), w = std::nearbyint(m.xx * p[2] * 256);
+  const double y = std::nearbyint((m.yy * p[1] + m.y0) * 256), h = std::nearbyint(m.yy * p[3] * 256);
+  double left = std::min(x, x + w), right = std::max(x, x + w), top = std::min(y, y + h), bottom = std::max(y, y + h);
+  if (!(std::abs(left) < kLimit * 256 && std::abs(right) < kLimit * 256 && std::abs(top) < kLimit * 256 &&
+        std::abs(bottom) < kLimit * 256)) {
+    return false;
+  }
+  left = std::max(left, reach.left * 256.0);
+  right = std::min(right, reach.right * 256.0);
+  top = std::max(top, reach.top * 256.0);
+  bottom = std::min(bottom, reach.bottom * 256.0);
+  if (left >= right || top >= bottom) return true;  // nothing of it within the reach
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, left / 256, top / 256, (right - left) / 256, (bottom - top) / 256);
+  setSource(cr, tint.apply(*shape.fill));
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill(cr);
+  cairo_set_matrix(cr, &m);
+  return true;
+}
+
+}  // namespace
+
+void drawShapes(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m,
+                const Tint& tint, bool bold, const Clip& clip, std::span<const Clip> covers) {
+  cairo_set_matrix(cr, &m);
+  // The covers of the shapes after each, last first, then those after them all.
+  thread_local std::vector<Clip> hiding, shown;
+  hiding.clear();
+  size_t firstCover = shapes.size();  // the shapes before it have a cover after them
+  for (size_t i = shapes.size(); i-- > 1;) {
+    if (const Clip c = coveredBy(*shapes[i], m, tint, clip); !c.empty()) {
+      hiding.push_back(c);
+      firstCover = i;
+    }
+  }
+  if (hiding.empty() && covers.empty()) {
+    for (const movie::Shape* shape : shapes) drawShape(cr, *shape, tint, bold);
+    return;
+  }
+  std::reverse(hiding.begin(), hiding.end());
+  hiding.insert(hiding.end(), covers.begin(), covers.end());
+  size_t after = 0;  // the first of `hiding` after the shape
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const movie::Shape& shape = *shapes[i];
+    if (i >= firstCover && after < hiding.size() - covers.size() && !coveredBy(shape, m, tint, clip).empty()) ++after;
+    if (shape.kind == movie::Shape::Kind::Text || after == hiding.size()) {
+      drawShape(cr, shape, tint, bold);
+      continue;
+    }
+    movie::Box box = kNoBox;
+    extendUnder(shape.bounds, m, box);
+    if (std::isnan(box.left + box.top + box.right + box.bottom + m.x0 + m.y0)) {
+      drawShape(cr, shape, tint, bold);
+      continue;
+    }
+    if (missesClip(box, m, clip)) continue;  // (cairo's clip would leave nothing of it)
+    const Clip touches = touched(box, m, clip);
+    uncovered(touches, std::span<const Clip>(hiding).subspan(after), shown);
+    if (shown.empty()) continue;  // painted over wholly
+    if (shown.size() == 1 && shown.front() == touches) {
+      drawShape(cr, shape, tint, bold);
+      continue;
+    }
+    Clip reach = shown.front();
+    for (const Clip& r : shown) reach = reach.joined(r);
+    if (!trimmedRect(cr, shape, m, tint, reach)) drawShape(cr, shape, tint, bold);
   }
 }
 

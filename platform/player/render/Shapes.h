@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -192,6 +193,21 @@ inline void join(Clip& into, const movie::Box& box, const cairo_matrix_t& m, con
 
 // Draws the shape with cairo in the context's current space, under the tint; a button's text is bold.
 void drawShape(cairo_t* cr, const movie::Shape& shape, const Tint& tint, bool bold);
+// The whole pixels of the clip that the shape's fill paints over wholly under the matrix and tint, hiding
+// what lies beneath: those of an opaque rectangle under a matrix without turn or skew, kept a quarter of a
+// pixel from its edges (a kept raster of it lies within an eighth of a pixel of where it is drawn); none for
+// any other shape.
+Clip coveredBy(const movie::Shape& shape, const cairo_matrix_t& m, const Tint& tint, const Clip& clip);
+// The part of the box that none of the covers hides, as a few rectangles (`into`), none when they hide all of
+// it; the box itself where splitting it would take too many.
+void uncovered(const Clip& box, std::span<const Clip> covers, std::vector<Clip>& into);
+// Draws the shapes with cairo under the matrix and tint, within the clip (cairo's own, of whole pixels, or
+// within it), leaving out what is drawn after each hides wholly: the opaque rectangles among the shapes after
+// it, and the covers (of what is drawn after all of them). A shape they hide is not drawn, a filled rectangle
+// only up to their edges (a stack of them, a gradient, is filled about once), any other partly hidden shape
+// whole. What is left out would be painted over wholly: every pixel comes out as drawing them all leaves it.
+void drawShapes(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m,
+                const Tint& tint, bool bold, const Clip& clip, std::span<const Clip> covers = {});
 // The shape's fill as a mask takes it: opaque wherever it fills (a clip), or, with a tint, in the alpha of its
 // fill under the tint. Strokes and text do not mask.
 void drawMaskShape(cairo_t* cr, const movie::Shape& shape, const Tint* tint);
