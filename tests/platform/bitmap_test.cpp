@@ -39,6 +39,90 @@ TEST(BitmapDataTest, EveryChangeAndEveryNewBitmapBringsAVersionNotSeenBefore) {
   }
 }
 
+// What is made from a bitmap's pixels is made again only where they changed: each change tells an area
+// that holds every pixel it altered and no more than it wrote.
+TEST(BitmapDataTest, EachChangeTellsWhereItWrote) {
+  using Area = BitmapData::Area;
+  BitmapData brush(6, 4, true, 0x80ff0000);
+  const struct {
+    const char* what;
+    std::function<void(BitmapData&)> change;
+    Area area;
+  } cases[] = {
+      {"setPixel32", [](BitmapData& d) { d.setPixel32(3, 5, 0xff00ff00); }, {3, 5, 4, 6}},
+      {"setPixel32 outside", [](BitmapData& d) { d.setPixel32(20, 5, 0xff00ff00); }, {}},
+      {"fillRect", [](BitmapData& d) { d.fillRect(Rectangle(2.5, 1, 4, 3), 0xff0000ff); }, {2, 1, 6, 4}},
+      {"fillRect past a corner", [](BitmapData& d) { d.fillRect(Rectangle(-3, -2, 6, 5), 0xff0000ff); }, {0, 0, 3, 3}},
+      {"fillRect outside", [](BitmapData& d) { d.fillRect(Rectangle(30, 2, 6, 5), 0xff0000ff); }, {}},
+      {"copyPixels", [&](BitmapData& d) { d.copyPixels(brush, brush.rect(), Point(5, 7)); }, {5, 7, 11, 11}},
+      {"copyPixels merged, cut at two edges",
+       [&](BitmapData& d) { d.copyPixels(brush, brush.rect(), Point(12.5, 13), true); }, {12, 13, 16, 16}},
+      {"copyPixels of part of the source",
+       [&](BitmapData& d) { d.copyPixels(brush, Rectangle(2, 1, 3, 2), Point(0, 0)); }, {0, 0, 3, 2}},
+      {"copyPixels of a rectangle beyond the source",
+       [&](BitmapData& d) { d.copyPixels(brush, Rectangle(-2, -1, 4, 4), Point(8, 8)); }, {10, 9, 12, 12}},
+      {"copyPixels off the bitmap", [&](BitmapData& d) { d.copyPixels(brush, brush.rect(), Point(40, 40)); }, {}},
+      {"copyPixels within itself", [](BitmapData& d) { d.copyPixels(d, Rectangle(0, 0, 4, 4), Point(1, 1)); },
+       {1, 1, 5, 5}},
+      {"a write to pixels()", [](BitmapData& d) { d.pixels()[17] = 0; }, {0, 0, 16, 16}},
+      {"a write within an area", [](BitmapData& d) { d.pixelsWithin({4, 4, 6, 8})[5 * 16 + 5] = 0; }, {4, 4, 6, 8}},
+  };
+  for (const auto& [what, change, area] : cases) {
+    BitmapData data(16, 16);
+    uint32_t seed = 11;
+    for (uint32_t& pixel : data.pixels()) pixel = seed = seed * 1664525u + 1013904223u;
+    const std::vector<uint32_t> before = std::as_const(data).pixels();
+    const uint64_t version = data.version();
+    change(data);
+    const auto told = data.changedSince(version);
+    ASSERT_TRUE(told.has_value()) << what;
+    EXPECT_EQ(*told, area) << what;
+    for (int32_t y = 0; y < 16; ++y) {
+      for (int32_t x = 0; x < 16; ++x) {
+        if (data.getPixel32(x, y) == before[size_t(y) * 16 + size_t(x)]) continue;
+        EXPECT_TRUE(x >= told->left && x < told->right && y >= told->top && y < told->bottom)
+            << what << ": (" << x << ", " << y << ") changed";
+      }
+    }
+  }
+}
+
+TEST(BitmapDataTest, ChangesSinceAnEarlierVersionAreJoinedAndOnlyItsOwnRecentVersionsAreKnown) {
+  using Area = BitmapData::Area;
+  BitmapData data(64, 64), other(4, 4);
+  std::vector<uint64_t> versions = {data.version()};
+  std::vector<Area> areas;
+  for (int32_t i = 0; i < 40; ++i) {
+    data.fillRect(Rectangle(i, 40 - i, 2, 3), 0xff000000 | uint32_t(i));
+    versions.push_back(data.version());
+    areas.push_back({i, 40 - i, i + 2, 43 - i});
+  }
+  EXPECT_EQ(data.changedSince(data.version()), Area{});
+  // Each version the bitmap still knows tells an area that holds every change since; the last ones exactly.
+  for (size_t v = 0; v + 1 < versions.size(); ++v) {
+    const auto told = data.changedSince(versions[v]);
+    if (v + 16 >= versions.size()) ASSERT_TRUE(told.has_value()) << "version " << v;
+    if (!told) continue;
+    Area all = areas[v];
+    for (size_t a = v; a < areas.size(); ++a) {
+      all = {std::min(all.left, areas[a].left), std::min(all.top, areas[a].top), std::max(all.right, areas[a].right),
+             std::max(all.bottom, areas[a].bottom)};
+    }
+    if (v + 16 >= versions.size()) {
+      EXPECT_EQ(*told, all) << "version " << v;
+    } else {
+      EXPECT_TRUE(told->left <= all.left && told->top <= all.top && told->right >= all.right &&
+                  told->bottom >= all.bottom)
+          << "version " << v;
+    }
+  }
+  EXPECT_TRUE(data.changedSince(versions.front()).has_value());  // the first is never forgotten
+  EXPECT_FALSE(data.changedSince(other.version()).has_value());
+  EXPECT_FALSE(data.changedSince(0).has_value());
+  data.dispose();
+  EXPECT_FALSE(data.changedSince(versions.back()).has_value());
+}
+
 TEST(BitmapDataTest, FillRectIsClippedToTheBitmap) {
   BitmapData bitmap(4, 3, true, 0x00000000);
   bitmap.fillRect(Rectangle(2, -5, 10, 7), 0xff112233);  // covers x 2..3, y 0..1

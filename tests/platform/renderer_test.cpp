@@ -1046,4 +1046,83 @@ TEST_F(RendererTest, ABitmapDrawnIntoItselfReadsItsPixelsAsTheyWere) {
   EXPECT_EQ(std::as_const(*data).pixels(), std::as_const(copy).pixels());
 }
 
+TEST_F(RendererTest, FramesWhoseBitmapChangedInPartLookAsDrawnWhole) {
+  // A frame draws anew only where a bitmap's pixels changed, and converts only those again: each way of
+  // changing part of them, under each kind of placement, must look as the whole drawn afresh, while a small
+  // change draws far less than the bitmap anew. (The scales and places keep the middles of the buffer's
+  // pixels off the edges of the bitmap's: cairo may take either pixel there, by where it starts drawing.)
+  struct Placement {
+    const char* what;
+    flash::geom::Matrix matrix;
+    bool smoothing;
+    bool tinted;
+  };
+  const Placement placements[] = {
+      {"on whole pixels", {1, 0, 0, 1, 20, 30}, false, false},
+      {"scaled, at parts of a pixel", {2, 0, 0, 2, 3.3, 4.6}, false, false},
+      {"scaled and smoothed", {2, 0, 0, 2, 3.3, 4.6}, true, false},
+      {"turned and smoothed", {1.7, 1.0, -1.0, 1.7, 40, 5}, true, false},
+      {"tinted, on whole pixels", {1, 0, 0, 1, 20, 30}, false, true},
+      {"shrunk and smoothed", {0.6, 0, 0, 0.6, 10.5, 10.5}, true, false},
+  };
+  const auto brush = speckled(5, 4, 3);
+  const auto square = make("t.Square");
+  struct Change {
+    const char* what;
+    std::function<void(BitmapData&)> change;
+    bool small = true;
+  };
+  const Change changes[] = {
+      {"setPixel32", [](BitmapData& d) { d.setPixel32(7, 9, 0xff00ff00); }},
+      {"setPixel32 at a corner", [](BitmapData& d) { d.setPixel32(29, 0, 0xff000000); }},
+      {"fillRect", [](BitmapData& d) { d.fillRect({3, 4, 5, 2}, 0xff0000ff); }},
+      {"fillRect past an edge", [](BitmapData& d) { d.fillRect({26, 20, 9, 9}, 0x80ffff00); }},
+      {"copyPixels", [&](BitmapData& d) { d.copyPixels(*brush, brush->rect(), {12, 3}); }},
+      {"copyPixels merged", [&](BitmapData& d) { d.copyPixels(*brush, brush->rect(), {13.5, 15.2}, true); }},
+      {"copyPixels cut at the edges", [&](BitmapData& d) { d.copyPixels(*brush, brush->rect(), {-2, 21}, true); }},
+      {"copyPixels within itself", [](BitmapData& d) { d.copyPixels(d, {0, 0, 6, 6}, {20, 10}); }},
+      {"draw", [&](BitmapData& d) {
+         const flash::geom::Matrix at(0.5, 0, 0, 0.5, 16.3, 6.6);
+         d.draw(*square, &at);
+       }},
+      {"a write to its pixels", [](BitmapData& d) { d.pixels()[5 * 30 + 25] = 0xffffffff; }, false},
+      {"two changes far apart", [](BitmapData& d) {
+         d.setPixel32(1, 1, 0xff00ffff);
+         d.fillRect({24, 20, 3, 3}, 0xffff00ff);
+       }, false},
+      {"twenty changes", [](BitmapData& d) {
+         for (int i = 0; i < 20; ++i) d.setPixel32(i, 23 - i, 0xff000000 | uint32_t(i * 12) << 8);
+       }, false},
+  };
+  for (const Placement& placement : placements) {
+    renderer.emplace(player->runtime(), 100, 100);
+    auto data = speckled(30, 24, 5);
+    auto bitmap = flash::create<Bitmap>(data, "auto", placement.smoothing);
+    bitmap->setMatrix(placement.matrix);
+    if (placement.tinted) bitmap->setColorTransform({0.5, 1, 0.8, 1, 40, 0, 10, 0});
+    stage().addChild(bitmap);
+    auto over = place("t.Square", 40, 40);  // over part of it
+    renderer->render(stage());
+    const flash::geom::Rectangle shown = bitmap->getBounds(&stage());
+    for (const Change& change : changes) {
+      renderer->takeChanged();
+      change.change(*data);
+      renderer->render(stage());
+      const Difference d = differenceFromFresh();
+      EXPECT_LE(d.worst, 2) << placement.what << ", " << change.what << ", at " << d.x << "," << d.y;
+      const auto area = renderer->takeChanged();
+      if (change.small) {
+        EXPECT_LT(double(area.right - area.left) * (area.bottom - area.top), shown.width * shown.height / 2)
+            << placement.what << ", " << change.what;
+      }
+      // The frame after, with nothing changed, draws nothing.
+      renderer->render(stage());
+      const auto none = renderer->takeChanged();
+      EXPECT_TRUE(none.right <= none.left || none.bottom <= none.top) << placement.what << ", " << change.what;
+    }
+    stage().removeChild(bitmap);
+    stage().removeChild(over);
+  }
+}
+
 }  // namespace

@@ -35,6 +35,37 @@ BitmapData::BitmapData(int32_t width, int32_t height, std::vector<uint32_t> pixe
   }
 }
 
+namespace {
+
+BitmapData::Area joinedAreas(const BitmapData::Area& a, const BitmapData::Area& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+void BitmapData::changed(const Area& area) {
+  const uint64_t before = version_;
+  version_ = nextVersion();
+  if (changes_.size() == kChanges) {
+    // The two oldest become one: a version between them is no longer known, those before still are.
+    changes_[1] = {changes_[0].before, changes_[1].after, joinedAreas(changes_[0].area, changes_[1].area)};
+    changes_.erase(changes_.begin());
+  }
+  changes_.push_back({before, version_, area.empty() ? Area{} : area});
+}
+
+std::optional<BitmapData::Area> BitmapData::changedSince(uint64_t version) const {
+  if (version == version_) return Area{};
+  Area area;
+  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
+    area = joinedAreas(area, it->area);
+    if (it->before == version) return area;
+  }
+  return std::nullopt;
+}
+
 uint32_t BitmapData::getPixel32(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
@@ -44,7 +75,7 @@ void BitmapData::setPixel32(int32_t x, int32_t y, uint32_t argb) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   if (!transparent_) argb |= 0xff000000;
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = argb;
-  version_ = nextVersion();
+  changed({x, y, x + 1, y + 1});
 }
 
 namespace {
@@ -184,7 +215,7 @@ void mergeRow(const uint32_t* src, uint32_t* dst, size_t count, uint32_t sourceA
 void BitmapData::fillRect(const geom::Rectangle& r, uint32_t argb) {
   if (!transparent_) argb |= 0xff000000;
   const Span s = clip(r, width_, height_);
-  version_ = nextVersion();
+  changed({s.x0, s.y0, s.x1, s.y1});
   for (int32_t y = s.y0; y < s.y1; ++y) {
     std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + s.x0, std::max(0, s.x1 - s.x0), argb);
   }
@@ -196,11 +227,14 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
   // The rectangle's corner lands on the point, also when part of the rectangle lies outside the source.
   const int64_t dx = wholePixel(destPoint.x) - wholePixel(sourceRect.x);
   const int64_t dy = wholePixel(destPoint.y) - wholePixel(sourceRect.y);
-  version_ = nextVersion();
   // The source's rectangle, cut to what lands on this bitmap.
   const auto x0 = int32_t(std::max<int64_t>(s.x0, -dx)), x1 = int32_t(std::min<int64_t>(s.x1, width_ - dx));
   const auto y0 = int32_t(std::max<int64_t>(s.y0, -dy)), y1 = int32_t(std::min<int64_t>(s.y1, height_ - dy));
-  if (x0 >= x1 || y0 >= y1) return;
+  if (x0 >= x1 || y0 >= y1) {
+    changed({});
+    return;
+  }
+  changed({int32_t(x0 + dx), int32_t(y0 + dy), int32_t(x1 + dx), int32_t(y1 + dy)});
   const size_t count = static_cast<size_t>(x1 - x0);
   const uint32_t* from = source.pixels_.data();
   size_t fromStride = static_cast<size_t>(source.width_);
@@ -257,6 +291,7 @@ void BitmapData::dispose() {
   pixels_.clear();
   width_ = height_ = 0;
   version_ = nextVersion();
+  changes_.clear();  // (nothing is known of what was there)
 }
 
 bool Bitmap::ownShapesContain(double lx, double ly) const {

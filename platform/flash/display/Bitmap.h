@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "flash/display/DisplayObject.h"
@@ -53,10 +54,19 @@ class BitmapData : public Object {
   // function takes it away.
   static void setDrawFunction(Runtime& run, DrawFunction draw);
 
-  // The pixels to change: asking for them counts as a change. Write them before the next frame is
-  // drawn, not through a reference kept for later.
-  std::vector<uint32_t>& pixels() {
-    version_ = nextVersion();
+  // A rectangle of whole pixels, its right and bottom edges excluded.
+  struct Area {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    bool operator==(const Area&) const = default;
+  };
+
+  // The pixels to change: asking for them counts as a change of them all. Write them before the next
+  // frame is drawn, not through a reference kept for later.
+  std::vector<uint32_t>& pixels() { return pixelsWithin({0, 0, width_, height_}); }
+  // The same, for a change of the pixels within the area only (those outside must stay as they are).
+  std::vector<uint32_t>& pixelsWithin(const Area& area) {
+    changed(area);
     return pixels_;
   }
   const std::vector<uint32_t>& pixels() const { return pixels_; }
@@ -64,12 +74,27 @@ class BitmapData : public Object {
   // what is made from them (the renderer's copy) can be kept until they change. No two bitmaps of the
   // program share a version, so a new bitmap made where a dead one lay is never taken for it.
   uint64_t version() const { return version_; }
+  // Where the pixels changed since they were of the version: an empty area when they did not; nothing
+  // when the bitmap cannot tell (the version is older than the last few changes it remembers, not one of
+  // its own, or it was disposed of since), and then any of them may have.
+  std::optional<Area> changedSince(uint64_t version) const;
 
  private:
+  // One change of the pixels: the versions before and after it, and where it wrote.
+  struct Change {
+    uint64_t before, after;
+    Area area;
+  };
+  static constexpr size_t kChanges = 16;  // remembered; older ones are merged into one
+
+  // Moves the version on for a change of the pixels within the area.
+  void changed(const Area& area);
+
   int32_t width_, height_;
   bool transparent_;
   std::vector<uint32_t> pixels_;
   uint64_t version_ = nextVersion();
+  std::vector<Change> changes_;  // the last ones, oldest first
 
   static uint64_t nextVersion();
 };

@@ -68,8 +68,8 @@ void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& ta
   if (area.empty()) return;
 
   // Taken for writing only now: that moves the bitmap's version on, and a draw that touches nothing
-  // leaves the bitmap as it was.
-  std::vector<uint32_t>& pixels = target.pixels();
+  // leaves the bitmap as it was. Only the area's pixels change.
+  std::vector<uint32_t>& pixels = target.pixelsWithin({area.left, area.top, area.right, area.bottom});
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
   state.area.resize(size_t(w) * size_t(h));
   Bands::rows(state.bands.get(), h, int64_t(w) * h, [&](int32_t top, int32_t bottom) {

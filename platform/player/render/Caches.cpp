@@ -30,6 +30,18 @@ BitmapCache::Tinted& BitmapCache::entryOf(const flash::display::BitmapData& data
 
 void BitmapCache::convert(Tinted& entry, const flash::display::BitmapData& data, const Tint& tint) {
   Raster& raster = entry.raster;
+  // Where the bitmap tells what changed since the pixels converted, only those are converted again.
+  if (entry.converted && raster.width == data.width() && raster.height == data.height()) {
+    if (const auto changed = data.changedSince(entry.version)) {
+      const Clip area{changed->left, changed->top, changed->right, changed->bottom};
+      if (!area.empty()) {
+        convertPixelsWithin(data, tint, area, raster.pixels);
+        findRunsOfRows(raster, area.top, area.bottom);
+      }
+      entry.version = data.version();
+      return;
+    }
+  }
   convertPixels(data, tint, raster.pixels);
   raster.width = data.width();
   raster.height = data.height();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+
+#include "flash/display/Bitmap.h"
 
 namespace player::render {
 
@@ -76,6 +79,33 @@ size_t Frames::find(const flash::display::DisplayObject* object, size_t from) {
   return it != where.end() && it->second >= from && it->second - from <= 16 ? it->second : items.size();
 }
 
+namespace {
+
+// Where an item that shows a bitmap draws anew when only the bitmap's pixels changed since the other item (of
+// the last frame, in the same place, drawing the same otherwise), where the bitmap can tell: the pixels that
+// show those that changed, with room for what smoothing spreads them over; nothing when it cannot tell.
+std::optional<Clip> bitmapChange(const Item& item, const Item& was, const Clip& buffer) {
+  if (!item.data || item.version == was.version || item.version == 0 || was.version == 0) return std::nullopt;
+  Item same = was;
+  same.version = item.version;
+  if (!item.sameAs(same, {}, {}, 0, 0)) return std::nullopt;
+  const auto changed = item.data->changedSince(was.version);
+  if (!changed) return std::nullopt;
+  if (changed->empty()) return Clip{};
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
+                    item.matrix[5]);
+  movie::Box box = kNoBox;
+  constexpr double kSpread = 2;  // bitmap pixels
+  extendUnder({changed->left - kSpread, changed->top - kSpread, changed->right + kSpread, changed->bottom + kSpread},
+              m, box);
+  Clip pixels;
+  join(pixels, box, m, buffer);
+  return pixels.within(item.pixels);
+}
+
+}  // namespace
+
 // Notes in the region what differs between the last frame's items, moved by (byX, byY), and the next's: the
 // pixels of every item that came, went or changed, before (where the move put them) and after, and with
 // a move what it brings into the buffer. Items found in both in the same order and unchanged are drawn as
@@ -90,6 +120,15 @@ void Frames::differences(const Clip& buffer, int32_t byX, int32_t byY) {
       matched[found] = 1;
       cursor = found + 1;
       continue;
+    }
+    if (found < items.size() && byX == 0 && byY == 0) {
+      // A bitmap whose pixels changed in part draws anew only there.
+      if (const auto changed = bitmapChange(item, items[found], buffer)) {
+        region.add(*changed);
+        matched[found] = 1;
+        cursor = found + 1;
+        continue;
+      }
     }
     region.add(item.pixels);
     if (found < items.size()) cursor = found + 1;

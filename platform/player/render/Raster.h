@@ -35,6 +35,8 @@ struct Raster {
 // Finds the raster's runs: the stretches of each row that are not transparent, split where an opaque
 // stretch long enough to be copied rather than blended begins or ends.
 void findRuns(Raster& raster);
+// Finds anew the runs of the rows [top, bottom) only, those of the other rows kept.
+void findRunsOfRows(Raster& raster, int32_t top, int32_t bottom);
 
 // Draws the shapes under the matrix and tint into the raster's pixels (of its size, transparent before) and
 // finds its runs; false when cairo could not.
@@ -43,6 +45,9 @@ bool paint(Raster& raster, const std::vector<const movie::Shape*>& shapes, const
 
 // The bitmap's pixels as cairo takes them: premultiplied, under the tint.
 void convertPixels(const flash::display::BitmapData& data, const Tint& tint, std::vector<uint32_t>& into);
+// The same for the pixels within the area only, into those of the bitmap converted before (of its size).
+void convertPixelsWithin(const flash::display::BitmapData& data, const Tint& tint, const Clip& area,
+                         std::vector<uint32_t>& into);
 
 // A copy of the shapes, to tell later whether shapes at the same address are still the same.
 std::vector<movie::Shape> copyOf(const std::vector<const movie::Shape*>& shapes);
