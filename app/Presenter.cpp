@@ -90,6 +90,10 @@ bool copyToSurface(SDL_Surface& surface, const Frame& frame, const SDL_Rect& r) 
                            surface.pitch) == 0;
 }
 
+SurfacePresenter::SurfacePresenter(SDL_Window* window) : window_(window) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 bool SurfacePresenter::show(const Frame& frame) { return put(frame, false); }
 
 bool SurfacePresenter::put(const Frame& frame, bool retried) {
@@ -159,7 +163,8 @@ std::unique_ptr<Presenter> presenterFor(SDL_Window* window, std::unique_ptr<SDL_
     }
     sdl.reset();
   }
-  if (SDL_GetWindowSurface(window)) return std::make_unique<SurfacePresenter>(window);
+  auto surface = std::make_unique<SurfacePresenter>(window);
+  if (SDL_GetWindowSurface(window)) return surface;
   // No surface for the window: a renderer of any kind, if one can be had.
   sdl.reset(SDL_CreateRenderer(window, -1, 0));
   if (sdl) return std::make_unique<TexturePresenter>(sdl.get());

@@ -73,7 +73,11 @@ class TexturePresenter : public Presenter {
 // frame; a window whose size is not yet the frame's gets the frame scaled to it.
 class SurfacePresenter : public Presenter {
  public:
-  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  // SDL is asked for the display server's own surface of the window (one in shared memory on X11, whose
+  // rectangles go to the screen alone) rather than one it would back with a texture of a renderer of its
+  // choosing, which presents the whole window for any rectangle: made before SDL first makes a window's
+  // surface, as it asks once. SDL_FRAMEBUFFER_ACCELERATION in the environment still says otherwise.
+  explicit SurfacePresenter(SDL_Window* window);
 
   bool show(const Frame& frame) override;
   std::string_view name() const override { return "surface"; }
