@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace vantor {
 
@@ -153,8 +155,18 @@ std::string glRendererOf(const SDL_RendererInfo& info) {
 
 }  // namespace
 
+bool hasGraphicsDevice(const std::filesystem::path& dev) {
+  std::error_code error;
+  if (std::filesystem::exists(dev / "nvidia0", error)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator(dev / "dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<Presenter> presenterFor(SDL_Window* window, std::unique_ptr<SDL_Renderer, SdlRendererDeleter>& sdl) {
-  sdl.reset(SDL_CreateRenderer(window, -1, 0));
+  if (hasGraphicsDevice("/dev")) sdl.reset(SDL_CreateRenderer(window, -1, 0));
   if (sdl) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdl.get(), &info) == 0 &&

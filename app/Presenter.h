@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -105,9 +106,15 @@ bool copyToSurface(SDL_Surface& surface, const Frame& frame, const SDL_Rect& rec
 // `glRenderer` is the OpenGL renderer's name where the SDL renderer is OpenGL, else empty.
 bool presentsThroughTexture(std::string_view renderDriver, uint32_t rendererFlags, std::string_view glRenderer);
 
+// Whether the machine has a graphics device a renderer could use: a DRM device (dev/dri/card* or renderD*)
+// or NVIDIA's (dev/nvidia0), under `dev`.
+bool hasGraphicsDevice(const std::filesystem::path& dev);
+
 // The presenter for the window: through a texture of an accelerated renderer made for it, else through its
 // surface (the renderer made to ask is let go of first: a window's surface and a renderer do not go
-// together). `sdl` keeps the renderer it keeps. Null when neither can be had; SDL_GetError says why.
+// together). Where the machine has no graphics device, no renderer is made to ask: an OpenGL one would load a
+// software rasteriser (tens of MB resident, kept for the run) only to be let go of. `sdl` keeps the renderer
+// it keeps. Null when neither can be had; SDL_GetError says why.
 struct SdlRendererDeleter {
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };

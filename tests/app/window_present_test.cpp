@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Presenter.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -201,6 +204,31 @@ TEST(WindowPresentChoice, ThroughATextureOnlyWhereAGraphicsProcessorDrawsIt) {
            {"opengl", SDL_RENDERER_TARGETTEXTURE, "", false},
        }) {
     EXPECT_EQ(vantor::presentsThroughTexture(c.driver, c.flags, c.gl), c.texture) << c.driver << " " << c.gl;
+  }
+}
+
+// A renderer is tried only where a graphics device is there to draw it.
+TEST(WindowPresentChoice, AGraphicsDeviceIsADrmOrNvidiaDevice) {
+  struct Case {
+    std::vector<std::string> files;
+    bool device;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, false},
+           {{"null", "dri/by-path/x"}, false},
+           {{"dri/card0"}, true},
+           {{"dri/renderD128"}, true},
+           {{"nvidia0"}, true},
+           {{"nvidiactl"}, false},
+       }) {
+    vantor_test::TempDir dev;
+    std::string names;
+    for (const std::string& f : c.files) {
+      std::filesystem::create_directories((dev.path() / f).parent_path());
+      std::ofstream(dev.path() / f) << "";
+      names += f + " ";
+    }
+    EXPECT_EQ(vantor::hasGraphicsDevice(dev.path()), c.device) << names;
   }
 }
 
