@@ -14,6 +14,9 @@ namespace vantor {
 // --- what to show ---------------------------------------------------------------------------------
 
 void Presenter::notice(const SDL_Event& event) {
+  // A renderer's textures lost their content, or the renderer its device (then they are made anew).
+  if (event.type == SDL_RENDER_TARGETS_RESET) whole_ = true;
+  if (event.type == SDL_RENDER_DEVICE_RESET) whole_ = deviceLost_ = true;
   if (event.type != SDL_WINDOWEVENT) return;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
@@ -48,7 +51,8 @@ TexturePresenter::~TexturePresenter() {
 }
 
 bool TexturePresenter::show(const Frame& frame) {
-  if (!texture_ || width_ != frame.width || height_ != frame.height) {
+  if (!texture_ || width_ != frame.width || height_ != frame.height || deviceLost_) {
+    deviceLost_ = false;
     if (texture_) SDL_DestroyTexture(texture_);
     width_ = frame.width;
     height_ = frame.height;
@@ -60,10 +64,11 @@ bool TexturePresenter::show(const Frame& frame) {
   shown_ = toShow(frame, width_, height_);
   for (const SDL_Rect& r : shown_) {
     const uint8_t* first = frame.pixels + ptrdiff_t(r.y) * frame.stride + ptrdiff_t(r.x) * 4;
-    if (SDL_UpdateTexture(texture_, &r, first, frame.stride) != 0) return false;
+    SDL_UpdateTexture(texture_, &r, first, frame.stride);
   }
-  // The window shows the whole texture every frame: what a renderer presented before is not kept.
-  if (SDL_RenderCopy(sdl_, texture_, nullptr, nullptr) != 0) return false;
+  // The window shows the whole texture every frame: what a renderer presented before is not kept. A frame
+  // that does not reach the screen is followed by the next, as it always was.
+  SDL_RenderCopy(sdl_, texture_, nullptr, nullptr);
   SDL_RenderPresent(sdl_);
   return true;
 }

@@ -32,7 +32,7 @@ class Presenter {
   // showed). False when SDL cannot; SDL_GetError says why.
   virtual bool show(const Frame& frame) = 0;
   // Told of each of the window's events: one that may leave the window's contents lost or stale (exposed,
-  // resized, shown again) makes the next frame go to the screen whole.
+  // resized, shown again, a renderer's textures or device lost) makes the next frame go to the screen whole.
   void notice(const SDL_Event& event);
   // The next frame goes to the screen whole.
   void showWholeNext() { whole_ = true; }
@@ -46,6 +46,7 @@ class Presenter {
   std::vector<SDL_Rect> toShow(const Frame& frame, int32_t width, int32_t height);
 
   std::vector<SDL_Rect> shown_;
+  bool deviceLost_ = false;  // a renderer's textures are to be made anew
 
  private:
   bool whole_ = true;

@@ -98,7 +98,7 @@ TEST_F(WindowPresentTest, OnlyTheChangedRectanglesGoToTheScreenButAfterWhatLoses
   const std::vector<SDL_Rect> whole = {{0, 0, kWidth, kHeight}};
   struct Step {
     const char* what;
-    Uint8 event;  // a window event noticed before the frame, 0 none
+    Uint32 event;  // a window event, or above 0xff an event type, noticed before the frame; 0 none
     std::vector<Area> changed;
     std::vector<SDL_Rect> shown;
   };
@@ -113,6 +113,8 @@ TEST_F(WindowPresentTest, OnlyTheChangedRectanglesGoToTheScreenButAfterWhatLoses
       {"restored", SDL_WINDOWEVENT_RESTORED, {}, whole},
       {"focus taken", SDL_WINDOWEVENT_FOCUS_GAINED, {}, {}},
       {"moved", SDL_WINDOWEVENT_MOVED, {{1, 1, 2, 2}}, {{1, 1, 1, 1}}},
+      {"a renderer's textures lost", SDL_RENDER_TARGETS_RESET, {}, whole},
+      {"a renderer's device lost", SDL_RENDER_DEVICE_RESET, {}, whole},
   };
   std::vector<uint32_t> owner(size_t(kWidth) * kHeight, 0);  // which frame each pixel of the screen shows
   uint32_t number = 0;
@@ -120,8 +122,8 @@ TEST_F(WindowPresentTest, OnlyTheChangedRectanglesGoToTheScreenButAfterWhatLoses
     ++number;
     if (step.event) {
       SDL_Event e{};
-      e.type = SDL_WINDOWEVENT;
-      e.window.event = step.event;
+      e.type = step.event > 0xff ? step.event : SDL_WINDOWEVENT;
+      if (e.type == SDL_WINDOWEVENT) e.window.event = static_cast<Uint8>(step.event);
       presenter().notice(e);
     }
     const Pixels pixels(kWidth, kHeight, number);
