@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameRun.h"
+#include "Presenter.h"
 #include "flash/net/NavigateToURL.h"
 #include "flash/system/System.h"
 #include "player/AudioOutput.h"
@@ -162,8 +163,6 @@ namespace {
 
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
@@ -209,39 +208,6 @@ void setFullscreen(SDL_Window* window, bool full, std::pair<int, int> windowed) 
   }
 }
 
-// Shows the renderer's buffer: one streaming texture of the buffer's size, copied to the whole window.
-class Screen {
- public:
-  explicit Screen(SDL_Renderer* sdl) : sdl_(sdl) {}
-
-  // Takes into the texture only what the renderer changed since the last frame shown (all of it into a new
-  // texture). False when SDL cannot make the texture.
-  bool show(player::Renderer& renderer) {
-    player::Renderer::Area changed = renderer.takeChanged();
-    if (!texture_ || width_ != renderer.width() || height_ != renderer.height()) {
-      width_ = renderer.width();
-      height_ = renderer.height();
-      texture_.reset(SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_));
-      if (!texture_) return false;
-      SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
-      changed = {0, 0, width_, height_};
-    }
-    if (changed.right > changed.left && changed.bottom > changed.top) {
-      const SDL_Rect rect{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
-      const uint8_t* first = renderer.pixels() + ptrdiff_t(changed.top) * renderer.stride() + changed.left * 4;
-      SDL_UpdateTexture(texture_.get(), &rect, first, renderer.stride());
-    }
-    SDL_RenderCopy(sdl_, texture_.get(), nullptr, nullptr);
-    SDL_RenderPresent(sdl_);
-    return true;
-  }
-
- private:
-  SDL_Renderer* sdl_;
-  SdlPtr<SDL_Texture> texture_;
-  int32_t width_ = 0, height_ = 0;
-};
-
 }  // namespace
 
 int runWindow(const Options& options, RunPlan plan, const std::filesystem::path& assets, std::ostream& err) {
@@ -250,7 +216,8 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
 
   SdlVideo video;
   SdlPtr<SDL_Window> window;
-  SdlPtr<SDL_Renderer> sdlRenderer;
+  std::unique_ptr<SDL_Renderer, SdlRendererDeleter> sdlRenderer;  // when frames go through its texture
+  std::unique_ptr<Presenter> presenter;
   std::pair<int, int> windowed{options.screenWidth, options.screenHeight};  // the size out of full screen
   std::string fitted;  // what fitting the window to the display did, said once it has opened
   if (video.ok) {
@@ -269,15 +236,15 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
     window.reset(SDL_CreateWindow("Vantor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE));
   }
-  if (window) sdlRenderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
-  // Full screen once the renderer is made: making it may make the window anew.
-  if (sdlRenderer && options.fullscreen) setFullscreen(window.get(), true, windowed);
-  if (!sdlRenderer || !showsOnADisplay()) {
+  if (window) presenter = presenterFor(window.get(), sdlRenderer);
+  // Full screen once the presenter is made: making a renderer may make the window anew.
+  if (presenter && options.fullscreen) setFullscreen(window.get(), true, windowed);
+  if (!presenter || !showsOnADisplay()) {
     // With a display named, say which one would not open; with none, what is needed.
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
     if (display && *display) {
-      err << "vantor: cannot open a window on " << display << ": " << (sdlRenderer ? "no display" : SDL_GetError())
+      err << "vantor: cannot open a window on " << display << ": " << (presenter ? "no display" : SDL_GetError())
           << "\n";
     } else {
       err << "vantor: cannot open a window: a display is needed ($DISPLAY or $WAYLAND_DISPLAY); --headless runs "
@@ -303,7 +270,6 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
   sound.open();  // without a device the game runs silent
 
   InputMapper input(width, height);
-  Screen screen(sdlRenderer.get());
   // An input script plays through the window's own events; the screenshots are the frames shown.
   WindowScriptHost scriptHost(window.get(), [&](const std::filesystem::path& file) { renderer.writePng(file); });
   std::optional<ScriptPlayer> script;
@@ -342,6 +308,7 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
         script->play(frame);
       }
       for (SDL_Event event; SDL_PollEvent(&event);) {
+        presenter->notice(event);
         const auto in = input.map(event);
         if (in && !take(*in)) return 0;  // closed
       }
@@ -351,7 +318,9 @@ int runWindow(const Options& options, RunPlan plan, const std::filesystem::path&
       else
         player.tick();
       sound.update();
-      if (!screen.show(renderer)) {
+      const Frame shown{renderer.pixels(), renderer.stride(), renderer.width(), renderer.height(),
+                        renderer.takeChangedAreas()};
+      if (!presenter->show(shown)) {
         err << "vantor: cannot show the frame: " << SDL_GetError() << "\n";
         return 1;
       }

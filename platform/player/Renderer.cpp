@@ -28,7 +28,8 @@ Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
       tiles_(std::make_unique<render::TileCache>()),
       bitmaps_(std::make_unique<render::BitmapCache>()),
       frames_(std::make_unique<render::Frames>()),
-      bands_(render::Bands::forThisMachine()) {
+      bands_(render::Bands::forThisMachine()),
+      changed_(std::make_unique<render::Region>()) {
   resize(width, height);
   render::attachBitmapDraw(run_);
 }
@@ -79,7 +80,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   frames.whole = false;
   if (frames.dx != 0 || frames.dy != 0) {
     render::movePixels(surface_, frames.dx, frames.dy);
-    changed_ = {0, 0, width_, height_};
+    changed_->set(buffer);
   }
 
   // Each rectangle that changed: cleared to the stage's colour (or to the background) and everything over it
@@ -95,9 +96,7 @@ void Renderer::render(const flash::display::Stage& stage) {
     painter.setClip(rect);
     if (!cover) painter.clear(0xffffffff);  // the stage's colour
     painter.drawItems(frames.next, frames.nextTexts);
-    const render::Clip before{changed_.left, changed_.top, changed_.right, changed_.bottom};
-    const render::Clip after = before.empty() ? rect : before.joined(rect);
-    changed_ = {after.left, after.top, after.right, after.bottom};
+    changed_->add(rect);
   }
   painter.finish();
   cairo_reset_clip(cr_);
@@ -110,9 +109,22 @@ void Renderer::render(const flash::display::Stage& stage) {
 }
 
 Renderer::Area Renderer::takeChanged() {
-  const Area area = changed_;
-  changed_ = {};
+  Area area;
+  for (const render::Clip& r : changed_->rects()) {
+    const render::Clip before{area.left, area.top, area.right, area.bottom};
+    const render::Clip after = before.empty() ? r : before.joined(r);
+    area = {after.left, after.top, after.right, after.bottom};
+  }
+  changed_->clear();
   return area;
+}
+
+std::vector<Renderer::Area> Renderer::takeChangedAreas() {
+  std::vector<Area> areas;
+  areas.reserve(changed_->rects().size());
+  for (const render::Clip& r : changed_->rects()) areas.push_back({r.left, r.top, r.right, r.bottom});
+  changed_->clear();
+  return areas;
 }
 
 size_t Renderer::keptBytes() const { return cache_->bytes() + tiles_->bytes() + bitmaps_->bytes(); }

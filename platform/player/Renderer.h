@@ -25,6 +25,7 @@ class ShapeCache;
 class TileCache;
 class BitmapCache;
 class Bands;
+class Region;
 struct Frames;
 }  // namespace render
 
@@ -56,6 +57,10 @@ class Renderer {
   // The smallest rectangle that holds every pixel the renders since the last call changed (or may have
   // changed), and starts again from none: what a screen showing the buffer has to take anew.
   Area takeChanged();
+  // The same pixels as a few rectangles that never overlap (at most eight; none when nothing changed), for a
+  // screen that can take several: what changed in separate places comes as separate rectangles rather than
+  // as the one that holds them all. Starts again from none, as takeChanged does.
+  std::vector<Area> takeChangedAreas();
 
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
@@ -82,7 +87,7 @@ class Renderer {
   std::unique_ptr<render::BitmapCache> bitmaps_;
   std::unique_ptr<render::Frames> frames_;  // what the last frame drew, to tell what changed
   std::unique_ptr<render::Bands> bands_;    // threads that put pictures down beside this one; none on one core
-  Area changed_;  // since takeChanged
+  std::unique_ptr<render::Region> changed_;  // since takeChanged or takeChangedAreas
 };
 
 }  // namespace player

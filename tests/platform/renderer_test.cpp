@@ -752,6 +752,43 @@ TEST_F(RendererTest, OnlyWhatChangedIsDrawnAnew) {
   }
 }
 
+// Changes in separate places are taken as separate rectangles that never overlap, holding every pixel that
+// changed over the renders since the last take, and within what takeChanged would have given.
+TEST_F(RendererTest, ChangesInSeparatePlacesAreTakenAsSeparateRectangles) {
+  using Area = player::Renderer::Area;
+  auto square = place("t.Square", 5, 5);
+  auto disc = place("t.Disc", 60, 60);
+  renderer->render(stage());
+  EXPECT_EQ(renderer->takeChangedAreas().size(), 1u) << "the first frame, whole";
+  EXPECT_TRUE(renderer->takeChangedAreas().empty());
+
+  const std::vector<uint32_t> before = [&] {
+    std::vector<uint32_t> p;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) p.push_back(renderer->pixel(x, y));
+    return p;
+  }();
+  square->setX(8);  // two renders before the take: both count
+  renderer->render(stage());
+  disc->setY(64);
+  renderer->render(stage());
+  const std::vector<Area> areas = renderer->takeChangedAreas();
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_FALSE(areas[0].left < areas[1].right && areas[1].left < areas[0].right && areas[0].top < areas[1].bottom &&
+               areas[1].top < areas[0].bottom)
+      << "they overlap";
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      if (renderer->pixel(x, y) == before[size_t(y * 100 + x)]) continue;
+      EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
+                              [&](const Area& a) { return x >= a.left && y >= a.top && x < a.right && y < a.bottom; }))
+          << "changed at " << x << "," << y;
+    }
+  EXPECT_TRUE(renderer->takeChangedAreas().empty());
+  const Area none = renderer->takeChanged();
+  EXPECT_TRUE(none.right <= none.left);
+}
+
 // Distinct pixels of every alpha.
 std::shared_ptr<BitmapData> speckled(int32_t width, int32_t height, uint32_t seed) {
   auto data = flash::create<BitmapData>(width, height);
