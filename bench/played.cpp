@@ -17,6 +17,7 @@
 #include "HostedRun.h"
 #include "com/brimwick/vantor/view/minigame/maze/MazeGame.h"
 #include "com/brimwick/vantor/view/minigame/maze/ui/Labyrinth.h"
+#include "com/brimwick/vantor/view/minigame/owl/player/NightVision.h"
 #include "flash/events/InputEvents.h"
 #include "support/Games.h"
 
@@ -140,6 +141,43 @@ void BM_PlayedOwlDrag(benchmark::State& state) {
   timeFrames(state, *run, sweep);
 }
 BENCHMARK(BM_PlayedOwlDrag)->Apply([](auto* b) { sizes(b, 150); });
+
+// The owl's night: the spot of the owl's sight, the soft mask of the forest lit under it, following a
+// finger that circles over the dark left of the owl, while the first animal walks.
+void BM_PlayedOwlNight(benchmark::State& state) {
+  const auto run = hostedRun(state);
+  if (!run->openPage(2)) return state.SkipWithError("the owl's page did not come");
+  const auto game = bench::gameInView<bench::owl::OwlGame>(*run);
+  const auto owlPoint = game ? bench::drawnPoint(*run, *game->bigOwl.get()) : std::nullopt;
+  if (!owlPoint) return state.SkipWithError("the owl cannot be tapped");
+  bench::tap(*run, *owlPoint);
+  if (!run->framesUntil([&] { return game->night && game->night->initN > 0; }, 300))
+    return state.SkipWithError("the night's first animal never came out");
+  const auto night = game->night.shared();
+  // Over the dark, clear of the owl on its branch and of the animals walking along the ground.
+  flash::geom::Point centre;
+  double radius = 0;
+  {
+    const flash::Runtime::Activation active(run->player->runtime());
+    centre = night->localToGlobal({620, 380});
+    radius = night->localToGlobal({620, 500}).y - centre.y;
+  }
+  double angle = 0;
+  run->player->pointerDown(centre.x, centre.y - radius);
+  const auto circle = [&] {
+    angle += 0.05;
+    run->player->pointerMove(centre.x + radius * std::sin(angle), centre.y - radius * std::cos(angle));
+  };
+  run->drawing = true;
+  for (int i = 0; i < 10; ++i) {
+    circle();
+    run->frame();
+  }
+  timeFrames(state, *run, circle);
+  if (!night->maskeVisible || !night->hasEventListener(flash::events::TouchEvent::TOUCH_MOVE))
+    state.SkipWithError("the spot does not follow the finger");
+}
+BENCHMARK(BM_PlayedOwlNight)->Apply([](auto* b) { sizes(b, 150); });
 
 // The maze's play: the mole, crawled in, following a finger that circles around where it came in, so
 // that it digs its tunnel and slides along the roots.

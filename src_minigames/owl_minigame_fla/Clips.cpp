@@ -290,6 +290,11 @@ void owlBirdHead_66::construct() {
 
 void owlBirdHead_66::frame150() { gotoAndPlay(1); }
 
+void naktiesSviesa_368::construct() {
+  MovieClip::construct();
+  setCacheAsBitmap(true);
+}
+
 void registerClasses() {
   auto& registry = flash::display::ClassRegistry::instance();
   registry.add<driezasInside>();
@@ -320,6 +325,7 @@ void registerClasses() {
   registry.add<lights2Anime_175>();
   registry.add<lights3Anime_169>();
   registry.add<lights4Anime_173>();
+  registry.add<naktiesSviesa_368>();
 }
 
 }  // namespace owl_minigame_fla

@@ -2,7 +2,8 @@
 // The clip classes of the owl movie: the shell's big owl, sun and photo; the walks of the parade's
 // animals; the animals' bodies (the caught-animal classes, top-level classes of the movie, which the
 // night scene also makes by code for the puzzle) and their parts; and the clips that only stop.
-// They carry nothing but frame scripts; the art is the movie's.
+// They carry nothing but frame scripts, and the night light its caching as a bitmap; the art is the
+// movie's.
 
 #include "flash/display/Child.h"
 #include "flash/display/MovieClip.h"
@@ -241,6 +242,17 @@ FLASH_STOPPING_CLIP(owl_minigame_fla, lights1Anime_171, 35);
 FLASH_STOPPING_CLIP(owl_minigame_fla, lights2Anime_175, 22);
 FLASH_STOPPING_CLIP(owl_minigame_fla, lights3Anime_169, 30);
 FLASH_STOPPING_CLIP(owl_minigame_fla, lights4Anime_173, 25);
+
+// --- the night's light ----------------------------------------------------------------------------
+
+// The forest as the owl's sight lights it, under the spot that masks it: cached as a bitmap, as the
+// spot is once the eyes open, so that the spot's soft edge fades the light out.
+class naktiesSviesa_368 : public MovieClip {
+  FLASH_CLASS("owl_minigame_fla:naktiesSviesa_368")
+
+ public:
+  void construct() override;
+};
 
 // Registers the movie's clip classes with the current run.
 void registerClasses();

@@ -102,7 +102,12 @@ void Painter::openMasked(const std::vector<Item>& items, size_t at) {
   toCairo();
   const Item& opening = items[at];
   // The groups' patterns are placed by the matrix at their start, the same as where they are used.
+  cairo_save(cr_);
   cairo_identity_matrix(cr_);
+  // Cairo makes (and clears) groups as large as its clip: only where the masked content can show.
+  const Clip shown = opening.pixels.within(clip_);
+  cairo_rectangle(cr_, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top);
+  cairo_clip(cr_);
   cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
   for (size_t i = at + 1; i <= at + opening.version; ++i) {
     const Item& item = items[i];
@@ -126,6 +131,7 @@ void Painter::closeMasked() {
   cairo_pattern_destroy(content);
   cairo_pattern_destroy(masks_.back());
   masks_.pop_back();
+  cairo_restore(cr_);  // the clip of the opening
 }
 
 void Painter::drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,

@@ -1,10 +1,14 @@
 // The owl's night on its own, on the stage of a run of the shipped movie: the parade's order, the coin
-// toss of a walk, the seven catches, the drops, the pulse, and the teardown.
+// toss of a walk, the spot that lights the forest, the seven catches, the drops, the pulse, and the
+// teardown.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +20,7 @@
 #include "flash/display/Stage.h"
 #include "flash/events/InputEvents.h"
 #include "owl_minigame_fla/Clips.h"
+#include "player/Renderer.h"
 #include "support/Support.h"
 
 namespace {
@@ -148,6 +153,112 @@ TEST_F(NightTest, ACoinOfExactlyAHalfStartsTheSecondWalk) {
     EXPECT_EQ(socond == 2, coin > 0.5) << coin << ": frame " << socond;
   }
 }
+
+// ---- the owl's sight ------------------------------------------------------------------------------
+
+// Luminance of an unpremultiplied pixel.
+double pixelLuminance(uint32_t argb) {
+  return 0.299 * ((argb >> 16) & 255) + 0.587 * ((argb >> 8) & 255) + 0.114 * (argb & 255);
+}
+
+class SightTest : public NightTest {
+ protected:
+  // The eyes open and the spot grown.
+  void openEyes() {
+    ASSERT_TRUE(run.tickUntil([&] { return night->eyes->visible(); }, 20));
+    run.tick(12);
+  }
+  // The median luminance of eight points of the drawn frame around (x, y) at that distance: stars are
+  // only points, and a few may lie there.
+  double around(double x, double y, double radius) {
+    std::vector<double> seen;
+    for (int i = 0; i < 8; ++i) {
+      const double a = i * std::numbers::pi / 4 + 0.3;
+      seen.push_back(pixelLuminance(renderer.pixel(int32_t(x + radius * std::cos(a)), int32_t(y + radius * std::sin(a)))));
+    }
+    std::ranges::sort(seen);
+    return (seen[3] + seen[4]) / 2;
+  }
+  // A point of the drawing of the object on the stage: of a 9 x 9 grid over its bounds, the one nearest
+  // their middle that its shapes hold, within the stage's 1024 x 768.
+  std::optional<flash::geom::Point> pointOf(const flash::display::DisplayObject& object) {
+    const auto bounds = object.getBounds(&run.player().stage());
+    const flash::geom::Point middle(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
+    std::optional<flash::geom::Point> best;
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 8; ++j) {
+        const flash::geom::Point p(bounds.x + bounds.width * i / 8, bounds.y + bounds.height * j / 8);
+        if (p.x < 20 || p.x > 1004 || p.y < 20 || p.y > 748 || !object.hitTestPoint(p.x, p.y, true)) continue;
+        if (!best || flash::geom::Point::distance(p, middle) < flash::geom::Point::distance(*best, middle)) best = p;
+      }
+    return best;
+  }
+
+  player::Renderer renderer{run.player().runtime(), 1024, 768};
+};
+
+// The spot masks the forest lit under it, both cached as bitmaps once the eyes open, so the light is
+// whole in the spot's middle and fades out towards its rim; parked after a catch, it leaves the dark.
+TEST_F(SightTest, TheSpotShowsTheLitForestFadingAtItsRimAndParkedLeavesTheDark) {
+  openEyes();
+  const auto lit = night->getChildByName("sviesa");
+  ASSERT_TRUE(lit);
+  EXPECT_EQ(lit->maskObject(), night->maske.get());
+  EXPECT_TRUE(lit->cacheAsBitmap());
+  EXPECT_TRUE(night->maske->cacheAsBitmap());
+  EXPECT_EQ(night->maske->scaleX(), 1.35);
+
+  // Left of the trunk, under the moon, above the ground; the beam out of the way.
+  constexpr double x = 330, y = 420;
+  night->maske->setX(x);
+  night->maske->setY(y);
+  night->light->setVisible(false);
+  renderer.render(run.player().stage());
+  const double middle = around(x, y, 30), rim = around(x, y, 122), dark = around(x, y, 200);
+  EXPECT_GT(middle, dark + 40) << "the spot lights nothing";
+  EXPECT_GT(rim, dark + 10) << "the light ends before the rim";
+  EXPECT_LT(rim, middle - 10) << "the light ends at the rim at once";
+
+  night->maskeOff();
+  renderer.render(run.player().stage());
+  EXPECT_NEAR(around(x, y, 30), dark, 3) << "the parked spot still lights where it was";
+}
+
+// A touch on an animal catches it wherever the spot is: the lit forest lies under the animals, so
+// nothing of the night takes a press meant for one, in the light or out of it.
+class SightCatchTest : public SightTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SightCatchTest, ATouchOnTheAnimalCatchesItWhereverTheSpotIs) {
+  const std::string where = GetParam();
+  openEyes();  // and the first animal out half a second later
+  std::optional<flash::geom::Point> at;
+  ASSERT_TRUE(run.tickUntil([&] { return night->driezas->visible() && (at = pointOf(*night->driezas)); }, 200))
+      << "the lizard never came on";
+  if (where == "over it") {
+    night->maske->setX(at->x);
+    night->maske->setY(at->y);
+  } else if (where == "away") {
+    night->maske->setX(at->x < 512 ? at->x + 450 : at->x - 450);
+    night->maske->setY(at->y < 384 ? at->y + 300 : at->y - 300);
+  } else {
+    night->maskeOff();
+  }
+  run.press(*at);
+  run.tick();
+  run.release(*at);
+  run.tick();
+  EXPECT_EQ(run.count("Click driezas"), 1);
+  EXPECT_EQ(night->driezas->parent(), nullptr) << "the walking lizard is still out";
+  EXPECT_EQ(night->maske->x(), -250.1) << "the catch parks the spot";
+  EXPECT_EQ(night->maske->y(), 542.15) << "the catch parks the spot";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spots, SightCatchTest, ::testing::Values("over it", "away", "parked"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, ' ');
+                           return name;
+                         });
 
 // The seven catches: the walking clip goes, its animal leaves the parade, and a caught clip of the
 // animal's own class takes its place in the pose of the puzzle.

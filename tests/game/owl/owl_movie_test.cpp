@@ -29,6 +29,7 @@ using vantor_test::keepsContract;
 using vantor_test::mainMovie;
 using vantor_test::Point;
 using vantor_test::seen;
+using vantor_test::toChild;
 using vantor_test::toParent;
 
 const vantor_test::GameNames kOwl("owl");
@@ -50,6 +51,9 @@ constexpr Area kView{94, 43, 1118, 725};
 constexpr Area kDark{-50, -50, 1262, 817};
 constexpr Point kCenterPoint{570, 344};  // where a caught animal waits
 constexpr Point kSpotStart{440, 320};    // where the spot lights up when the eyes open
+constexpr Point kSpotParked{-250.1, 542.15};  // where a catch parks it
+constexpr double kSpotScale = 1.35;            // how large it grows when the eyes open
+constexpr const char* kLitForest = "sviesa";   // the forest lit under the spot, which the spot masks
 constexpr double kPanelDown = 817, kPanelUp = 591;
 constexpr double kYoyoScale = 1.2;  // how much a waiting animal swells
 
@@ -404,26 +408,75 @@ TEST(OwlMovieTest, DarkCoversTheSceneAndWhatTheChildTouchesIsDrawnAboveTheNight)
   for (size_t i = 0; i < scene.children.size(); ++i) order[scene.children[i].name] = i;
   for (const char* touched :
        {"driezas", "drugelis", "meskenas", "ziogas", "siksnosparnis", "peliukas", "paukstis", "panel"})
-    for (const char* night : {"blackScreen", "maske", "light", "owl", "owlBurna", "eyes"})
+    for (const char* night : {"blackScreen", kLitForest, "maske", "light", "owl", "owlBurna", "eyes"})
       EXPECT_GT(order.at(touched), order.at(night)) << touched << " is under " << night;
 }
 
-// The spot is a soft glow, centred on its origin (the code puts the origin 130 above the finger),
-// that lights up where the eyes first look.
-TEST(OwlMovieTest, SpotIsASoftGlowCentredOnItsOrigin) {
-  const movie::TimelineChild& maske = child(kOwl.player("NightVision"), "maske");
-  const movie::Box glow = shownBox(*maske.symbol, 1);
-  EXPECT_NEAR(glow.left + glow.right, 0, 1);
-  EXPECT_NEAR(glow.top + glow.bottom, 0, 1);
-  EXPECT_GE(glow.right - glow.left, 100);
-  EXPECT_LE(glow.right - glow.left, 300);
-  for (movie::Argb colour : colours(*maske.symbol, 1)) {
-    EXPECT_LT(colour >> 24, 0xffu) << "the glow hides what is under it";
-    EXPECT_GT(luminance(colour), 200) << "the glow is dark";
+// The spot is the mask layer of the lit forest: opaque in its middle, around its origin (the code puts
+// the origin 130 above the finger), and fading evenly to nothing at its rim, so that the light has a
+// soft edge once both are cached as bitmaps. The night falls with it parked where a catch parks it.
+TEST(OwlMovieTest, SpotIsASoftMaskOfTheLitForestAndTheNightFallsWithItParked) {
+  const movie::Symbol& scene = symbol(kOwl.player("NightVision"));
+  const movie::TimelineChild& maske = child(scene, "maske");
+  EXPECT_EQ(maske.masksName, kLitForest);
+  const movie::Box spot = drawnBox(*maske.symbol, 1);
+  EXPECT_NEAR(spot.left + spot.right, 0, 1);
+  EXPECT_NEAR(spot.top + spot.bottom, 0, 1);
+  EXPECT_GE(spot.right - spot.left, 100);
+  EXPECT_LE(spot.right - spot.left, 300);
+  // rings from the rim inwards, each at least as opaque as the one around it, the middle solid
+  const auto shapes = maske.symbol->shapesOn(1);
+  ASSERT_GE(shapes.size(), 4u) << "a single ring has a hard edge";
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const movie::Shape& ring = *shapes[i];
+    ASSERT_EQ(ring.kind, movie::Shape::Kind::Ellipse);
+    ASSERT_TRUE(ring.fill);
+    if (i == 0) {
+      EXPECT_NEAR(ring.bounds.right, spot.right, 0.01) << "the first ring is the rim";
+      EXPECT_LE(*ring.fill >> 24, 0x40u) << "the rim is faint";
+      continue;
+    }
+    EXPECT_LT(ring.bounds.right, shapes[i - 1]->bounds.right) << "ring " << i;
+    EXPECT_GE(*ring.fill >> 24, *shapes[i - 1]->fill >> 24) << "ring " << i;
   }
-  EXPECT_EQ(maske.placementAt(1).x, kSpotStart.x);
-  EXPECT_EQ(maske.placementAt(1).y, kSpotStart.y);
-  EXPECT_TRUE(kView.holds(placed(maske.placementAt(1), glow)));
+  EXPECT_EQ(*shapes.back()->fill >> 24, 0xffu) << "the middle is lit whole";
+  EXPECT_GE(shapes.back()->bounds.right, spot.right / 2) << "the lit middle is small";
+
+  const movie::Placement start = maske.placementAt(1);
+  EXPECT_EQ(start.x, kSpotParked.x);
+  EXPECT_EQ(start.y, kSpotParked.y);
+  EXPECT_EQ(start.scaleX, kSpotScale);
+  EXPECT_EQ(start.scaleY, kSpotScale);
+}
+
+// Under the spot the forest of the dark layer, lit: the same places, in the colours of day, drawn
+// wherever the spot can light in the view and beyond it as far as the dark reaches, but nowhere the
+// parked spot lies, so that a parked spot leaves the whole scene dark.
+TEST(OwlMovieTest, LitForestLiesOverTheDarkEverywhereButWhereTheSpotIsParked) {
+  const movie::Symbol& scene = symbol(kOwl.player("NightVision"));
+  std::map<std::string, size_t> order;
+  for (size_t i = 0; i < scene.children.size(); ++i) order[scene.children[i].name] = i;
+  EXPECT_EQ(order.at(kLitForest), order.at("blackScreen") + 1) << "the light lies right over the dark";
+  EXPECT_EQ(order.at("maske"), order.at(kLitForest) + 1) << "the mask layer lies right over what it masks";
+
+  const movie::TimelineChild& lit = child(scene, kLitForest);
+  const movie::TimelineChild& dark = child(scene, "blackScreen");
+  const movie::Box litBox = placed(lit.placementAt(1), drawnBox(*lit.symbol, 1));
+  const double parkedRim = kSpotParked.x + drawnBox(*child(scene, "maske").symbol, 1).right * kSpotScale;
+  EXPECT_GT(litBox.left, parkedRim) << "the parked spot lights " << text(litBox);
+  for (double x = parkedRim + 8; x <= kDark.right; x += (kDark.right - parkedRim) / 24)
+    for (double y = kDark.top; y <= kDark.bottom; y += (kDark.bottom - kDark.top) / 16)
+      EXPECT_TRUE(draws(*lit.symbol, 1, toChild(lit.placementAt(1), {x, y}), true)) << x << "," << y;
+
+  // the same drawing, lighter: shape for shape (less those the parked spot would show), brighter sky
+  EXPECT_LE(lit.symbol->shapesOn(1).size(), dark.symbol->shapesOn(1).size());
+  EXPECT_GE(lit.symbol->shapesOn(1).size(), dark.symbol->shapesOn(1).size() * 3 / 4);
+  const movie::Shape& litSky = *lit.symbol->shapesOn(1).front();
+  const movie::Shape& darkSky = *dark.symbol->shapesOn(1).front();
+  EXPECT_GT(luminance(*litSky.fill), 2 * luminance(*darkSky.fill) + 40);
+  EXPECT_EQ(litSky.bounds.top, darkSky.bounds.top);
+  EXPECT_EQ(litSky.bounds.right, darkSky.bounds.right);
+  EXPECT_EQ(litSky.bounds.bottom, darkSky.bounds.bottom);
 }
 
 // The beam starts at the night owl's eyes, which open about their middle: the code stretches it by
@@ -454,11 +507,10 @@ TEST(OwlMovieTest, BeamStartsAtTheNightOwlsEyesAndIsDrawnAlongItsNegativeX) {
         placed(c.placementAt(1), shownBox(*c.symbol, 1)))))
         << part << " is off the owl";
   }
-  // as laid out, the beam reaches the spot
-  const movie::TimelineChild& maske = child(scene, "maske");
+  // as laid out, the beam reaches where the spot lights up
   const Point end = toParent(light.placementAt(1), {beam.left, 0});
-  EXPECT_NEAR(end.x, maske.placementAt(1).x, 2);
-  EXPECT_NEAR(end.y, maske.placementAt(1).y, 2);
+  EXPECT_NEAR(end.x, kSpotStart.x, 2);
+  EXPECT_NEAR(end.y, kSpotStart.y, 2);
 }
 
 // A caught animal waits in the middle, swelling, in its puzzle scale and turn: all of it on the
