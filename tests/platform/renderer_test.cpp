@@ -960,6 +960,39 @@ TEST_F(RendererTest, LargeShapesMovingEveryFrameKeepNoTiles) {
   EXPECT_EQ(renderer->keptBytes(), 0u);
 }
 
+TEST_F(RendererTest, LargeShapesDrawnAnewOverManyPixelsLookAsCairoDrawsThem) {
+  // Large shapes that keep no tiles (they move, fade or turn every frame), over enough of the buffer to be
+  // shared out among the bands' threads, each drawing its own rows, over a still background and under a
+  // square: every frame looks as cairo alone draws the stage.
+  struct Case {
+    const char* what;
+    std::function<void(DisplayObject&, int)> step;
+  };
+  const std::vector<Case> cases = {
+      {"moving by parts of a pixel", [](DisplayObject& o, int frame) { o.setX(-40.3 + frame * 1.37); }},
+      {"fading", [](DisplayObject& o, int frame) { o.setAlpha(0.2 + frame * 0.1); }},
+      {"turning", [](DisplayObject& o, int frame) { o.setRotation(frame * 3.5); }},
+  };
+  for (const Case& c : cases) {
+    renderer.emplace(player->runtime(), 640, 480);
+    auto back = place("t.Back", 0, 0);
+    back->setScaleX(6.4);
+    back->setScaleY(4.8);
+    auto big = place("t.Big", -40.3, -30.6);
+    big->setScaleX(2.5);
+    big->setScaleY(2.5);
+    auto square = place("t.Square", 300.5, 200.25);
+    for (int frame = 1; frame <= 4; ++frame) {
+      c.step(*big, frame);
+      renderer->render(stage());
+      const auto cairo = drawnByCairo();
+      const Difference d = difference([&](int32_t x, int32_t y) { return cairo->getPixel32(x, y); });
+      EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", frame " << frame << ", at " << d.x << "," << d.y;
+    }
+    for (auto* object : {&back, &big, &square}) stage().removeChild(*object);
+  }
+}
+
 TEST_F(RendererTest, BitmapDataDrawChangesOnlyThePixelsItTouches) {
   // Half-transparent pixels do not survive being premultiplied and back: only those drawn on may change.
   auto target = speckled(40, 40, 7);

@@ -55,6 +55,11 @@ class Painter {
   // The shapes as they are, under the matrix and tint.
   void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                   bool bold);
+  // Plain shapes (no text) as they are, under the matrix and tint, over the `area` of the clip they touch: by
+  // the bands side by side, each with a cairo of its own on its rows of the buffer, when they are many pixels;
+  // else with cairo here.
+  void drawShapesInBands(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+                         const Tint& tint, const Clip& area);
   // The object's own shapes (some inside), from a raster or tiles, or drawn; drawn when there is no box.
   // Those of the cover come only from tiles, which hold exactly what drawing them puts down.
   void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
