@@ -1,6 +1,7 @@
 #include "player/render/Painter.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "flash/display/Bitmap.h"
 
