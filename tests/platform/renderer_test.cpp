@@ -65,6 +65,8 @@ const char* const kRendererSymbols = R"([
                 { "type": "polygon", "points": [20, 20, 280, 40, 160, 210], "fill": "#ffcc0088" },
                 { "type": "polyline", "points": [0, 220, 150, 0, 300, 220],
                   "stroke": { "width": 3, "color": "#07f" } } ] },
+  { "class": "t.Slab", "base": "Shape",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 300, "h": 220, "fill": "#3366ccaa" } ] },
   { "class": "t.Back", "base": "Shape",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 100, "h": 100, "fill": "#0f0" } ] },
   { "class": "t.Field", "base": "TextField", "text": "WWW",
@@ -995,6 +997,51 @@ TEST_F(RendererTest, LargeShapesMovingEveryFrameKeepNoTiles) {
     renderer->render(stage());
   }
   EXPECT_EQ(renderer->keptBytes(), 0u);
+}
+
+TEST_F(RendererTest, LargeShapesDrawnAnewOverManyPixelsLookAsCairoDrawsThem) {
+  // Large shapes that keep no tiles (they move, fade or turn every frame), over enough of the buffer to be
+  // shared out among the bands' threads, each drawing its own rows, over a still background and under a
+  // square: every frame looks as cairo alone draws the stage.
+  struct Case {
+    const char* what;
+    std::function<void(DisplayObject&, int)> step;
+  };
+  const std::vector<Case> cases = {
+      {"moving by parts of a pixel", [](DisplayObject& o, int frame) { o.setX(-40.3 + frame * 1.37); }},
+      {"fading", [](DisplayObject& o, int frame) { o.setAlpha(0.2 + frame * 0.1); }},
+      {"turning", [](DisplayObject& o, int frame) { o.setRotation(frame * 3.5); }},
+  };
+  struct Scene {
+    const char* symbol;  // what moves, fades or turns
+    bool covered;        // with an opaque rectangle over the upper part of the stage
+  };
+  for (const Case& c : cases) {
+    for (const Scene& scene : {Scene{"t.Big", false}, Scene{"t.Slab", false}, Scene{"t.Big", true},
+                               Scene{"t.Slab", true}}) {
+      renderer.emplace(player->runtime(), 640, 480);
+      auto back = place("t.Back", 0, 0);
+      back->setScaleX(6.4);
+      back->setScaleY(4.8);
+      auto big = place(scene.symbol, -40.3, -30.6);
+      big->setScaleX(2.5);
+      big->setScaleY(2.5);
+      auto square = place("t.Square", 300.5, 200.25);
+      // What the cover paints over is left out, in every band alike: a rectangle only up to its edge.
+      auto cover = place("t.Back", -10.5, -10.25);
+      cover->setScaleX(scene.covered ? 6.6 : 0.01);
+      cover->setScaleY(scene.covered ? 3 : 0.01);
+      for (int frame = 1; frame <= 4; ++frame) {
+        c.step(*big, frame);
+        renderer->render(stage());
+        const auto cairo = drawnByCairo();
+        const Difference d = difference([&](int32_t x, int32_t y) { return cairo->getPixel32(x, y); });
+        EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", " << scene.symbol << (scene.covered ? ", covered" : "")
+                                           << ", frame " << frame << ", at " << d.x << "," << d.y;
+      }
+      for (auto* object : {&back, &big, &square, &cover}) stage().removeChild(*object);
+    }
+  }
 }
 
 TEST_F(RendererTest, BitmapDataDrawChangesOnlyThePixelsItTouches) {

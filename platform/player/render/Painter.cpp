@@ -1,6 +1,7 @@
 #include "player/render/Painter.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "flash/display/Bitmap.h"
 
@@ -159,8 +160,43 @@ void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, cons
       for (const PlacedTile& tile : placed_) putDown(*tile.tile, tile.x, tile.y, 255);
       return;
     }
+    // Large shapes with no tiles yet (a scene coming in), or moving or fading every frame: cairo's filling
+    // of many pixels is shared out.
+    if (large && bands_) {
+      const Clip area = touched(*box, matrix, clip_);
+      if (area.area() >= Bands::kWorthFrom && area.bottom - area.top >= Bands::kLeastRows) {
+        return drawShapesInBands(shapes, matrix, tint, area, covers);
+      }
+    }
   }
   drawShapes(shapes, matrix, tint, bold, covers);
+}
+
+void Painter::drawShapesInBands(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+                                const Tint& tint, const Clip& area, std::span<const Clip> covers) {
+  flush();  // (the rasters before them go down first)
+  toPixels();
+  const int32_t width = area.right - area.left;
+  Bands::rows(bands_, area.bottom - area.top, area.area(), [&](int32_t from, int32_t to) {
+    // The band's rows of the area as a buffer of their own, the shapes moved up and left by whole pixels: each
+    // pixel comes out as drawing them on the whole buffer puts it.
+    uint32_t* corner = buffer_ + ptrdiff_t(area.top + from) * stride_ + area.left;
+    cairo_surface_t* band = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(corner),
+                                                                CAIRO_FORMAT_ARGB32, width, to - from,
+                                                                int(stride_ * int32_t(sizeof(uint32_t))));
+    cairo_t* cr = cairo_create(band);
+    cairo_matrix_t moved = matrix;
+    moved.x0 -= area.left;
+    moved.y0 -= area.top + from;
+    // What the covers paint over is left out as drawing on the whole buffer leaves it out, in the band's pixels.
+    thread_local std::vector<Clip> moves;
+    moves.clear();
+    for (const Clip& c : covers) moves.push_back(c.movedBy(-area.left, -(area.top + from)));
+    render::drawShapes(cr, shapes, moved, tint, false, Clip{0, 0, width, to - from}, moves);
+    cairo_destroy(cr);
+    cairo_surface_flush(band);
+    cairo_surface_destroy(band);
+  });
 }
 
 void Painter::drawField(std::string_view text, const std::array<double, 5>& box, movie::Align align, uint32_t colour,

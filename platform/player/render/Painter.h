@@ -62,6 +62,11 @@ class Painter {
   // (of what is drawn after them) paint over wholly.
   void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                   bool bold, std::span<const Clip> covers);
+  // Plain shapes (no text) as they are, under the matrix and tint, over the `area` of the clip they touch, but
+  // for what the covers paint over wholly: by the bands side by side, each with a cairo of its own on its rows
+  // of the buffer.
+  void drawShapesInBands(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+                         const Clip& area, std::span<const Clip> covers);
   // The object's own shapes (some inside), from a raster or tiles, or drawn; drawn when there is no box.
   // Those of the cover come only from tiles, which hold exactly what drawing them puts down.
   void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,

@@ -67,6 +67,7 @@ struct Clip {
   Clip within(const Clip& o) const {
     return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
   }
+  Clip movedBy(int32_t dx, int32_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
   bool operator==(const Clip&) const = default;
 };
 
