@@ -59,6 +59,7 @@ void Renderer::resize(int32_t width, int32_t height) {
   height_ = height;
   frames_->whole = true;  // a new buffer holds nothing yet
   tiles_->setCapBytes((size_t(32) << 20) + size_t(width) * size_t(height) * sizeof(uint32_t) * 2);
+  tiles_->setScreen(width, height);
 }
 
 void Renderer::render(const flash::display::Stage& stage) {
@@ -70,7 +71,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_matrix_init_identity(&identity);
   frames.next.clear();
   frames.nextTexts.clear();
-  render::Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_)
+  render::Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_, true)
       .children(stage, identity, render::Tint{});
   if (frames.whole) {
     frames.region.set(buffer);

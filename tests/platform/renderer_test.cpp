@@ -67,6 +67,8 @@ const char* const kRendererSymbols = R"([
                   "stroke": { "width": 3, "color": "#07f" } } ] },
   { "class": "t.Slab", "base": "Shape",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 300, "h": 220, "fill": "#3366ccaa" } ] },
+  { "class": "t.Wall", "base": "Shape",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 300, "h": 40, "fill": "#00f" } ] },
   { "class": "t.Back", "base": "Shape",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 100, "h": 100, "fill": "#0f0" } ] },
   { "class": "t.Field", "base": "TextField", "text": "WWW",
@@ -991,7 +993,9 @@ TEST_F(RendererTest, AScrolledPageLooksAsDrawnWhole) {
 }
 
 TEST_F(RendererTest, LargeShapesMovingEveryFrameKeepNoTiles) {
+  // (Turned: what is neither turned nor skewed lies on whole pixels, and is kept once it rests on one.)
   auto big = place("t.Big", -120, -60);
+  big->setRotation(10);
   for (int frame = 1; frame <= 10; ++frame) {
     big->setX(big->x() + 0.25);
     renderer->render(stage());
@@ -1008,7 +1012,12 @@ TEST_F(RendererTest, LargeShapesDrawnAnewOverManyPixelsLookAsCairoDrawsThem) {
     std::function<void(DisplayObject&, int)> step;
   };
   const std::vector<Case> cases = {
-      {"moving by parts of a pixel", [](DisplayObject& o, int frame) { o.setX(-40.3 + frame * 1.37); }},
+      // (turned a little: unturned, a large shape lies on whole pixels and keeps tiles)
+      {"moving by parts of a pixel",
+       [](DisplayObject& o, int frame) {
+         o.setRotation(1.5);
+         o.setX(-40.3 + frame * 1.37);
+       }},
       {"fading", [](DisplayObject& o, int frame) { o.setAlpha(0.2 + frame * 0.1); }},
       {"turning", [](DisplayObject& o, int frame) { o.setRotation(frame * 3.5); }},
   };
@@ -1023,12 +1032,12 @@ TEST_F(RendererTest, LargeShapesDrawnAnewOverManyPixelsLookAsCairoDrawsThem) {
       auto back = place("t.Back", 0, 0);
       back->setScaleX(6.4);
       back->setScaleY(4.8);
-      auto big = place(scene.symbol, -40.3, -30.6);
+      auto big = place(scene.symbol, -40, -31);  // (on whole pixels, as large unturned shapes lie)
       big->setScaleX(2.5);
       big->setScaleY(2.5);
       auto square = place("t.Square", 300.5, 200.25);
       // What the cover paints over is left out, in every band alike: a rectangle only up to its edge.
-      auto cover = place("t.Back", -10.5, -10.25);
+      auto cover = place("t.Back", -10, -10);  // (on whole pixels, as large shapes lie)
       cover->setScaleX(scene.covered ? 6.6 : 0.01);
       cover->setScaleY(scene.covered ? 3 : 0.01);
       for (int frame = 1; frame <= 4; ++frame) {
@@ -1041,6 +1050,63 @@ TEST_F(RendererTest, LargeShapesDrawnAnewOverManyPixelsLookAsCairoDrawsThem) {
       }
       for (auto* object : {&back, &big, &square, &cover}) stage().removeChild(*object);
     }
+  }
+}
+
+// Large shapes neither turned nor skewed lie on the nearest whole pixel (half a pixel goes right and down),
+// on the screen and in BitmapData.draw alike; small, turned or skewed ones, and what is drawn into a
+// bitmap under a clip that cuts pixels, lie exactly where they are.
+TEST_F(RendererTest, LargeShapesLieOnTheNearestWholePixel) {
+  struct Case {
+    const char* what;
+    const char* symbol;
+    double x, y;
+    double rotation;
+    int edgeY;  // the first row wholly blue, when it lies on whole pixels
+  };
+  const std::vector<Case> cases = {
+      {"a third on", "t.Wall", -250.3, 20.3, 0, 20},
+      {"two thirds on", "t.Wall", -250.7, 20.7, 0, 21},
+      {"a half on", "t.Wall", -250.5, 20.5, 0, 21},
+      {"a little before", "t.Wall", -250.2, 19.8, 0, 20},
+      {"small", "t.Square", 60.5, 20.5, 0, -1},
+      {"turned", "t.Wall", -250.5, 20.5, 0.01, -1},
+  };
+  for (const Case& c : cases) {
+    renderer.emplace(player->runtime(), 100, 100);
+    auto shape = place(c.symbol, c.x, c.y);
+    shape->setRotation(c.rotation);
+    const auto drawn = flash::create<BitmapData>(100, 100, false, kWhite);
+    drawn->draw(stage());
+    const auto exact = drawnByCairo();
+    for (int frame = 1; frame <= 3; ++frame) {  // drawn, then from what was kept
+      renderer->render(stage());
+      const int row = c.edgeY >= 0 ? c.edgeY : int(c.y);
+      const int column = c.symbol == std::string("t.Square") ? 65 : 20;
+      if (c.edgeY >= 0) {
+        EXPECT_EQ(renderer->pixel(column, row - 1), kWhite) << c.what << ", frame " << frame;
+        EXPECT_EQ(renderer->pixel(column, row), kBlue) << c.what << ", frame " << frame;
+        EXPECT_EQ(renderer->pixel(column, row + 39), kBlue) << c.what << ", frame " << frame;
+        EXPECT_EQ(renderer->pixel(column, row + 40), kWhite) << c.what << ", frame " << frame;
+        const int right = int(std::floor(c.x + 0.5)) + 300;  // the first column past it
+        EXPECT_EQ(renderer->pixel(right - 1, row + 5), kBlue) << c.what << ", frame " << frame;
+        EXPECT_EQ(renderer->pixel(right, row + 5), kWhite) << c.what << ", frame " << frame;
+      } else {
+        // Cut across by its edge: neither its colour nor the stage's.
+        const uint32_t edge = renderer->pixel(column, row);
+        EXPECT_NE(edge, kWhite) << c.what << ", frame " << frame;
+        EXPECT_NE(edge, c.symbol == std::string("t.Square") ? kRed : kBlue) << c.what << ", frame " << frame;
+      }
+      EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance) << c.what << ", frame " << frame;
+      Difference d = difference([&](int32_t x, int32_t y) { return drawn->getPixel32(x, y); });
+      EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", BitmapData.draw, at " << d.x << "," << d.y;
+      if (c.edgeY >= 0) {
+        // Under a clip that cuts pixels, cairo draws it where it lies: its edge cuts a row.
+        EXPECT_NE(exact->getPixel32(column, c.y - std::floor(c.y) < 0.5 ? row : row - 1), kWhite) << c.what;
+        EXPECT_NE(exact->getPixel32(column, c.y - std::floor(c.y) < 0.5 ? row : row - 1), kBlue) << c.what;
+      }
+    }
+    stage().removeChild(shape);
   }
 }
 

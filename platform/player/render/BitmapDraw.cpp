@@ -60,9 +60,16 @@ void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& ta
   if (tint.hides() || !drawable(m)) return;
   const int32_t width = target.width(), height = target.height();
   const Clip bounds = clipRect ? pixelsHolding(*clipRect, width, height) : Clip{0, 0, width, height};
+  // Rasters are put down by whole pixels: under a clip that cuts pixels, everything is drawn by cairo, exactly
+  // where it lies. Otherwise large shapes lie on whole pixels, as on the screen.
+  bool wholePixels = true;
+  if (clipRect) {
+    const double edges[] = {clipRect->x, clipRect->y, clipRect->x + clipRect->width, clipRect->y + clipRect->height};
+    wholePixels = std::ranges::all_of(edges, [](double v) { return v == std::floor(v); });
+  }
   state.items.clear();
   state.texts.clear();
-  Collector(state.items, state.texts, state.roles, bounds, nullptr, state.bitmaps).object(source, m, tint);
+  Collector(state.items, state.texts, state.roles, bounds, nullptr, state.bitmaps, wholePixels).object(source, m, tint);
   Clip area;
   for (const Item& item : state.items) area = area.empty() ? item.pixels : area.joined(item.pixels);
   if (area.empty()) return;
@@ -81,13 +88,9 @@ void drawIntoBitmap(RunRenderers::Drawing& state, flash::display::BitmapData& ta
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(state.area.data()),
                                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);
   cairo_t* cr = cairo_create(surface);
-  // Rasters are put down by whole pixels: under a clip that cuts pixels, everything is drawn by cairo.
-  bool wholePixels = true;
   if (clipRect) {
     cairo_rectangle(cr, clipRect->x - area.left, clipRect->y - area.top, clipRect->width, clipRect->height);
     cairo_clip(cr);
-    const double edges[] = {clipRect->x, clipRect->y, clipRect->x + clipRect->width, clipRect->y + clipRect->height};
-    wholePixels = std::ranges::all_of(edges, [](double v) { return v == std::floor(v); });
   }
   // The items, listed in the bitmap's pixels, drawn in those of the area.
   for (Item& item : state.items) {

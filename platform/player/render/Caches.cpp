@@ -224,7 +224,7 @@ bool TileCache::find(const std::vector<const movie::Shape*>& shapes, const cairo
     for (int32_t tx = tileOf(area.left - ox); ox + tx * kTile < area.right; ++tx) {
       std::unique_ptr<Raster>& tile = entry.tiles[uint64_t(uint32_t(ty)) << 32 | uint32_t(tx)];
       if (!tile) {
-        if (made_ >= kMakeAtOnce) return false;
+        if (made_ >= makeAtOnce_) return false;
         if (bytes_ + kBytes > capBytes_) shrink();
         if (bytes_ + kBytes > capBytes_) return false;  // everything kept is in use this frame
         ++made_;

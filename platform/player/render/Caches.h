@@ -131,8 +131,10 @@ struct PlacedTile {
 // down the tiles it touches rather than having cairo outline and fill all of them again for a few pixels.
 // Each tile is drawn with the shapes' own matrix and tint, moved by whole pixels, so it holds what drawing
 // them would put there. Tiles are made only for shapes drawn in the frame before under the same matrix and
-// tint, or moved since by whole pixels (what turns or moves by parts of a pixel every frame is drawn anew), at
-// most kMakeAtOnce in a frame (a draw that still lacks some is drawn anew); those unused for kIdleFrames
+// tint, or moved since by whole pixels (what turns or scales every frame is drawn anew; the Collector puts
+// large shapes neither turned nor skewed on whole pixels, so those moved by parts of one move by whole ones), at
+// most kMakeAtOnce in a frame, or a sixth of a screen's on a larger one (a draw that still lacks some is drawn
+// anew: a scroll must find them all in its first frames); those unused for kIdleFrames
 // frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than
 // their cap. A tile its shapes leave empty keeps no pixels.
 class TileCache {
@@ -155,6 +157,11 @@ class TileCache {
   // The most the tiles may take: what a scroll through art a few screens tall keeps of it grows with the
   // screen. What is kept beyond a lowered cap goes once a tile is to be made.
   void setCapBytes(size_t bytes) { capBytes_ = bytes; }
+
+  // The buffer's size, which sets how many tiles may be made in a frame.
+  void setScreen(int32_t width, int32_t height) {
+    makeAtOnce_ = std::max(kMakeAtOnce, int(int64_t(width) * height / (int64_t(kTile) * kTile) / 6));
+  }
 
  private:
   static constexpr size_t kBytes = sizeof(Raster) + size_t(kTile) * kTile * sizeof(uint32_t);
@@ -191,6 +198,7 @@ class TileCache {
   size_t bytes_ = 0;
   uint64_t frame_ = 1;
   int made_ = 0;  // this frame
+  int makeAtOnce_ = kMakeAtOnce;
   size_t capBytes_ = size_t(32) << 20;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "flash/display/Bitmap.h"
 #include "flash/display/DisplayObjectContainer.h"
@@ -100,8 +101,25 @@ void Collector::object(const DisplayObject& object, const cairo_matrix_t& matrix
   content(object, roles_.of(object), shapes, box, plain, matrix, tint);
 }
 
+cairo_matrix_t snappedForTiles(const cairo_matrix_t& m, const movie::Box& box) {
+  const bool large = box.right - box.left > ShapeCache::kMaxSide || box.bottom - box.top > ShapeCache::kMaxSide;
+  if (!large || m.xy != 0 || m.yx != 0 ||
+      !(std::abs(m.x0) < ShapeCache::kFar && std::abs(m.y0) < ShapeCache::kFar)) {
+    return m;
+  }
+  cairo_matrix_t snapped = m;
+  snapped.x0 = std::floor(m.x0 + 0.5);
+  snapped.y0 = std::floor(m.y0 + 0.5);
+  return snapped;
+}
+
 inline void Collector::ownContent(const DisplayObject& object, Role role, const std::vector<const movie::Shape*>& shapes,
-                           const movie::Box& box, bool plain, const cairo_matrix_t& m, const Tint& tint) {
+                           const movie::Box& box, bool plain, const cairo_matrix_t& matrix, const Tint& tint) {
+  // Only shapes are moved onto whole pixels (not a field's text, nor a bitmap), never the cover (it stands for
+  // the clear, exactly), nor a mask; the object's children keep its own matrix.
+  const bool snap = snapLarge_ && plain && !shapes.empty() && !inMask_ && &object != cover_ &&
+                    (role.kind == Role::Kind::Art || role.kind == Role::Kind::Container);
+  const cairo_matrix_t m = snap ? snappedForTiles(matrix, box) : matrix;
   Item item;
   Clip pixels;
   auto add = [&](const movie::Box& area) { join(pixels, area, m, buffer_); };
@@ -155,7 +173,7 @@ inline void Collector::ownContent(const DisplayObject& object, Role role, const 
     items_.push_back(item);
   }
   if (role.kind == Role::Kind::Container) {
-    children(static_cast<const flash::display::DisplayObjectContainer&>(object), m, tint);
+    children(static_cast<const flash::display::DisplayObjectContainer&>(object), matrix, tint);
   }
 }
 

@@ -107,9 +107,16 @@ struct Item {
 class Collector {
  public:
   // What the buffer shows of bitmaps is kept in `bitmaps` through the frame. The cover's item is marked.
+  // With `snapLarge`, large shapes are placed on whole pixels (see snappedForTiles).
   Collector(std::vector<Item>& items, std::vector<std::string>& texts, Roles& roles, const Clip& buffer,
-            const flash::display::DisplayObject* cover, BitmapCache& bitmaps)
-      : items_(items), texts_(texts), roles_(roles), buffer_(buffer), cover_(cover), bitmaps_(bitmaps) {}
+            const flash::display::DisplayObject* cover, BitmapCache& bitmaps, bool snapLarge = false)
+      : items_(items),
+        texts_(texts),
+        roles_(roles),
+        buffer_(buffer),
+        cover_(cover),
+        bitmaps_(bitmaps),
+        snapLarge_(snapLarge) {}
 
   // The container's children that show, and their descendants, under the matrix and tint.
   void children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
@@ -136,8 +143,18 @@ class Collector {
   Clip buffer_;
   const flash::display::DisplayObject* cover_;
   BitmapCache& bitmaps_;
+  bool snapLarge_;
   bool inMask_ = false;  // listing a mask's items (a mask's own mask is not used)
 };
+
+// Where an object's own plain shapes of the box (under the matrix without its translation) are drawn on the
+// screen: large ones (beyond what a raster keeps whole) neither turned nor skewed, with their translation
+// moved to the nearest whole pixel, at most half a pixel off. So what moves by parts of a pixel every frame
+// (a page scrolled on a screen that fits the game by a scale that is not whole) moves their pixels by whole
+// ones: the buffer's move and the kept tiles serve it instead of cairo drawing it all again. The rule depends
+// on nothing but the frame, so a frame drawn by what changed is placed exactly as one drawn whole.
+// Everything else keeps the matrix.
+cairo_matrix_t snappedForTiles(const cairo_matrix_t& m, const movie::Box& box);
 
 // The object whose first shape, drawn first, is an opaque rectangle over every pixel of a buffer of width ×
 // height, if any: the first shape of the first object, a rectangle under a matrix without rotation or skew.
