@@ -122,7 +122,7 @@ TEST_P(DrawnByDamageTest, EveryFrameOfAVisitLooksAsDrawnWhole) {
       << "tick " << worst.tick << ", at " << worst.x << "," << worst.y << " of " << screen.width << " x "
       << screen.height;
   // Many frames changed only in part: the visit tells something about drawing by what changed. (Of the
-  // whole visit, most did; the maze's play redraws the whole scene on many of its frames.)
+  // whole visit, most did; the maze redraws its whole scene only while the labyrinth slides in.)
   EXPECT_GT(partly, frames / 4) << partly << " of " << frames;
 }
 
