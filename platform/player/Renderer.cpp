@@ -112,14 +112,10 @@ void Renderer::render(const flash::display::Stage& stage) {
 }
 
 Renderer::Area Renderer::takeChanged() {
-  Area area;
-  for (const render::Clip& r : changed_->rects()) {
-    const render::Clip before{area.left, area.top, area.right, area.bottom};
-    const render::Clip after = before.empty() ? r : before.joined(r);
-    area = {after.left, after.top, after.right, after.bottom};
-  }
+  render::Clip all;
+  for (const render::Clip& r : changed_->rects()) all = all.empty() ? r : all.joined(r);
   changed_->clear();
-  return area;
+  return {all.left, all.top, all.right, all.bottom};
 }
 
 std::vector<Renderer::Area> Renderer::takeChangedAreas() {

@@ -12,40 +12,38 @@ namespace {
 // Adds the runs of the raster's row y to `runs`, and the pixels of their opaque stretches to `solid`.
 void findRunsOfRow(const Raster& raster, int32_t y, std::vector<Raster::Run>& runs, int64_t& solid) {
   constexpr int32_t kLongOpaque = 64;
-  {
-    const uint32_t* row = raster.pixels.data() + size_t(y) * size_t(raster.width);
-    auto opaqueFrom = [&](int32_t x, int32_t end) {  // where the opaque stretch from x ends
-      while (x < end && row[x] >> 24 == 255) ++x;
-      return x;
-    };
-    auto add = [&](int32_t from, int32_t to, int32_t solidFrom, int32_t solidTo) {
-      runs.push_back({uint16_t(from), uint16_t(y), uint16_t(to - from), uint16_t(solidFrom - from),
-                      uint16_t(solidTo - solidFrom)});
-      solid += solidTo - solidFrom;
-    };
-    for (int32_t x = 0; x < raster.width;) {
-      if (row[x] >> 24 == 0) {
-        ++x;
-        continue;
-      }
-      int32_t end = x;
-      while (end < raster.width && row[end] >> 24 != 0) ++end;
-      // [x, end) is seen; blended stretches absorb short opaque ones, and note the longest.
-      int32_t blendFrom = x, solidFrom = x, solidTo = x;
-      for (int32_t i = x; i < end;) {
-        const int32_t opaqueEnd = opaqueFrom(i, end);
-        if (opaqueEnd - i >= kLongOpaque || (opaqueEnd == end && i == blendFrom && opaqueEnd > i)) {
-          if (i > blendFrom) add(blendFrom, i, solidFrom, solidTo);
-          add(i, opaqueEnd, i, opaqueEnd);
-          blendFrom = solidFrom = solidTo = i = opaqueEnd;
-        } else {
-          if (opaqueEnd - i > solidTo - solidFrom) solidFrom = i, solidTo = opaqueEnd;
-          i = std::max(opaqueEnd, i + 1);
-        }
-      }
-      if (end > blendFrom) add(blendFrom, end, solidFrom, solidTo);
-      x = end;
+  const uint32_t* row = raster.pixels.data() + size_t(y) * size_t(raster.width);
+  auto opaqueFrom = [&](int32_t x, int32_t end) {  // where the opaque stretch from x ends
+    while (x < end && row[x] >> 24 == 255) ++x;
+    return x;
+  };
+  auto add = [&](int32_t from, int32_t to, int32_t solidFrom, int32_t solidTo) {
+    runs.push_back({uint16_t(from), uint16_t(y), uint16_t(to - from), uint16_t(solidFrom - from),
+                    uint16_t(solidTo - solidFrom)});
+    solid += solidTo - solidFrom;
+  };
+  for (int32_t x = 0; x < raster.width;) {
+    if (row[x] >> 24 == 0) {
+      ++x;
+      continue;
     }
+    int32_t end = x;
+    while (end < raster.width && row[end] >> 24 != 0) ++end;
+    // [x, end) is seen; blended stretches absorb short opaque ones, and note the longest.
+    int32_t blendFrom = x, solidFrom = x, solidTo = x;
+    for (int32_t i = x; i < end;) {
+      const int32_t opaqueEnd = opaqueFrom(i, end);
+      if (opaqueEnd - i >= kLongOpaque || (opaqueEnd == end && i == blendFrom && opaqueEnd > i)) {
+        if (i > blendFrom) add(blendFrom, i, solidFrom, solidTo);
+        add(i, opaqueEnd, i, opaqueEnd);
+        blendFrom = solidFrom = solidTo = i = opaqueEnd;
+      } else {
+        if (opaqueEnd - i > solidTo - solidFrom) solidFrom = i, solidTo = opaqueEnd;
+        i = std::max(opaqueEnd, i + 1);
+      }
+    }
+    if (end > blendFrom) add(blendFrom, end, solidFrom, solidTo);
+    x = end;
   }
 }
 
@@ -86,14 +84,8 @@ bool paint(Raster& raster, const std::vector<const movie::Shape*>& shapes, const
 }
 
 void convertPixels(const flash::display::BitmapData& data, const Tint& tint, std::vector<uint32_t>& into) {
-  const std::vector<uint32_t>& pixels = data.pixels();
-  into.resize(pixels.size());
-  const bool plain = tint.identity();
-  const bool opaque = !data.transparent();
-  std::transform(pixels.begin(), pixels.end(), into.begin(), [&](uint32_t argb) {
-    if (opaque) argb |= 0xff000000;
-    return premultiply(plain ? argb : tint.apply(argb));
-  });
+  into.resize(data.pixels().size());
+  convertPixelsWithin(data, tint, Clip{0, 0, data.width(), data.height()}, into);
 }
 
 void convertPixelsWithin(const flash::display::BitmapData& data, const Tint& tint, const Clip& area,

@@ -167,26 +167,27 @@ bool trimmedRect(cairo_t* cr, const movie::Shape& shape, const cairo_matrix_t& m
 void drawShapes(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m,
                 const Tint& tint, bool bold, const Clip& clip, std::span<const Clip> covers) {
   cairo_set_matrix(cr, &m);
-  // The covers of the shapes after each, last first, then those after them all.
+  // The covers among the shapes (but the first, which nothing is drawn under), in order, and which shape
+  // each is; then the covers after them all.
   thread_local std::vector<Clip> hiding, shown;
+  thread_local std::vector<size_t> coverShape;
   hiding.clear();
-  size_t firstCover = shapes.size();  // the shapes before it have a cover after them
-  for (size_t i = shapes.size(); i-- > 1;) {
+  coverShape.clear();
+  for (size_t i = 1; i < shapes.size(); ++i) {
     if (const Clip c = coveredBy(*shapes[i], m, tint, clip); !c.empty()) {
       hiding.push_back(c);
-      firstCover = i;
+      coverShape.push_back(i);
     }
   }
   if (hiding.empty() && covers.empty()) {
     for (const movie::Shape* shape : shapes) drawShape(cr, *shape, tint, bold);
     return;
   }
-  std::reverse(hiding.begin(), hiding.end());
   hiding.insert(hiding.end(), covers.begin(), covers.end());
   size_t after = 0;  // the first of `hiding` after the shape
   for (size_t i = 0; i < shapes.size(); ++i) {
     const movie::Shape& shape = *shapes[i];
-    if (i >= firstCover && after < hiding.size() - covers.size() && !coveredBy(shape, m, tint, clip).empty()) ++after;
+    if (after < coverShape.size() && coverShape[after] == i) ++after;  // (a cover does not hide itself)
     if (shape.kind == movie::Shape::Kind::Text || after == hiding.size()) {
       drawShape(cr, shape, tint, bold);
       continue;
