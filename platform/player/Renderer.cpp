@@ -16,6 +16,7 @@
 #include "player/render/Caches.h"
 #include "player/render/Damage.h"
 #include "player/render/Items.h"
+#include "player/render/MaskPictures.h"
 #include "player/render/Painter.h"
 
 namespace player {
@@ -27,6 +28,7 @@ Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
       cache_(std::make_unique<render::ShapeCache>()),
       tiles_(std::make_unique<render::TileCache>()),
       bitmaps_(std::make_unique<render::BitmapCache>()),
+      maskPictures_(std::make_unique<render::MaskPictures>()),
       frames_(std::make_unique<render::Frames>()),
       bands_(render::Bands::forThisMachine()),
       changed_(std::make_unique<render::Region>()) {
@@ -89,7 +91,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   // Each rectangle that changed: cleared to the stage's colour (or to the background) and everything over it
   // drawn, within it.
   render::Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), bitmaps_.get(), tiles_.get(),
-                          bands_.get());
+                          bands_.get(), maskPictures_.get());
   for (const render::Clip& rect : frames.region.rects()) {
     painter.finish();
     cairo_reset_clip(cr_);
@@ -106,6 +108,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   cache_->endFrame();
   tiles_->endFrame();
   bitmaps_->endFrame();
+  maskPictures_->endFrame();
   std::swap(frames.items, frames.next);
   std::swap(frames.texts, frames.nextTexts);
   cairo_surface_flush(surface_);
@@ -126,7 +129,9 @@ std::vector<Renderer::Area> Renderer::takeChangedAreas() {
   return areas;
 }
 
-size_t Renderer::keptBytes() const { return cache_->bytes() + tiles_->bytes() + bitmaps_->bytes(); }
+size_t Renderer::keptBytes() const {
+  return cache_->bytes() + tiles_->bytes() + bitmaps_->bytes() + maskPictures_->bytes();
+}
 
 const uint8_t* Renderer::pixels() const { return cairo_image_surface_get_data(surface_); }
 

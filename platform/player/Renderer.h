@@ -24,6 +24,7 @@ namespace render {  // the renderer's parts, in render/
 class ShapeCache;
 class TileCache;
 class BitmapCache;
+class MaskPictures;
 class Bands;
 class Region;
 struct Frames;
@@ -85,6 +86,7 @@ class Renderer {
   std::unique_ptr<render::ShapeCache> cache_;
   std::unique_ptr<render::TileCache> tiles_;
   std::unique_ptr<render::BitmapCache> bitmaps_;
+  std::unique_ptr<render::MaskPictures> maskPictures_;
   std::unique_ptr<render::Frames> frames_;  // what the last frame drew, to tell what changed
   std::unique_ptr<render::Bands> bands_;    // threads that put pictures down beside this one; none on one core
   std::unique_ptr<render::Region> changed_;  // since takeChanged or takeChangedAreas

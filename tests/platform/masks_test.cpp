@@ -226,6 +226,7 @@ TEST_F(MaskTest, FramesDrawnByDamageLookAsDrawnWhole) {
       {"the mask off the list moves", [&] { free->setX(50); }},
       {"both cached: the mask turns soft", [&] { dot->setCacheAsBitmap(true); free->setCacheAsBitmap(true); }},
       {"the soft mask moves", [&] { free->setY(35); }},
+      {"the soft mask moves by parts of a pixel", [&] { free->setX(50.4); free->setY(35.6); }},
       {"the soft mask fades (what it may show stays the same)", [&] { free->setAlpha(0.1); }},
       {"nothing", [] {}},
   };
@@ -237,6 +238,32 @@ TEST_F(MaskTest, FramesDrawnByDamageLookAsDrawnWhole) {
     // by up to 1/8 of a channel's range.)
     EXPECT_LE(d.worst, 32) << step.what << ", at " << d.x << "," << d.y;
   }
+}
+
+// A soft mask is put through on the whole pixel nearest its place, as a cached bitmap is put down: wherever
+// it goes, within half a pixel of a whole one, the frame is the one drawn with it on that whole pixel.
+TEST_F(MaskTest, ASoftMaskIsPutThroughOnTheNearestWholePixel) {
+  auto plate = place("m.Plate", 20, 20);
+  auto window = place("m.Window", 40, 40);
+  plate->setCacheAsBitmap(true);
+  window->setCacheAsBitmap(true);
+  window->setScaleX(1.3);  // (its edges then fall within pixels)
+  plate->setMask(window);
+  auto frameWithMaskAt = [&](double x, double y) {
+    window->setX(x);
+    window->setY(y);
+    renderer->render(stage());
+    std::vector<uint32_t> pixels;
+    for (int py = 0; py < renderer->height(); ++py)
+      for (int px = 0; px < renderer->width(); ++px) pixels.push_back(renderer->pixel(px, py));
+    return pixels;
+  };
+  const auto whole = frameWithMaskAt(41, 40);
+  EXPECT_TRUE(nearColour(whole[50 * 100 + 50], kFaintBlue));
+  for (const auto& [x, y] : {std::pair(40.6, 40.0), std::pair(41.4, 39.7), std::pair(41.0, 40.49), std::pair(40.51, 40.3)}) {
+    EXPECT_EQ(frameWithMaskAt(x, y), whole) << "the mask at " << x << ", " << y;
+  }
+  EXPECT_NE(frameWithMaskAt(42, 40), whole) << "a whole pixel on, it masks a pixel further";
 }
 
 // BitmapData.draw of the masked object itself: drawn in its own space, the mask where it lies relative to it.

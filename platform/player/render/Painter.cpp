@@ -8,7 +8,7 @@
 namespace player::render {
 
 Painter::Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing,
-                 ShapeCache* cache, BitmapCache* bitmaps, TileCache* tiles, Bands* bands)
+                 ShapeCache* cache, BitmapCache* bitmaps, TileCache* tiles, Bands* bands, MaskPictures* maskPictures)
     : cr_(cr),
       clip_{0, 0, width, height},
       scratch_(scratch),
@@ -16,7 +16,8 @@ Painter::Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_
       cache_(cache),
       bitmaps_(bitmaps),
       tiles_(tiles),
-      bands_(bands) {
+      bands_(bands),
+      maskPictures_(maskPictures) {
   if (cache_) {
     target_ = cairo_get_target(cr_);
     buffer_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target_));
@@ -109,6 +110,13 @@ void Painter::openMasked(const std::vector<Item>& items, size_t at) {
   const Clip shown = opening.pixels.within(clip_);
   cairo_rectangle(cr_, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top);
   cairo_clip(cr_);
+  if (opening.soft && maskPictures_) {
+    if (cairo_pattern_t* picture = maskPictures_->find(&items[at + 1], opening.version)) {
+      masks_.push_back(picture);
+      cairo_push_group(cr_);
+      return;
+    }
+  }
   cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
   for (size_t i = at + 1; i <= at + opening.version; ++i) {
     const Item& item = items[i];

@@ -12,6 +12,7 @@
 #include "player/render/Bands.h"
 #include "player/render/Caches.h"
 #include "player/render/Items.h"
+#include "player/render/MaskPictures.h"
 
 namespace player::render {
 
@@ -22,11 +23,12 @@ class Painter {
   // stands for the clear must be drawn exactly (its tiles are exact); the buffer's pixels are then written
   // directly. With a bitmap cache, the pixels of bitmaps are converted for cairo only when they change, and
   // put down as they are where they fall on whole pixels unscaled. With a tile cache, large shapes that stay
-  // where they are come from its tiles. With bands, many rasters at once are put down by several threads.
+  // where they are come from its tiles. With bands, many rasters at once are put down by several threads. With
+  // mask pictures, soft masks are put through from the pictures kept of them.
   // `scratch` holds a bitmap's pixels as cairo takes them when there is no bitmap cache.
   Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_t>& scratch, bool smoothing = true,
           ShapeCache* cache = nullptr, BitmapCache* bitmaps = nullptr, TileCache* tiles = nullptr,
-          Bands* bands = nullptr);
+          Bands* bands = nullptr, MaskPictures* maskPictures = nullptr);
 
   // Puts down the rasters still waiting and hands the buffer back to cairo, once drawing is over.
   void finish() { toCairo(); }
@@ -49,7 +51,8 @@ class Painter {
   void drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts);
 
  private:
-  // A masked group's opening (at `at`): its mask drawn as cairo's mask, and its content drawn into a group of
+  // A masked group's opening (at `at`): its mask drawn as cairo's mask (a soft one from its kept picture, where
+  // there are mask pictures), and its content drawn into a group of
   // its own with cairo; and its closing: the content put down through the mask.
   void openMasked(const std::vector<Item>& items, size_t at);
   void closeMasked();
@@ -127,6 +130,7 @@ class Painter {
   int64_t pendingPixels_ = 0;
   int64_t pendingSolid_ = 0;  // about how many of those are opaque (of rasters put down under no alpha)
   Bands* bands_;
+  MaskPictures* maskPictures_;
   // The masks of the masked groups being drawn, innermost last. Rasters, tiles and bitmaps are then drawn
   // with cairo, into the groups.
   std::vector<cairo_pattern_t*> masks_;
