@@ -1,7 +1,7 @@
 // What every game's movie keeps, for each game in the games' table: its movie files and its tree page
 // show no words, what the code binds by name is a clip, every frame script of its clips is on a frame
 // the clip has, the backdrop of its play reaches past the page as far as any window shape from 9:21 to
-// 21:9 shows, and its play, started, fills such windows edge to edge.
+// 21:9 shows, and its play, started, fills such windows edge to edge; and the art checks themselves.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -118,3 +118,24 @@ TEST(MovieRuleCheckTest, AScriptPastTheLastFrameIsFound) {
 }
 
 }  // namespace
+
+// The art checks see a mask layer as the player draws it: not drawn itself, and what it masks only under
+// its fills.
+TEST(MovieRuleCheckTest, AMaskLayerIsNotDrawnAndHidesWhatItMasksOutsideItsFills) {
+  const auto library = movie::Library::loadTexts({{"test.json", R"({"symbols": [
+    { "class": "t.Plate", "base": "Shape",
+      "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 60, "h": 60, "fill": "#00f" } ] },
+    { "class": "t.Window", "base": "Shape",
+      "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 20, "h": 20, "fill": "#f00" } ] },
+    { "class": "t.Masked", "children": [
+      { "name": "plate", "symbol": "t.Plate", "keys": [ { "x": 20, "y": 20 } ] },
+      { "symbol": "t.Window", "masks": "plate", "keys": [ { "x": 40, "y": 40, "scaleX": 4 } ] } ] }
+  ]})"}});
+  const movie::Symbol& masked = vantor_test::symbolOf(*library, "t.Masked");
+  EXPECT_TRUE(vantor_test::draws(masked, 1, {50, 50})) << "the plate under the mask";
+  EXPECT_FALSE(vantor_test::draws(masked, 1, {25, 25})) << "the plate outside the mask";
+  EXPECT_FALSE(vantor_test::draws(masked, 1, {100, 50})) << "the mask beyond the plate";
+  EXPECT_EQ(vantor_test::colours(masked, 1), std::multiset<movie::Argb>{0xff0000ff});
+  const movie::Box box = vantor_test::drawnBox(masked, 1);
+  EXPECT_EQ(std::tuple(box.left, box.top, box.right, box.bottom), std::tuple(20.0, 20.0, 80.0, 80.0));
+}

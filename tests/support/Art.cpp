@@ -78,7 +78,7 @@ movie::Box drawnBox(const movie::Symbol& s, int frame, bool seenOnly) {
     add({shape->bounds.right, shape->bounds.bottom});
   }
   for (const movie::TimelineChild& c : s.children) {
-    if (!c.onFrame(frame)) continue;
+    if (!c.onFrame(frame) || c.masks >= 0) continue;  // (a mask layer is not drawn)
     const movie::Box inner = drawnBox(*c.symbol, 1, seenOnly);
     if (inner.empty()) continue;
     const movie::Placement p = c.placementAt(frame);
@@ -89,13 +89,37 @@ movie::Box drawnBox(const movie::Symbol& s, int frame, bool seenOnly) {
   return box;
 }
 
+namespace {
+
+// Whether a mask's fills (its children's included, as on their first frame) cover the point.
+bool masksAt(const movie::Symbol& s, int frame, Point at) {
+  for (const movie::Shape* shape : s.shapesOn(frame))
+    if (shape->fill && (*shape->fill >> 24) > 0 && shape->contains(at.x, at.y)) return true;
+  for (const movie::TimelineChild& c : s.children)
+    if (c.onFrame(frame) && masksAt(*c.symbol, 1, toChild(c.placementAt(frame), at))) return true;
+  return false;
+}
+
+// The mask layer that masks the symbol's child (by its index) on the frame, if any.
+const movie::TimelineChild* maskLayerOf(const movie::Symbol& s, int frame, size_t child) {
+  for (const movie::TimelineChild& c : s.children)
+    if (c.masks == int(child) && c.onFrame(frame)) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
 bool draws(const movie::Symbol& s, int frame, Point at, bool opaque) {
   for (const movie::Shape* shape : s.shapesOn(frame))
     if (seen(*shape) && shape->contains(at.x, at.y)) return true;
-  for (const movie::TimelineChild& c : s.children) {
-    if (!c.onFrame(frame)) continue;
+  for (size_t i = 0; i < s.children.size(); ++i) {
+    const movie::TimelineChild& c = s.children[i];
+    if (!c.onFrame(frame) || c.masks >= 0) continue;  // (a mask layer is not drawn)
     const movie::Placement p = c.placementAt(frame);
     if (p.alpha <= 0 || (opaque && p.alpha < 0.99)) continue;
+    if (const movie::TimelineChild* mask = s.maskLayers ? maskLayerOf(s, frame, i) : nullptr;
+        mask && !masksAt(*mask->symbol, 1, toChild(mask->placementAt(frame), at)))
+      continue;  // masked away there
     if (draws(*c.symbol, 1, toChild(p, at), opaque)) return true;
   }
   return false;
@@ -108,7 +132,7 @@ std::multiset<movie::Argb> colours(const movie::Symbol& s, int frame) {
     if (shape->stroke) found.insert(shape->stroke->color);
   }
   for (const movie::TimelineChild& c : s.children)
-    if (c.onFrame(frame)) found.merge(colours(*c.symbol, 1));
+    if (c.onFrame(frame) && c.masks < 0) found.merge(colours(*c.symbol, 1));  // (a mask layer is not drawn)
   return found;
 }
 

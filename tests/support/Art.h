@@ -76,15 +76,16 @@ Point toChild(const movie::Placement& p, Point parent);
 // Whether a shape shows: an outline, or a fill that is not fully transparent.
 bool seen(const movie::Shape& shape);
 
-// The box of what a symbol draws on a frame, its children drawn as on their own first frame; with
-// `seenOnly`, see-through shapes (hit areas) left out.
+// The box of what a symbol draws on a frame, its children drawn as on their own first frame (mask layers
+// are not drawn); with `seenOnly`, see-through shapes (hit areas) left out.
 movie::Box drawnBox(const movie::Symbol& s, int frame, bool seenOnly = false);
 
-// Whether the symbol visibly draws the point on the frame (children as on their first frame); with
-// `opaque`, only what is drawn at full alpha counts.
+// Whether the symbol visibly draws the point on the frame (children as on their first frame; a child
+// under a mask layer only where the mask's fills cover the point); with `opaque`, only what is drawn at
+// full alpha counts.
 bool draws(const movie::Symbol& s, int frame, Point at, bool opaque = false);
 
-// The fill and line colours a symbol uses on a frame, its children included.
+// The fill and line colours a symbol uses on a frame, its children included (mask layers are not drawn).
 std::multiset<movie::Argb> colours(const movie::Symbol& s, int frame);
 
 // The children of a symbol on a frame, back to front.
