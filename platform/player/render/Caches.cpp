@@ -281,7 +281,15 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
       strips.push_back({i, 1});
     }
   }
+  // The tiles' memory is taken here, by the drawing thread: taken by the bands, each thread's own pool of memory
+  // would keep what the tiles given back leave (some tens of megabytes at 3840 x 2160).
   std::vector<std::unique_ptr<Raster>> made(count);
+  for (std::unique_ptr<Raster>& tile : made) {
+    tile = std::make_unique<Raster>();
+    tile->width = tile->height = kTile;
+    tile->pixels.reserve(size_t(kTile) * kTile);
+    tile->runs.reserve(size_t(kTile) * 2);
+  }
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   auto drawStrips = [&](int32_t) {
@@ -307,16 +315,13 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
         continue;
       }
       for (size_t t = 0; t < strip.count; ++t) {
-        auto tile = std::make_unique<Raster>();
-        tile->width = tile->height = kTile;
-        tile->pixels.resize(size_t(kTile) * kTile);
+        Raster& tile = *made[strip.first + t];
+        tile.pixels.resize(size_t(kTile) * kTile);
         for (int32_t y = 0; y < kTile; ++y) {
           std::copy_n(pixels.data() + size_t(y) * size_t(width) + t * kTile, kTile,
-                      tile->pixels.data() + size_t(y) * kTile);
+                      tile.pixels.data() + size_t(y) * kTile);
         }
-        findRuns(*tile);
-        if (tile->runs.empty()) tile->pixels = {};  // nothing of them falls in it: nothing to keep
-        made[strip.first + t] = std::move(tile);
+        findRuns(tile);
       }
     }
   };
@@ -329,6 +334,7 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
   if (failed) return false;
   made_ += int(count);
   for (size_t i = 0; i < count; ++i) {
+    if (made[i]->runs.empty()) made[i]->pixels = {};  // nothing of them falls in it: nothing to keep
     bytes_ += made[i]->bytes();
     entry.tiles[where(missing_[i].tx, missing_[i].ty)] = std::move(made[i]);
   }
