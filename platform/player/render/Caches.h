@@ -135,8 +135,8 @@ struct PlacedTile {
 // them would put there. Tiles are made only for shapes drawn in the frame before under the same matrix and
 // tint, or moved since by whole pixels (what turns or scales every frame is drawn anew; the Collector puts
 // large shapes neither turned nor skewed on whole pixels, so those moved by parts of one move by whole ones), at
-// most kMakeAtOnce in a frame, or a sixth of a screen's on a larger one (a draw that still lacks some is drawn
-// anew: a scroll must find them all in its first frames); those unused for kIdleFrames
+// most kMakeAtOnce in a frame, or a sixth of a screen's on a larger one (where a draw still lacks some, the
+// shapes are drawn anew there only); those unused for kIdleFrames
 // frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than
 // their cap. A tile its shapes leave empty keeps no pixels.
 class TileCache {
