@@ -318,8 +318,8 @@ TEST_F(RenderCoveredFramesTest, AScrollWhosePartsMoveByAPixelMoreOrLessMovesByTh
   page(0, 302, 1, last);
   page(-20, 302, 1, next);
   for (int row = 0; row < 4; ++row) {
-    last.push_back(square(30 + row, 300, row * 100));
-    next.push_back(square(30 + row, 300, row * 100 - 19));
+    last.push_back(square(24 + row, 300, row * 100));
+    next.push_back(square(24 + row, 300, row * 100 - 19));
   }
   compare(last, next);
   EXPECT_EQ(frames.dx, 0);
