@@ -259,8 +259,9 @@ bool TileCache::find(const std::vector<const movie::Shape*>& shapes, const cairo
 // Makes the missing tiles (missing_, row by row, left to right), as many as the frame may still make and
 // the cap leaves room for; false when cairo could not draw them. The tiles of a row side by side are drawn as
 // one strip, then cut: cairo outlines each shape once for the strip rather than once for each tile, and
-// the strips are drawn by the bands side by side. A tile cut from a strip holds what drawing it alone
-// puts there, as a strip of the buffer's rows does (the shapes moved by whole pixels).
+// the strips are drawn by the bands side by side. A tile cut from a strip holds what drawing the shapes on
+// the buffer puts there, as a band of the buffer's rows does (the shapes moved by whole pixels), but for
+// cairo's rounding on a smaller surface.
 bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                      const Key& key, Entry& entry, Bands* bands) {
   size_t count = std::min(missing_.size(), size_t(std::max(0, makeAtOnce_ - made_)));

@@ -175,8 +175,8 @@ void Frames::differences(const Clip& buffer, int32_t byX, int32_t byY) {
         continue;
       }
     }
-    // (What the items after it hide in the next frame shows what they paint: drawn anew if they changed too,
-    // else as the last frame, where they hid it as well, left it.)
+    // (Where the items after it paint over it wholly, what shows is theirs: drawn anew where they changed too,
+    // else left as the last frame, where they painted over the same pixels.)
     addShown(item, nextCovers, size_t(&item - next.data()), 0, 0, buffer);
     if (found < items.size()) cursor = found + 1;
   }
