@@ -77,6 +77,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   frames.nextTexts.clear();
   render::Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_, true)
       .children(stage, identity, render::Tint{});
+  frames.nextCovers.find(frames.next, buffer);
   if (frames.whole) {
     frames.region.set(buffer);
   } else {
@@ -84,7 +85,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   }
   frames.whole = false;
   if (frames.dx != 0 || frames.dy != 0) {
-    render::movePixels(surface_, frames.dx, frames.dy);
+    render::movePixels(surface_, frames.dx, frames.dy, bands_.get());
     changed_->set(buffer);
   }
 
@@ -109,8 +110,7 @@ void Renderer::render(const flash::display::Stage& stage) {
   tiles_->endFrame();
   bitmaps_->endFrame();
   maskPictures_->endFrame();
-  std::swap(frames.items, frames.next);
-  std::swap(frames.texts, frames.nextTexts);
+  frames.advance();
   cairo_surface_flush(surface_);
 }
 

@@ -43,9 +43,10 @@ class Renderer {
   void resize(int32_t width, int32_t height);
   // Draws the stage's display list over the stage's colour. Only what changed since the last frame is
   // drawn anew: the pixels of every object that came, went, moved, turned, was re-tinted or shows other
-  // shapes, text or pixels, before and after, with everything over them; the rest of the buffer keeps the
-  // last frame's. When most of what changed moved by the same whole pixels (a scroll), the last frame's
-  // pixels are moved by as much first, and what scrolled in is drawn anew with the rest. What lies outside
+  // shapes, text or pixels, before and after, with everything over them, but where opaque rectangles drawn
+  // over them hide them in both frames; the rest of the buffer keeps the last frame's. When much of what
+  // changed moved by the same whole pixels (a scroll) and moving the last frame's pixels by as much leaves
+  // less to draw, they are moved first, and what scrolled in is drawn anew with the rest. What lies outside
   // the buffer is skipped; the drawn shapes of a frame under the same scale and rotation are kept as
   // pictures and reused while they stay the same, large shapes that stay as they are in tiles; many
   // pictures at once are put down by several threads, each in rows of its own.

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "player/render/Bands.h"
+
 namespace player::render {
 void PrintTo(const Clip& c, std::ostream* out) {
   *out << "[" << c.left << ", " << c.right << ") x [" << c.top << ", " << c.bottom << ")";
@@ -182,6 +184,180 @@ TEST_F(RenderFramesTest, AScrollByPartsOfAPixelIsDrawnWhole) {
   EXPECT_EQ(frames.dx, 0);
   EXPECT_EQ(frames.dy, 0);
   EXPECT_EQ(frames.region.rects(), std::vector<Clip>{kBuffer});
+}
+
+
+// Frames of items with opaque or translucent rectangles, whose covers the comparison reads.
+class RenderCoveredFramesTest : public ::testing::Test {
+ protected:
+  static constexpr Clip kBuffer{0, 0, 400, 300};
+
+  RenderCoveredFramesTest() {
+    square_.kind = movie::Shape::Kind::Rect;
+    square_.points = {0, 0, 1, 1};
+    square_.fill = 0xff336699;
+    square_.bounds = {0, 0, 1, 1};
+    shapes_.push_back(&square_);
+  }
+
+  // Object `id`, a filled w × h rectangle with its corner at (x, y), under the alpha; its pixels as the
+  // Collector notes them.
+  Item rect(int id, double x, double y, double w, double h, double alpha = 1) {
+    Item i;
+    i.object = reinterpret_cast<const flash::display::DisplayObject*>(&objects_[size_t(id)]);
+    i.serial = uint64_t(id) + 1;
+    i.matrix[0] = w;
+    i.matrix[3] = h;
+    i.matrix[4] = x;
+    i.matrix[5] = y;
+    i.tint.am = alpha;
+    i.shapes = &shapes_;
+    i.box = {0, 0, w, h};
+    i.pixels = Clip{int32_t(std::floor(x)) - 1, int32_t(std::floor(y)) - 1, int32_t(std::ceil(x + w)) + 1,
+                    int32_t(std::ceil(y + h)) + 1}
+                   .within(kBuffer);
+    return i;
+  }
+
+  // A square of 100 × 100 from (x, y), overlapping its neighbours by 2 on each side (what a rectangle covers
+  // stays a quarter pixel from its edges).
+  Item square(int id, double x, double y, double alpha = 1) { return rect(id, x - 2, y - 2, 104, 104, alpha); }
+
+  // A page: four opaque bands 100 high, one over another from (0, top), from beyond the buffer's left edge to
+  // `right` (beyond its right edge from 400), overlapping by 2, at the alpha.
+  void page(double top, double right, double alpha, std::vector<Item>& into) {
+    for (int row = 0; row < 4; ++row) into.push_back(rect(row + 1, -10, top + row * 100 - 2, right + 10, 104, alpha));
+  }
+
+  // The last frame and the next, each with its covers noted as the renderer notes them, compared.
+  void compare(const std::vector<Item>& last, const std::vector<Item>& next) {
+    frames.next = last;
+    frames.nextCovers.find(frames.next, kBuffer);
+    frames.advance();
+    frames.next = next;
+    frames.nextCovers.find(frames.next, kBuffer);
+    frames.compare(kBuffer);
+  }
+
+  Frames frames;
+  std::array<int, 32> objects_{};
+
+ private:
+  movie::Shape square_;
+  std::vector<const movie::Shape*> shapes_;
+};
+
+TEST_F(RenderCoveredFramesTest, WhatLaterOpaqueItemsHideInBothFramesIsNotDrawnAnew) {
+  struct Case {
+    const char* what;
+    std::vector<Item> last, next;
+    int32_t dy;
+    std::vector<Clip> drawn;  // what must be drawn anew
+    int64_t most;             // and at most how many pixels
+  };
+  auto scrolled = [&](double by, double right, double alpha, std::vector<Item> under, std::vector<Item> over = {}) {
+    std::vector<Item> items = std::move(under);
+    page(-by, right, alpha, items);
+    items.insert(items.end(), over.begin(), over.end());
+    return items;
+  };
+  const Item backdrop = rect(0, 0, 0, 400, 300);
+  const Item arrow = rect(20, 350, 120, 30, 60);
+  Item faded = rect(21, 120, 120, 50, 50);
+  faded.tint.am = 0.5;
+  const Case cases[] = {
+      {"a backdrop that stays under a scrolling opaque page: only what scrolls in",
+       scrolled(0, 410, 1, {backdrop}), scrolled(20, 410, 1, {backdrop}), -20, {{0, 280, 400, 300}}, 400 * 22},
+      {"and a small item over the page that stays: drawn where it is, and where the move takes it from",
+       scrolled(0, 410, 1, {backdrop}, {arrow}), scrolled(20, 410, 1, {backdrop}, {arrow}), -20,
+       {{0, 280, 400, 300}, {349, 99, 381, 181}}, 400 * 22 + 32 * 82 + 4096},
+      {"the page leaving a column of the backdrop seen: that column too",
+       scrolled(0, 300, 1, {backdrop}), scrolled(20, 300, 1, {backdrop}), -20, {{0, 280, 400, 300}, {300, 0, 400, 300}},
+       400 * 22 + 100 * 300 + 4096},
+      {"a translucent page hides nothing: drawn whole", scrolled(0, 410, 0.5, {backdrop}),
+       scrolled(20, 410, 0.5, {backdrop}), 0, {kBuffer}, 400 * 300},
+      {"an item faded under an opaque one that stays: nothing", {rect(21, 120, 120, 50, 50), rect(2, 100, 100, 100, 100)},
+       {faded, rect(2, 100, 100, 100, 100)}, 0, {}, 0},
+      {"faded over it: drawn", {rect(2, 100, 100, 100, 100), rect(21, 120, 120, 50, 50)},
+       {rect(2, 100, 100, 100, 100), faded}, 0, {{119, 119, 171, 171}}, 52 * 52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frames = Frames{};
+    compare(c.last, c.next);
+    EXPECT_EQ(frames.dx, 0);
+    EXPECT_EQ(frames.dy, c.dy);
+    expectSound(frames.region, c.drawn);
+    EXPECT_LE(frames.region.area(), c.most);
+  }
+}
+
+TEST_F(RenderCoveredFramesTest, WhatAMaskedGroupPaintsHidesNothingBeneathIt) {
+  // A backdrop that fades, under a group of opaque content over most of it, which its mask may cut to anything.
+  Item backdrop = rect(0, 0, 0, 400, 300);
+  Item open = rect(5, 10, 10, 380, 280);
+  open.shapes = nullptr;
+  open.mark = Item::Mark::Open;
+  open.text = 3;     // the mask's item, the content's and the closing one
+  open.version = 1;  // of which the mask's
+  Item mask = rect(6, 10, 10, 380, 280);
+  mask.mark = Item::Mark::Mask;
+  const Item content = rect(7, 10, 10, 380, 280);
+  Item close = open;
+  close.mark = Item::Mark::Close;
+  close.text = close.version = 0;
+  const std::vector<Item> last = {backdrop, open, mask, content, close};
+  backdrop.tint.am = 0.5;
+  compare(last, {backdrop, open, mask, content, close});
+  expectSound(frames.region, {{0, 0, 400, 300}});
+}
+
+TEST_F(RenderCoveredFramesTest, AScrollWhosePartsMoveByAPixelMoreOrLessMovesByTheMostAndDrawsTheOthers) {
+  // A backdrop under a page whose right column, placed on whole pixels on its own, moves a pixel less.
+  std::vector<Item> last = {rect(0, 0, 0, 400, 300)}, next = {rect(0, 0, 0, 400, 300)};
+  page(0, 302, 1, last);
+  page(-20, 302, 1, next);
+  for (int row = 0; row < 4; ++row) {
+    last.push_back(square(24 + row, 300, row * 100));
+    next.push_back(square(24 + row, 300, row * 100 - 19));
+  }
+  compare(last, next);
+  EXPECT_EQ(frames.dx, 0);
+  EXPECT_EQ(frames.dy, -20);
+  // What scrolled in, and the column, where it was (moved with the rest) and where it is.
+  expectSound(frames.region, {{0, 280, 400, 300}, {297, 0, 400, 300}});
+  EXPECT_LE(frames.region.area(), 400 * 22 + 104 * 300 + 4096);
+}
+
+TEST(RenderMovePixelsTest, TheBufferMovedByTheBandsIsTheBufferMovedRowByRow) {
+  constexpr int32_t kW = 300, kH = 220;
+  struct Case {
+    int32_t dx, dy;
+  };
+  const Case cases[] = {{0, -37}, {0, 25}, {13, 0}, {-7, 0}, {5, -9}, {-11, 4}, {0, -219}, {299, 0}};
+  player::render::Bands bands;
+  for (const Case& c : cases) {
+    for (player::render::Bands* b : {static_cast<player::render::Bands*>(nullptr), &bands}) {
+      SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy) + (b ? " by the bands" : " alone"));
+      std::vector<uint32_t> pixels(size_t(kW) * kH);
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000 | uint32_t(i);
+      const std::vector<uint32_t> before = pixels;
+      cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                     CAIRO_FORMAT_ARGB32, kW, kH, kW * 4);
+      player::render::movePixels(surface, c.dx, c.dy, b);
+      cairo_surface_finish(surface);
+      cairo_surface_destroy(surface);
+      // Each pixel shows the one (dx, dy) before it, where that lies in the buffer; the rest are left.
+      for (int32_t y = 0; y < kH; ++y) {
+        for (int32_t x = 0; x < kW; ++x) {
+          const int32_t fx = x - c.dx, fy = y - c.dy;
+          const bool inside = fx >= 0 && fx < kW && fy >= 0 && fy < kH;
+          const uint32_t expected = before[size_t(inside ? fy : y) * kW + size_t(inside ? fx : x)];
+          ASSERT_EQ(pixels[size_t(y) * kW + size_t(x)], expected) << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

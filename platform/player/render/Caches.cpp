@@ -1,11 +1,13 @@
 #include "player/render/Caches.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <utility>
 
 #include "flash/display/Bitmap.h"
+#include "player/render/Bands.h"
 
 namespace player::render {
 
@@ -197,8 +199,10 @@ void ShapeCache::shrink(size_t room) {
 // --- tiles of large shapes ---
 
 bool TileCache::find(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
-                     const movie::Box& box, const Clip& clip, std::vector<PlacedTile>& placed) {
+                     const movie::Box& box, const Clip& clip, std::vector<PlacedTile>& placed,
+                     std::vector<Clip>& missing, Bands* bands) {
   placed.clear();
+  missing.clear();
   const Clip area = touched(box, matrix, clip);
   if (area.empty()) return true;
   // The tiles are laid from the whole pixel of the shapes' position, so that shapes moved by whole pixels
@@ -220,28 +224,120 @@ bool TileCache::find(const std::vector<const movie::Shape*>& shapes, const cairo
     entry.shapes = copyOf(shapes);
   }
   auto tileOf = [](int32_t pixel) { return pixel >= 0 ? pixel / kTile : -((kTile - 1 - pixel) / kTile); };
+  // The tiles kept are placed at once; those missing are made first, as many as this frame may make.
+  missing_.clear();
   for (int32_t ty = tileOf(area.top - oy); oy + ty * kTile < area.bottom; ++ty) {
     for (int32_t tx = tileOf(area.left - ox); ox + tx * kTile < area.right; ++tx) {
-      std::unique_ptr<Raster>& tile = entry.tiles[uint64_t(uint32_t(ty)) << 32 | uint32_t(tx)];
-      if (!tile) {
-        if (made_ >= makeAtOnce_) return false;
-        if (bytes_ + kBytes > capBytes_) shrink();
-        if (bytes_ + kBytes > capBytes_) return false;  // everything kept is in use this frame
-        ++made_;
-        auto made = std::make_unique<Raster>();
-        made->width = made->height = kTile;
-        cairo_matrix_t moved = matrix;
-        moved.x0 = key.matrix[4] - tx * kTile;
-        moved.y0 = key.matrix[5] - ty * kTile;
-        if (!paint(*made, shapes, moved, tint)) return false;
-        if (made->runs.empty()) made->pixels.clear();  // nothing of them falls in it: nothing to keep
-        made->pixels.shrink_to_fit();
-        tile = std::move(made);
-        bytes_ += tile->bytes();
+      if (const auto it = entry.tiles.find(where(tx, ty)); it == entry.tiles.end() || !it->second) {
+        missing_.push_back({tx, ty});
       }
-      tile->lastUsed = frame_;
-      placed.push_back({tile.get(), ox + tx * kTile, oy + ty * kTile});
     }
+  }
+  if (!make(shapes, matrix, tint, key, entry, bands)) return false;
+  // Those left for later frames are drawn anew, row by row, neighbours together.
+  for (int32_t ty = tileOf(area.top - oy); oy + ty * kTile < area.bottom; ++ty) {
+    for (int32_t tx = tileOf(area.left - ox); ox + tx * kTile < area.right; ++tx) {
+      const int32_t x = ox + tx * kTile, y = oy + ty * kTile;
+      const auto it = entry.tiles.find(where(tx, ty));
+      if (it == entry.tiles.end() || !it->second) {
+        const Clip cell = Clip{x, y, x + kTile, y + kTile}.within(area);
+        if (!missing.empty() && missing.back().top == cell.top && missing.back().right == cell.left) {
+          missing.back().right = cell.right;
+        } else {
+          missing.push_back(cell);
+        }
+        continue;
+      }
+      Raster* tile = it->second.get();
+      tile->lastUsed = frame_;
+      placed.push_back({tile, x, y});
+    }
+  }
+  return true;
+}
+
+// Makes the missing tiles (missing_, row by row, left to right), as many as the frame may still make and
+// the cap leaves room for; false when cairo could not draw them. The tiles of a row side by side are drawn as
+// one strip, then cut: cairo outlines each shape once for the strip rather than once for each tile, and
+// the strips are drawn by the bands side by side. A tile cut from a strip holds what drawing the shapes on
+// the buffer puts there, as a band of the buffer's rows does (the shapes moved by whole pixels), but for
+// cairo's rounding on a smaller surface.
+bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+                     const Key& key, Entry& entry, Bands* bands) {
+  size_t count = std::min(missing_.size(), size_t(std::max(0, makeAtOnce_ - made_)));
+  if (count > 0 && bytes_ + count * kBytes > capBytes_) shrink(count * kBytes);
+  if (bytes_ + count * kBytes > capBytes_) count = (capBytes_ - std::min(bytes_, capBytes_)) / kBytes;
+  if (count == 0) return true;  // (none may be made now, or everything kept is in use this frame)
+  // The strips: runs of neighbouring tiles of a row, at most kStrip tiles long.
+  struct Strip {
+    size_t first, count;
+  };
+  std::vector<Strip> strips;
+  for (size_t i = 0; i < count; ++i) {
+    const Strip* last = strips.empty() ? nullptr : &strips.back();
+    if (last && last->count < kStrip && missing_[i].ty == missing_[last->first].ty &&
+        missing_[i].tx == missing_[last->first + last->count - 1].tx + 1) {
+      ++strips.back().count;
+    } else {
+      strips.push_back({i, 1});
+    }
+  }
+  // The tiles' memory is taken here, by the drawing thread: taken by the bands, each thread's own pool of memory
+  // would keep what the tiles given back leave (some tens of megabytes at 3840 x 2160).
+  std::vector<std::unique_ptr<Raster>> made(count);
+  for (std::unique_ptr<Raster>& tile : made) {
+    tile = std::make_unique<Raster>();
+    tile->width = tile->height = kTile;
+    tile->pixels.reserve(size_t(kTile) * kTile);
+    tile->runs.reserve(size_t(kTile) * 2);
+  }
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto drawStrips = [&](int32_t) {
+    thread_local std::vector<uint32_t> pixels;
+    for (size_t s; (s = next.fetch_add(1)) < strips.size();) {
+      const Strip& strip = strips[s];
+      const Missing& first = missing_[strip.first];
+      const int32_t width = int32_t(strip.count) * kTile;
+      pixels.assign(size_t(width) * kTile, 0);
+      cairo_surface_t* surface = cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, kTile, width * 4);
+      cairo_t* cr = cairo_create(surface);
+      cairo_matrix_t moved = matrix;
+      moved.x0 = key.matrix[4] - first.tx * kTile;
+      moved.y0 = key.matrix[5] - first.ty * kTile;
+      drawShapes(cr, shapes, moved, tint, false, Clip{0, 0, width, kTile});
+      const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+      cairo_destroy(cr);
+      cairo_surface_finish(surface);
+      cairo_surface_destroy(surface);
+      if (!drawn) {
+        failed = true;
+        continue;
+      }
+      for (size_t t = 0; t < strip.count; ++t) {
+        Raster& tile = *made[strip.first + t];
+        tile.pixels.resize(size_t(kTile) * kTile);
+        for (int32_t y = 0; y < kTile; ++y) {
+          std::copy_n(pixels.data() + size_t(y) * size_t(width) + t * kTile, kTile,
+                      tile.pixels.data() + size_t(y) * kTile);
+        }
+        findRuns(tile);
+      }
+    }
+  };
+  // (Worth the bands' waking only for a few strips.)
+  if (bands && strips.size() > 1) {
+    bands->run(std::min(int32_t(strips.size()), Bands::count()), drawStrips);
+  } else {
+    drawStrips(0);
+  }
+  if (failed) return false;
+  made_ += int(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (made[i]->runs.empty()) made[i]->pixels = {};  // nothing of them falls in it: nothing to keep
+    bytes_ += made[i]->bytes();
+    entry.tiles[where(missing_[i].tx, missing_[i].ty)] = std::move(made[i]);
   }
   return true;
 }
@@ -273,8 +369,9 @@ void TileCache::forget(Entry& entry) {
   entry.tiles.clear();
 }
 
-// Drops the least recently used tiles not used this frame until a quarter of the cap is free.
-void TileCache::shrink() {
+// Drops the least recently used tiles not used this frame until a quarter of the cap is free besides the room
+// asked for.
+void TileCache::shrink(size_t room) {
   std::vector<std::pair<uint64_t, std::unique_ptr<Raster>*>> old;
   for (auto& [key, entry] : entries_) {
     for (auto& [where, tile] : entry.tiles) {
@@ -283,7 +380,7 @@ void TileCache::shrink() {
   }
   std::ranges::sort(old, {}, &std::pair<uint64_t, std::unique_ptr<Raster>*>::first);
   for (const auto& [lastUsed, tile] : old) {
-    if (bytes_ <= capBytes_ / 4 * 3) return;
+    if (bytes_ + room <= capBytes_ / 4 * 3) return;
     bytes_ -= (*tile)->bytes();
     tile->reset();
   }

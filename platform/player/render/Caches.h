@@ -15,6 +15,8 @@
 
 namespace player::render {
 
+class Bands;
+
 // The pixels of the bitmaps a frame drew, as cairo takes them, each kept while its bitmap is drawn again
 // unchanged under that tint: converting a large bitmap's pixels costs far more than putting them
 // down. What a frame does not show is given back after it.
@@ -133,8 +135,8 @@ struct PlacedTile {
 // them would put there. Tiles are made only for shapes drawn in the frame before under the same matrix and
 // tint, or moved since by whole pixels (what turns or scales every frame is drawn anew; the Collector puts
 // large shapes neither turned nor skewed on whole pixels, so those moved by parts of one move by whole ones), at
-// most kMakeAtOnce in a frame, or a sixth of a screen's on a larger one (a draw that still lacks some is drawn
-// anew: a scroll must find them all in its first frames); those unused for kIdleFrames
+// most kMakeAtOnce in a frame, or a sixth of a screen's on a larger one (where a draw still lacks some, the
+// shapes are drawn anew there only); those unused for kIdleFrames
 // frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than
 // their cap. A tile its shapes leave empty keeps no pixels.
 class TileCache {
@@ -144,10 +146,13 @@ class TileCache {
   static constexpr int kMakeAtOnce = 16;
 
   // The tiles that hold the shapes' pixels within the clip, made where missing, each with its corner in
-  // the buffer; false when the shapes are to be drawn anew instead. The box is the shapes' under the
-  // matrix, without its translation.
+  // the buffer, and the rectangles of the clip where tiles are still missing (those beyond what a frame
+  // may make), to be drawn anew; false when the shapes are to be drawn anew wholly instead. The box is the
+  // shapes' under the matrix, without its translation. With bands, the tiles missing are drawn by them side
+  // by side.
   bool find(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
-            const movie::Box& box, const Clip& clip, std::vector<PlacedTile>& placed);
+            const movie::Box& box, const Clip& clip, std::vector<PlacedTile>& placed, std::vector<Clip>& missing,
+            Bands* bands = nullptr);
 
   // After each frame: drops what has not been used for a while.
   void endFrame();
@@ -165,6 +170,7 @@ class TileCache {
 
  private:
   static constexpr size_t kBytes = sizeof(Raster) + size_t(kTile) * kTile * sizeof(uint32_t);
+  static constexpr size_t kStrip = 8;  // tiles drawn as one strip at most: enough strips to share out
 
   struct Key {
     const std::vector<const movie::Shape*>* shapes;
@@ -191,13 +197,21 @@ class TileCache {
     uint64_t met = 0, lastUsed = 0;  // the frames
   };
 
+  // A tile to make, by column and row from the origin.
+  struct Missing {
+    int32_t tx, ty;
+  };
+  static uint64_t where(int32_t tx, int32_t ty) { return uint64_t(uint32_t(ty)) << 32 | uint32_t(tx); }
+  bool make(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+            const Key& key, Entry& entry, Bands* bands);
   void forget(Entry& entry);
-  void shrink();
+  void shrink(size_t room = 0);
 
   std::unordered_map<Key, Entry, KeyHash> entries_;
   size_t bytes_ = 0;
   uint64_t frame_ = 1;
   int made_ = 0;  // this frame
+  std::vector<Missing> missing_;  // of the shapes being drawn
   int makeAtOnce_ = kMakeAtOnce;
   size_t capBytes_ = size_t(32) << 20;
 };

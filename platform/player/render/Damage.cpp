@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "flash/display/Bitmap.h"
+#include "player/render/Bands.h"
 
 namespace player::render {
 
@@ -45,13 +46,57 @@ void Region::add(const Clip& clip) {
   add(both);
 }
 
+void Covers::find(const std::vector<Item>& list, const Clip& buffer) {
+  clips.clear();
+  items.clear();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Item& item = list[i];
+    if (item.mark == Item::Mark::Open) {
+      i += item.text;  // (the group's items, to its closing one)
+      continue;
+    }
+    if (!item.shapes || item.pixels.empty()) continue;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
+                      item.matrix[5]);
+    for (const movie::Shape* shape : *item.shapes) {
+      if (const Clip c = coveredBy(*shape, m, item.tint, buffer); !c.empty()) {
+        clips.push_back(c);
+        items.push_back(uint32_t(i));
+      }
+    }
+  }
+}
+
+std::span<const Clip> Covers::after(size_t item) const {
+  const auto first = std::upper_bound(items.begin(), items.end(), uint32_t(item));
+  return std::span<const Clip>(clips).subspan(size_t(first - items.begin()));
+}
+
+void Frames::addApart(const Clip& clip) {
+  if (clip.empty()) return;
+  // (A part joined with a rectangle it overlaps would take in all of their box: a column of a backdrop seen
+  // beside a scrolled page and the strip that scrolled in would be the whole buffer.)
+  thread_local std::vector<Clip> parts;
+  uncovered(clip, region.rects(), parts);
+  for (const Clip& r : parts) region.add(r);
+}
+
+void Frames::addShown(const Item& item, const Covers& over, size_t at, int32_t byX, int32_t byY, const Clip& buffer) {
+  const std::span<const Clip> hiding = over.after(at);
+  if (hiding.empty()) return addApart(item.pixels.movedBy(byX, byY).within(buffer));
+  thread_local std::vector<Clip> shown;
+  uncovered(item.pixels, hiding, shown);
+  for (const Clip& r : shown) addApart(r.movedBy(byX, byY).within(buffer));
+}
+
 void Frames::compare(const Clip& buffer) {
   dx = dy = 0;
   where.clear();
   differences(buffer, 0, 0);
   const int64_t still = region.area();
   if (still * 4 >= buffer.area()) {
-    // Much changed: if most of it moved by the same whole pixels, the move may leave less to draw. Moving
+    // Much changed: if much of it moved by the same whole pixels, the move may leave less to draw. Moving
     // the buffer costs about what drawing an eighth of it anew does.
     const auto [mx, my] = commonMove(buffer);
     if (mx != 0 || my != 0) {
@@ -130,31 +175,32 @@ void Frames::differences(const Clip& buffer, int32_t byX, int32_t byY) {
         continue;
       }
     }
-    region.add(item.pixels);
+    // (Where the items after it paint over it wholly, what shows is theirs: drawn anew where they changed too,
+    // else left as the last frame, where they painted over the same pixels.)
+    addShown(item, nextCovers, size_t(&item - next.data()), 0, 0, buffer);
     if (found < items.size()) cursor = found + 1;
   }
   for (size_t i = 0; i < items.size(); ++i) {
     if (matched[i]) continue;
-    const Clip& p = items[i].pixels;
-    region.add(Clip{p.left + byX, p.top + byY, p.right + byX, p.bottom + byY}.within(buffer));
+    addShown(items[i], covers, i, byX, byY, buffer);
   }
   if (byY != 0) {
-    region.add(byY > 0 ? Clip{0, 0, buffer.right, byY} : Clip{0, buffer.bottom + byY, buffer.right, buffer.bottom});
+    addApart(byY > 0 ? Clip{0, 0, buffer.right, byY} : Clip{0, buffer.bottom + byY, buffer.right, buffer.bottom});
   }
   if (byX != 0) {
-    region.add(byX > 0 ? Clip{0, 0, byX, buffer.bottom} : Clip{buffer.right + byX, 0, buffer.right, buffer.bottom});
+    addApart(byX > 0 ? Clip{0, 0, byX, buffer.bottom} : Clip{buffer.right + byX, 0, buffer.right, buffer.bottom});
   }
 }
 
 // The whole-pixel move shared by the most pixels among the items that moved and did not change
-// otherwise, if it is most of the pixels of the items that changed (as in a scroll).
+// otherwise (as in a scroll; whether it leaves less to draw is told by what it leaves). Parts of a scroll
+// placed on whole pixels each may move by a pixel more than the rest.
 std::pair<int32_t, int32_t> Frames::commonMove(const Clip& buffer) {
   struct Move {
     int32_t dx, dy;
     int64_t pixels;
   };
   std::vector<Move> moves;
-  int64_t changed = 0;  // the pixels of the items that changed
   size_t cursor = 0;
   for (const Item& item : next) {
     const size_t found = find(item.object, cursor);
@@ -162,7 +208,6 @@ std::pair<int32_t, int32_t> Frames::commonMove(const Clip& buffer) {
       cursor = found + 1;
       continue;
     }
-    changed += item.pixels.area();
     if (found == items.size()) continue;
     cursor = found + 1;
     const Item& was = items[found];
@@ -178,26 +223,38 @@ std::pair<int32_t, int32_t> Frames::commonMove(const Clip& buffer) {
     }
   }
   const auto most = std::ranges::max_element(moves, {}, &Move::pixels);
-  if (most == moves.end() || most->pixels * 4 < changed * 3) return {0, 0};
+  if (most == moves.end()) return {0, 0};
   return {most->dx, most->dy};
 }
 
-void movePixels(cairo_surface_t* surface, int32_t dx, int32_t dy) {
+void movePixels(cairo_surface_t* surface, int32_t dx, int32_t dy, Bands* bands) {
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int32_t stride = cairo_image_surface_get_stride(surface);
   const int32_t width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   const int32_t from = std::max(0, dx), to = std::min(width, width + dx);  // the columns written
   if (to > from && std::abs(dy) < height) {
-    auto moveRow = [&](int32_t y) {
-      std::memmove(data + ptrdiff_t(y) * stride + ptrdiff_t(from) * 4,
-                   data + ptrdiff_t(y - dy) * stride + ptrdiff_t(from - dx) * 4, size_t(to - from) * 4);
+    // The columns [left, right) of the rows: each is taken before it is written over.
+    auto moveRows = [&](int32_t left, int32_t right, int32_t top, int32_t bottom) {
+      auto moveRow = [&](int32_t y) {
+        std::memmove(data + ptrdiff_t(y) * stride + ptrdiff_t(left) * 4,
+                     data + ptrdiff_t(y - dy) * stride + ptrdiff_t(left - dx) * 4, size_t(right - left) * 4);
+      };
+      if (dy > 0) {
+        for (int32_t y = bottom - 1; y >= top; --y) moveRow(y);
+      } else {
+        for (int32_t y = top; y < bottom; ++y) moveRow(y);
+      }
     };
-    // Rows are taken before they are written over.
-    if (dy > 0) {
-      for (int32_t y = height - 1; y >= dy; --y) moveRow(y);
+    const int32_t top = std::max(0, dy), bottom = std::min(height, height + dy);
+    const int64_t pixels = int64_t(to - from) * (bottom - top);
+    // Moved up or down, side by side columns never meet, nor do rows moved sideways: the bands share them out.
+    if (dx == 0) {
+      Bands::rows(bands, to - from, pixels, [&](int32_t l, int32_t r) { moveRows(from + l, from + r, top, bottom); });
+    } else if (dy == 0) {
+      Bands::rows(bands, bottom - top, pixels, [&](int32_t t, int32_t b) { moveRows(from, to, top + t, top + b); });
     } else {
-      for (int32_t y = 0; y < height + dy; ++y) moveRow(y);
+      moveRows(from, to, top, bottom);
     }
   }
   cairo_surface_mark_dirty(surface);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -36,10 +37,22 @@ class Region {
   std::vector<Clip> rects_;
 };
 
+// What an item list's opaque rectangles paint over wholly in the buffer, with the index of the item of each,
+// in drawing order (those of masked groups left out: a mask may let what lies beneath show).
+struct Covers {
+  std::vector<Clip> clips;
+  std::vector<uint32_t> items;
+
+  void find(const std::vector<Item>& list, const Clip& buffer);
+  // What the items after the item paint over wholly.
+  std::span<const Clip> after(size_t item) const;
+};
+
 // What the last frame drew, item by item, and what the next frame draws anew.
 struct Frames {
   std::vector<Item> items, next;
   std::vector<std::string> texts, nextTexts;
+  Covers covers, nextCovers;  // of items and next (found with them: the last frame's shapes may be gone)
   Roles roles;
   Region region;
   std::vector<uint8_t> matched;  // for each item of the last frame, whether the next frame has it unchanged
@@ -51,16 +64,30 @@ struct Frames {
   // what scrolled in, what moved otherwise and what changed.
   int32_t dx = 0, dy = 0;
 
-  // Notes in the region what the next frame draws anew in the buffer, and the move it starts with, if any.
+  // Notes in the region what the next frame draws anew in the buffer, and the move it starts with, if any:
+  // the pixels of what changed, but where what is drawn after it paints over wholly in both frames.
   void compare(const Clip& buffer);
+  // The next frame becomes the last.
+  void advance() {
+    std::swap(items, next);
+    std::swap(texts, nextTexts);
+    std::swap(covers, nextCovers);
+  }
 
  private:
   size_t find(const flash::display::DisplayObject* object, size_t from);
+  // Adds the pixels of the clip that the region does not hold yet.
+  void addApart(const Clip& clip);
+  // Adds the item's pixels, moved by (byX, byY), but what the covers after it hide.
+  void addShown(const Item& item, const Covers& over, size_t at, int32_t byX, int32_t byY, const Clip& buffer);
   void differences(const Clip& buffer, int32_t byX, int32_t byY);
   std::pair<int32_t, int32_t> commonMove(const Clip& buffer);
 };
 
-// Moves the surface's pixels by (dx, dy); those moved in from beyond its edges are left as they were.
-void movePixels(cairo_surface_t* surface, int32_t dx, int32_t dy);
+class Bands;
+
+// Moves the surface's pixels by (dx, dy); those moved in from beyond its edges are left as they were. With
+// bands, they share the moving out.
+void movePixels(cairo_surface_t* surface, int32_t dx, int32_t dy, Bands* bands = nullptr);
 
 }  // namespace player::render

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 
 #include "flash/display/Bitmap.h"
 
@@ -86,9 +87,15 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
     if (item.shapes && !missesClip(item.box, m, clip_)) {
       // What later items paint over wholly is not drawn at all.
       const std::span<const Clip> covers = coversAfter(i);
-      if (!covers.empty()) uncovered(touched(item.box, m, clip_), covers, shown_);
+      Clip reach = clip_;
+      if (!covers.empty()) {
+        uncovered(touched(item.box, m, clip_), covers, shown_);
+        if (!shown_.empty()) reach = std::accumulate(shown_.begin() + 1, shown_.end(), shown_.front(),
+                                                     [](const Clip& a, const Clip& b) { return a.joined(b); });
+      }
       if (covers.empty() || !shown_.empty()) {
-        drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold, covers);
+        drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold, covers,
+                      reach);
       }
     }
     if (item.data) {
@@ -155,7 +162,8 @@ void Painter::drawShapes(const std::vector<const movie::Shape*>& shapes, const c
 }
 
 void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
-                            const cairo_matrix_t& matrix, const Tint& tint, bool bold, std::span<const Clip> covers) {
+                            const cairo_matrix_t& matrix, const Tint& tint, bool bold, std::span<const Clip> covers,
+                            const Clip& reach) {
   int32_t x, y;
   double alpha;
   if (cache_ && box && masks_.empty()) {
@@ -164,14 +172,17 @@ void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, cons
       return;
     }
     const bool large = box->right - box->left > ShapeCache::kMaxSide || box->bottom - box->top > ShapeCache::kMaxSide;
-    if (large && tiles_ && tiles_->find(shapes, matrix, tint, *box, clip_, placed_)) {
+    // (Only the tiles where they show: what the covers hide is painted over wholly.)
+    if (large && tiles_ && tiles_->find(shapes, matrix, tint, *box, reach, placed_, unmade_, bands_)) {
       for (const PlacedTile& tile : placed_) putDown(*tile.tile, tile.x, tile.y, 255);
+      // The tiles this frame could not make are drawn where they would lie, as making them would.
+      for (const Clip& cells : unmade_) drawShapesInBands(shapes, matrix, tint, cells, covers);
       return;
     }
     // Large shapes with no tiles yet (a scene coming in), or moving or fading every frame: cairo's filling
     // of many pixels is shared out.
     if (large && bands_) {
-      const Clip area = touched(*box, matrix, clip_);
+      const Clip area = touched(*box, matrix, reach);
       if (area.area() >= Bands::kWorthFrom && area.bottom - area.top >= Bands::kLeastRows) {
         return drawShapesInBands(shapes, matrix, tint, area, covers);
       }

@@ -71,9 +71,11 @@ class Painter {
   void drawShapesInBands(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                          const Clip& area, std::span<const Clip> covers);
   // The object's own shapes (some inside), from a raster or tiles, or drawn; drawn when there is no box.
-  // Those of the cover come only from tiles, which hold exactly what drawing them puts down.
+  // Those of the cover come only from tiles, which hold exactly what drawing them puts down. Tiles, and large
+  // shapes drawn by the bands, only within the reach: the part of the clip where the covers leave them seen.
   void drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
-                     const cairo_matrix_t& matrix, const Tint& tint, bool bold, std::span<const Clip> covers);
+                     const cairo_matrix_t& matrix, const Tint& tint, bool bold, std::span<const Clip> covers,
+                     const Clip& reach);
   // A text field's text in its box (x, y, width, height) at its size, in its colour (0xRRGGBB).
   void drawField(std::string_view text, const std::array<double, 5>& box, movie::Align align, uint32_t colour,
                  const cairo_matrix_t& matrix, const Tint& tint);
@@ -115,6 +117,7 @@ class Painter {
   BitmapCache* bitmaps_;
   TileCache* tiles_;
   std::vector<PlacedTile> placed_;  // the tiles of the shapes being drawn
+  std::vector<Clip> unmade_;        // and where they lack tiles this frame
   // What the items drawn paint over wholly, in their order, with the index of the item of each; and what of
   // an item shows.
   std::vector<Clip> covers_;

@@ -162,6 +162,15 @@ bool trimmedRect(cairo_t* cr, const movie::Shape& shape, const cairo_matrix_t& m
   return true;
 }
 
+// Whether the shape's bounds (its outline's half width included) lie wholly outside the clip under the
+// matrix, so that drawing it puts nothing down there; false when the bounds cannot tell.
+bool outsideClip(const movie::Shape& shape, const cairo_matrix_t& m, const Clip& clip) {
+  movie::Box box = kNoBox;
+  extendUnder(shape.bounds, m, box);
+  if (std::isnan(box.left + box.top + box.right + box.bottom + m.x0 + m.y0)) return false;
+  return missesClip(box, m, clip);
+}
+
 }  // namespace
 
 void drawShapes(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m,
@@ -180,7 +189,12 @@ void drawShapes(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, con
     }
   }
   if (hiding.empty() && covers.empty()) {
-    for (const movie::Shape* shape : shapes) drawShape(cr, *shape, tint, bold);
+    // A shape wholly outside the clip is left out: cairo would outline it all to put nothing down (a tile of
+    // a page's art meets a few of its many shapes).
+    for (const movie::Shape* shape : shapes) {
+      if (shape->kind != movie::Shape::Kind::Text && outsideClip(*shape, m, clip)) continue;
+      drawShape(cr, *shape, tint, bold);
+    }
     return;
   }
   hiding.insert(hiding.end(), covers.begin(), covers.end());

@@ -1,0 +1,174 @@
+// The tiles of large shapes, checked on their own: each tile, drawn with its neighbours as one strip or by
+// the bands, holds what drawing the shapes on the whole buffer puts there, but for cairo's rounding on a
+// smaller surface; a frame makes no more tiles than its share, and tells where those it could not make lie, so that
+// they are drawn there instead.
+
+#include "player/render/Bands.h"
+#include "player/render/Caches.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using player::render::Bands;
+using player::render::Clip;
+using player::render::PlacedTile;
+using player::render::Raster;
+using player::render::TileCache;
+using player::render::Tint;
+
+constexpr int32_t kWidth = 700, kHeight = 520;
+
+movie::Shape withBounds(movie::Shape s) {
+  const std::vector<double>& p = s.points;
+  if (s.kind == movie::Shape::Kind::Rect) {
+    s.bounds = {p[0], p[1], p[0] + p[2], p[1] + p[3]};
+  } else if (s.kind == movie::Shape::Kind::Ellipse) {
+    s.bounds = {p[0] - p[2], p[1] - p[3], p[0] + p[2], p[1] + p[3]};
+  } else {
+    s.bounds = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (size_t i = 0; i + 1 < p.size(); i += 2) {
+      s.bounds = {std::min(s.bounds.left, p[i]), std::min(s.bounds.top, p[i + 1]), std::max(s.bounds.right, p[i]),
+                  std::max(s.bounds.bottom, p[i + 1])};
+    }
+  }
+  if (s.stroke) {
+    const double half = s.stroke->width / 2;
+    s.bounds = {s.bounds.left - half, s.bounds.top - half, s.bounds.right + half, s.bounds.bottom + half};
+  }
+  return s;
+}
+
+// A page's art: a sky, hills with thick outlines crossing many tiles, a translucent cloud, and a branch whose
+// line lies in one row of tiles but reaches into the next only by its width.
+std::vector<movie::Shape> art() {
+  std::vector<movie::Shape> shapes;
+  auto add = [&](movie::Shape::Kind kind, std::vector<double> points, std::optional<uint32_t> fill,
+                 std::optional<movie::Stroke> stroke) {
+    movie::Shape s;
+    s.kind = kind;
+    s.points = std::move(points);
+    s.fill = fill;
+    s.stroke = stroke;
+    shapes.push_back(withBounds(std::move(s)));
+  };
+  using Kind = movie::Shape::Kind;
+  add(Kind::Rect, {0, 0, 440, 330}, 0xff87ceeb, std::nullopt);
+  add(Kind::Ellipse, {120, 260, 150, 70}, 0xff4caf50, movie::Stroke{9, 0xff1b5e20});
+  add(Kind::Polygon, {200, 300, 300, 180, 430, 310, 260, 335}, 0xff66bb6a, movie::Stroke{5, 0xff2e7d32});
+  add(Kind::Ellipse, {330, 70, 90, 30}, 0x99ffffff, std::nullopt);
+  // (Its line's middle 3 pixels above the edge of a row of tiles under the matrix below, at 130 of the
+  // buffer's rows where the tiles' rows begin at 5, 133, 261: only its width reaches across.)
+  add(Kind::Polyline, {10, 82.9166667, 300, 82.9166667, 400, 82.9166667}, std::nullopt, movie::Stroke{12, 0xff6d4c41});
+  return shapes;
+}
+
+// The shapes drawn under the matrix on the whole buffer, one by one with cairo, as a frame drawn whole draws them.
+std::vector<uint32_t> drawnWhole(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m) {
+  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_matrix(cr, &m);
+  for (const movie::Shape* shape : shapes) player::render::drawShape(cr, *shape, Tint{}, false);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+// The tile's pixel at (x, y) of the buffer (its corner at `tile.x, tile.y`); transparent where it keeps none.
+uint32_t tilePixel(const Raster& r, int32_t x, int32_t y, int32_t tx, int32_t ty) {
+  if (r.pixels.empty()) return 0;
+  return r.pixels[size_t(y - ty) * size_t(r.width) + size_t(x - tx)];
+}
+
+// How far two premultiplied pixels are apart: their largest difference in a channel.
+int apart(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 32; shift += 8) most = std::max(most, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+  return most;
+}
+
+// How far a tile's pixel may be from the buffer's drawn whole: cairo outlines a shape on a strip's surface
+// within its 1/256 pixel of where it does on the buffer's, so an anti-aliased edge pixel may differ by up to a
+// sixteenth of a channel's range (drawing by what changed allows twice that); a blend by a step of rounding.
+constexpr int kEdge = 16;
+
+TEST(RenderTilesTest, EachTileHoldsWhatDrawingTheShapesWholePutsThereAndAFrameMakesOnlyItsShare) {
+  const std::vector<movie::Shape> shapes = art();
+  std::vector<const movie::Shape*> list;
+  for (const movie::Shape& s : shapes) list.push_back(&s);
+  // Under a scale that is not whole, from a corner a part of a pixel off the tiles' grid (the translation's
+  // whole pixels are where the tiles are laid from).
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, 1.5, 0, 0, 1.5, -37.375, 5.625);
+  movie::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  ASSERT_TRUE(player::render::boundsUnder(list, m, box));
+  const std::vector<uint32_t> whole = drawnWhole(list, m);
+
+  struct Case {
+    const char* what;
+    bool bands;
+    Clip clip;
+  };
+  const Case cases[] = {
+      {"the whole buffer, one thread", false, {0, 0, kWidth, kHeight}},
+      {"the whole buffer, by the bands", true, {0, 0, kWidth, kHeight}},
+      {"a part of it off the tiles' grid, by the bands", true, {61, 90, 530, 411}},
+  };
+  Bands bands;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TileCache tiles;
+    tiles.setScreen(kWidth, kHeight);  // (a frame's share: TileCache::kMakeAtOnce at this size)
+    std::vector<PlacedTile> placed;
+    std::vector<Clip> missing;
+    // Shapes met for the first time are drawn anew: they may change in the next frame.
+    EXPECT_FALSE(tiles.find(list, m, Tint{}, box, c.clip, placed, missing, c.bands ? &bands : nullptr));
+    tiles.endFrame();
+    const Clip area = player::render::touched(box, m, c.clip);
+    size_t made = 0, frames = 0;
+    for (bool done = false; !done; ++frames) {
+      ASSERT_LT(frames, 20u) << "the tiles are never all made";
+      ASSERT_TRUE(tiles.find(list, m, Tint{}, box, c.clip, placed, missing, c.bands ? &bands : nullptr));
+      // Each pixel of the area lies in one placed tile or one rectangle left to draw, never in both.
+      std::vector<uint8_t> seen(size_t(kWidth) * kHeight, 0);
+      for (const PlacedTile& tile : placed) {
+        for (int32_t y = std::max(tile.y, area.top); y < std::min(tile.y + TileCache::kTile, area.bottom); ++y) {
+          for (int32_t x = std::max(tile.x, area.left); x < std::min(tile.x + TileCache::kTile, area.right); ++x) {
+            ++seen[size_t(y) * kWidth + size_t(x)];
+            const uint32_t pixel = tilePixel(*tile.tile, x, y, tile.x, tile.y);
+            ASSERT_LE(apart(pixel, whole[size_t(y) * kWidth + size_t(x)]), kEdge) << x << "," << y;
+          }
+        }
+      }
+      for (const Clip& r : missing) {
+        EXPECT_EQ(r.within(area), r);
+        for (int32_t y = r.top; y < r.bottom; ++y) {
+          for (int32_t x = r.left; x < r.right; ++x) ++seen[size_t(y) * kWidth + size_t(x)];
+        }
+      }
+      for (int32_t y = area.top; y < area.bottom; ++y) {
+        for (int32_t x = area.left; x < area.right; ++x) ASSERT_EQ(seen[size_t(y) * kWidth + size_t(x)], 1) << x << "," << y;
+      }
+      // No more tiles made than a frame's share, and some made as long as some are missing.
+      EXPECT_LE(placed.size() - made, size_t(TileCache::kMakeAtOnce));
+      EXPECT_GT(placed.size(), made);
+      made = placed.size();
+      done = missing.empty();
+      tiles.endFrame();
+    }
+    EXPECT_GE(frames, 2u);  // (the case needs more than one frame's share)
+  }
+}
+
+}  // namespace
