@@ -229,4 +229,68 @@ TEST(RenderCoversTest, ShapesDrawnWhereNothingLaterHidesThemLeaveThePixelsOfDraw
   }
 }
 
+TEST(RenderCoversTest, AStackOfRectanglesPutDownTogetherLeavesThePixelsOfFillingThemOneByOne) {
+  // A sky of translucent steps from lower down to the same bottom, reaching past the sides, over a sun and a
+  // branch, with a band on whole pixels among them and a bird over them: under a fade or tint nothing hides
+  // anything, and the steps are put down in one pass.
+  std::vector<movie::Shape> art = {
+      ellipseShape(60, 30, 25, 18, 0xffffd54f, 2),
+      polylineShape({-10, 30, 40, 45.5, 90, 38, 130, 60}, 3.5),
+      rectShape(-20, -3.3, 170, 130, 0xcc63c1f5),
+      rectShape(-20, 24.3, 170, 103, 0xb070c5f5),
+      rectShape(-20, 51.6, 170, 76, 0x907ccbf8),
+      rectShape(20, 40, 60, 50, 0x60ff8040),  // (upright edges on whole pixels as it is)
+      rectShape(-20, 77.7, 170, 49.3, 0xff8fd4fa),
+      rectShape(-20, 98.15, 170, 30, 0x408fd4fa),
+      ellipseShape(90, 50, 8, 5, 0x80ffffff, 0),
+  };
+  std::vector<const movie::Shape*> shapes;
+  for (const movie::Shape& s : art) shapes.push_back(&s);
+  struct Case {
+    const char* what;
+    cairo_matrix_t m;
+    Tint tint;
+  };
+  auto alpha = [](double a) {
+    Tint t;
+    t.am = a;
+    return t;
+  };
+  Tint tinted;
+  tinted.gm = 0.25;
+  tinted.ro = 60;
+  tinted.am = 0.8;
+  const std::vector<Case> cases = {
+      {"as it is", linearMatrix(1, 0, 0, 1, 0, 0), {}},
+      {"fading in", linearMatrix(1, 0, 0, 1, 0, 0), alpha(0.13)},
+      {"half faded, between pixels down", linearMatrix(1, 0, 0, 1, 0, 0.6), alpha(0.5)},
+      {"between pixels across (the band is drawn as it is)", linearMatrix(1, 0, 0, 1, 0.3, 0.6), alpha(0.7)},
+      {"scaled, at parts of a pixel", linearMatrix(1.0557, 0, 0, 1.0557, -3.3, 2.137), alpha(0.9)},
+      {"upside down", linearMatrix(1, 0, 0, -1.1, 0, 118.4), alpha(0.6)},
+      {"tinted", linearMatrix(1, 0, 0, 1, 0, 0.25), tinted},
+  };
+  const std::vector<Clip> clips = {{0, 0, kCanvas, kCanvas}, {13, 7, 97, 88}};
+  for (const Case& c : cases) {
+    for (const Clip& clip : clips) {
+      auto clipped = [&](cairo_t* cr) {
+        cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+        cairo_clip(cr);
+      };
+      const std::vector<uint32_t> oneByOne = drawnOnCanvas([&](cairo_t* cr) {
+        clipped(cr);
+        cairo_set_matrix(cr, &c.m);
+        for (const movie::Shape* s : shapes) player::render::drawShape(cr, *s, c.tint, false);
+      });
+      const std::vector<uint32_t> together = drawnOnCanvas([&](cairo_t* cr) {
+        clipped(cr);
+        player::render::drawShapes(cr, shapes, c.m, c.tint, false, clip);
+      });
+      for (size_t i = 0; i < oneByOne.size(); ++i) {
+        ASSERT_EQ(together[i], oneByOne[i]) << c.what << ", clip " << clip.left << "," << clip.top << ": at "
+                                            << i % kCanvas << "," << i / kCanvas;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -1,9 +1,13 @@
 #include "player/render/Shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace player::render {
 
@@ -171,6 +175,160 @@ bool outsideClip(const movie::Shape& shape, const cairo_matrix_t& m, const Clip&
   return missesClip(box, m, clip);
 }
 
+// What putting the opaque-or-not colour down over a pixel does to each of its channels (cairo's solid over,
+// premultiplied): the four channels' tables, as cairo itself fills them.
+using ChannelTables = std::array<std::array<uint8_t, 256>, 4>;
+const ChannelTables& overTables(uint32_t argb) {
+  thread_local std::unordered_map<uint32_t, ChannelTables> made;
+  if (const auto it = made.find(argb); it != made.end()) return it->second;
+  if (made.size() >= 1024) made.clear();  // (a fade makes new colours every frame)
+  std::array<uint32_t, 256> strip;
+  for (uint32_t v = 0; v < 256; ++v) strip[v] = v << 24 | v << 16 | v << 8 | v;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(strip.data()),
+                                                                 CAIRO_FORMAT_ARGB32, 256, 1, 256 * 4);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 0, 0, 256, 1);
+  setSource(cr, argb);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  ChannelTables& tables = made[argb];
+  for (size_t v = 0; v < 256; ++v) {
+    for (size_t c = 0; c < 4; ++c) tables[c][v] = uint8_t(strip[v] >> (8 * c));
+  }
+  return tables;
+}
+
+// A stack of at least kFewest filled rectangles without outlines from `from` on (a sky's bands, one over the
+// other), under a matrix without turn or skew, whose upright edges lie on whole pixels or outside the clip:
+// drawn together. Where a pixel lies wholly inside each rectangle it is inside of, the rectangles' colours
+// are put down over it in one pass, through the tables of what each does to a channel, composed; the rows
+// where an edge cuts pixels are drawn by cairo, each rectangle trimmed to the row. Every pixel comes out as
+// filling the rectangles one after the other leaves it, in one pass instead of one a rectangle. How many
+// shapes it drew: none when they are no such stack, or cairo draws into a group or under a clip not of whole
+// pixels.
+size_t stackedRects(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, size_t from, const cairo_matrix_t& m,
+                    const Tint& tint, const Clip& clip) {
+  constexpr size_t kFewest = 4;
+  if (m.xy != 0 || m.yx != 0 || clip.empty()) return 0;
+  struct Edges {
+    double left, top, right, bottom;  // where cairo puts them, in 1/256 pixel
+    uint32_t argb;
+  };
+  thread_local std::vector<Edges> rects;
+  rects.clear();
+  constexpr double kLimit = double(1 << 22) * 256;  // (cairo's fixed point reaches 2^23 pixels)
+  auto outsideOrWhole = [&](double e) {
+    return e <= clip.left * 256.0 || e >= clip.right * 256.0 || std::fmod(e, 256.0) == 0;
+  };
+  size_t to = from;
+  for (; to < shapes.size(); ++to) {
+    const movie::Shape& shape = *shapes[to];
+    if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || shape.stroke || shape.points.size() < 4) break;
+    const std::vector<double>& p = shape.points;
+    const double x = std::nearbyint((m.xx * p[0] + m.x0) * 256), w = std::nearbyint(m.xx * p[2] * 256);
+    const double y = std::nearbyint((m.yy * p[1] + m.y0) * 256), h = std::nearbyint(m.yy * p[3] * 256);
+    const Edges e{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h), tint.apply(*shape.fill)};
+    if (!(std::abs(e.left) < kLimit && std::abs(e.right) < kLimit && std::abs(e.top) < kLimit &&
+          std::abs(e.bottom) < kLimit) ||
+        !outsideOrWhole(e.left) || !outsideOrWhole(e.right)) {
+      break;
+    }
+    rects.push_back(e);
+  }
+  if (to - from < kFewest) return 0;
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+    return 0;
+  }
+  double offsetX, offsetY;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  double x1, y1, x2, y2;
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  cairo_set_matrix(cr, &m);
+  if (offsetX != 0 || offsetY != 0 || x1 != std::floor(x1) || y1 != std::floor(y1) || x2 != std::floor(x2) ||
+      y2 != std::floor(y2)) {
+    return 0;
+  }
+  const Clip within = clip.within({int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)})
+                          .within({0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)});
+  if (within.empty()) return to - from;
+  // The rows where an edge cuts pixels, and where the others change which rectangles hold a pixel wholly.
+  thread_local std::vector<int32_t> cut, ys, xs;
+  cut.clear();
+  ys.assign({within.top, within.bottom});
+  xs.assign({within.left, within.right});
+  auto clampY = [&](double v) { return int32_t(std::clamp(v, double(within.top), double(within.bottom))); };
+  auto clampX = [&](double v) { return int32_t(std::clamp(v, double(within.left), double(within.right))); };
+  for (const Edges& e : rects) {
+    for (const double edge : {e.top, e.bottom}) {
+      if (std::fmod(edge, 256.0) != 0) {
+        const int32_t row = int32_t(std::floor(edge / 256));
+        if (row >= within.top && row < within.bottom) cut.push_back(row);
+      }
+    }
+    ys.push_back(clampY(std::ceil(e.top / 256)));
+    ys.push_back(clampY(std::floor(e.bottom / 256)));
+    xs.push_back(clampX(e.left / 256));
+    xs.push_back(clampX(e.right / 256));
+  }
+  std::ranges::sort(cut);
+  cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+  for (const int32_t row : cut) {
+    ys.push_back(row);
+    ys.push_back(row + 1);
+  }
+  std::ranges::sort(ys);
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::ranges::sort(xs);
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  // The pixels wholly inside, through the tables.
+  cairo_surface_flush(target);
+  auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+  const size_t stride = size_t(cairo_image_surface_get_stride(target)) / sizeof(uint32_t);
+  ChannelTables composed;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    const int32_t top = ys[j], bottom = ys[j + 1];
+    if (std::ranges::binary_search(cut, top)) continue;  // (a cut row is a stretch of its own)
+    for (size_t k = 0; k + 1 < xs.size(); ++k) {
+      const int32_t left = xs[k], right = xs[k + 1];
+      bool any = false;
+      for (const Edges& e : rects) {
+        if (!(e.top <= top * 256.0 && e.bottom >= bottom * 256.0 && e.left <= left * 256.0 && e.right >= right * 256.0)) {
+          continue;
+        }
+        const ChannelTables& over = overTables(e.argb);
+        if (!any) {
+          composed = over;
+          any = true;
+          continue;
+        }
+        for (size_t c = 0; c < 4; ++c) {
+          for (uint8_t& v : composed[c]) v = over[c][v];
+        }
+      }
+      if (!any) continue;
+      for (int32_t y = top; y < bottom; ++y) {
+        uint32_t* row = pixels + size_t(y) * stride;
+        for (int32_t x = left; x < right; ++x) {
+          const uint32_t p = row[x];
+          row[x] = uint32_t(composed[3][p >> 24]) << 24 | uint32_t(composed[2][p >> 16 & 255]) << 16 |
+                   uint32_t(composed[1][p >> 8 & 255]) << 8 | composed[0][p & 255];
+        }
+      }
+    }
+  }
+  cairo_surface_mark_dirty(target);
+  // The rows that edges cut, by cairo.
+  for (const int32_t row : cut) {
+    for (size_t i = from; i < to; ++i) trimmedRect(cr, *shapes[i], m, tint, {within.left, row, within.right, row + 1});
+  }
+  return to - from;
+}
+
 }  // namespace
 
 void drawShapes(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m,
@@ -191,9 +349,14 @@ void drawShapes(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, con
   if (hiding.empty() && covers.empty()) {
     // A shape wholly outside the clip is left out: cairo would outline it all to put nothing down (a tile of
     // a page's art meets a few of its many shapes).
-    for (const movie::Shape* shape : shapes) {
-      if (shape->kind != movie::Shape::Kind::Text && outsideClip(*shape, m, clip)) continue;
-      drawShape(cr, *shape, tint, bold);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      if (const size_t stacked = stackedRects(cr, shapes, i, m, tint, clip)) {
+        i += stacked - 1;
+        continue;
+      }
+      const movie::Shape& shape = *shapes[i];
+      if (shape.kind != movie::Shape::Kind::Text && outsideClip(shape, m, clip)) continue;
+      drawShape(cr, shape, tint, bold);
     }
     return;
   }

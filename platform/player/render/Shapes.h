@@ -207,6 +207,8 @@ void uncovered(const Clip& box, std::span<const Clip> covers, std::vector<Clip>&
 // it, and the covers (of what is drawn after all of them). A shape they hide is not drawn, a filled rectangle
 // only up to their edges (a stack of them, a gradient, is filled about once), any other partly hidden shape
 // whole. What is left out would be painted over wholly: every pixel comes out as drawing them all leaves it.
+// Where nothing hides anything (a stack of translucent rectangles, or one under a fade), a stack of
+// rectangles upright on whole pixels is put down in one pass, each pixel as filling them one by one leaves it.
 void drawShapes(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m,
                 const Tint& tint, bool bold, const Clip& clip, std::span<const Clip> covers = {});
 // The shape's fill as a mask takes it: opaque wherever it fills (a clip), or, with a tint, in the alpha of its
