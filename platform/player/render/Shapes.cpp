@@ -181,7 +181,7 @@ using ChannelTables = std::array<std::array<uint8_t, 256>, 4>;
 const ChannelTables& overTables(uint32_t argb) {
   thread_local std::unordered_map<uint32_t, ChannelTables> made;
   if (const auto it = made.find(argb); it != made.end()) return it->second;
-  if (made.size() >= 1024) made.clear();  // (a fade makes new colours every frame)
+  if (made.size() >= 128) made.clear();  // (a fade makes new colours every frame: a frame's are kept)
   std::array<uint32_t, 256> strip;
   for (uint32_t v = 0; v < 256; ++v) strip[v] = v << 24 | v << 16 | v << 8 | v;
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(strip.data()),
