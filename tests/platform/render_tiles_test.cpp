@@ -171,4 +171,60 @@ TEST(RenderTilesTest, EachTileHoldsWhatDrawingTheShapesWholePutsThereAndAFrameMa
   }
 }
 
+// Art with parts far apart (a sun in one corner, a bush in the other, a twig whose line only reaches a tile by its
+// width): the tiles no part reaches are made without pixels, and every tile still holds what drawing the whole
+// puts there.
+TEST(RenderTilesTest, TilesNoShapeReachesKeepNoPixels) {
+  std::vector<movie::Shape> shapes;
+  auto add = [&](movie::Shape::Kind kind, std::vector<double> points, std::optional<uint32_t> fill,
+                 std::optional<movie::Stroke> stroke) {
+    movie::Shape s;
+    s.kind = kind;
+    s.points = std::move(points);
+    s.fill = fill;
+    s.stroke = stroke;
+    shapes.push_back(withBounds(std::move(s)));
+  };
+  using Kind = movie::Shape::Kind;
+  add(Kind::Ellipse, {40, 40, 30, 30}, 0xffffd54f, movie::Stroke{4, 0xffff8f00});
+  add(Kind::Rect, {380, 280, 50, 40}, 0xff43a047, std::nullopt);
+  add(Kind::Polyline, {200, 84.6, 260, 84.6}, std::nullopt, movie::Stroke{6, 0xff6d4c41});
+  std::vector<const movie::Shape*> list;
+  for (const movie::Shape& s : shapes) list.push_back(&s);
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, 1.5, 0, 0, 1.5, 3.25, 1.5);
+  movie::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  ASSERT_TRUE(player::render::boundsUnder(list, m, box));
+  const std::vector<uint32_t> whole = drawnWhole(list, m);
+
+  TileCache tiles;
+  tiles.setScreen(kWidth, kHeight);
+  std::vector<PlacedTile> placed;
+  std::vector<Clip> missing;
+  const Clip all{0, 0, kWidth, kHeight};
+  EXPECT_FALSE(tiles.find(list, m, Tint{}, box, all, placed, missing, nullptr));
+  tiles.endFrame();
+  for (int frame = 0; frame < 20 && (placed.empty() || !missing.empty()); ++frame) {
+    ASSERT_TRUE(tiles.find(list, m, Tint{}, box, all, placed, missing, nullptr));
+    tiles.endFrame();
+  }
+  ASSERT_TRUE(missing.empty());
+  size_t withPixels = 0;
+  for (const PlacedTile& tile : placed) {
+    bool drawn = false;
+    for (int32_t y = tile.y; y < std::min(tile.y + TileCache::kTile, kHeight); ++y) {
+      for (int32_t x = tile.x; x < std::min(tile.x + TileCache::kTile, kWidth); ++x) {
+        const uint32_t expected = whole[size_t(y) * kWidth + size_t(x)];
+        drawn = drawn || expected != 0;
+        ASSERT_LE(apart(tilePixel(*tile.tile, x, y, tile.x, tile.y), expected), kEdge) << x << "," << y;
+      }
+    }
+    if (!drawn) EXPECT_TRUE(tile.tile->pixels.empty()) << "the tile at " << tile.x << "," << tile.y;
+    withPixels += tile.tile->pixels.empty() ? 0 : 1;
+  }
+  EXPECT_LT(withPixels, placed.size() / 2) << "most of the art's tiles lie between its parts";
+  EXPECT_LT(tiles.bytes(), withPixels * (sizeof(Raster) + size_t(TileCache::kTile) * TileCache::kTile * 4) +
+                               placed.size() * 1024);
+}
+
 }  // namespace

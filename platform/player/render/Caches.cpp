@@ -268,15 +268,32 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
   if (count > 0 && bytes_ + count * kBytes > capBytes_) shrink(count * kBytes);
   if (bytes_ + count * kBytes > capBytes_) count = (capBytes_ - std::min(bytes_, capBytes_)) / kBytes;
   if (count == 0) return true;  // (none may be made now, or everything kept is in use this frame)
-  // The strips: runs of neighbouring tiles of a row, at most kStrip tiles long.
+  // A tile no shape's bounds reach (with a pixel to spare for their edges) holds nothing: it is neither drawn
+  // nor given pixels. A page's art leaves many such between its parts.
+  boxes_.clear();
+  for (const movie::Shape* shape : shapes) {
+    movie::Box box = kNoBox;
+    extendUnder(shape->bounds, matrix, box);
+    boxes_.push_back(box);
+  }
+  const int32_t ox = int32_t(matrix.x0 - key.matrix[4]), oy = int32_t(matrix.y0 - key.matrix[5]);
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t x = ox + missing_[i].tx * kTile, y = oy + missing_[i].ty * kTile;
+    const Clip around{x - 1, y - 1, x + kTile + 1, y + kTile + 1};
+    missing_[i].reached = std::ranges::any_of(boxes_, [&](const movie::Box& b) {
+      return std::isnan(b.left + b.top + b.right + b.bottom) || !missesClip(b, matrix, around);
+    });
+  }
+  // The strips: runs of neighbouring tiles of a row that shapes reach, at most kStrip tiles long.
   struct Strip {
     size_t first, count;
   };
   std::vector<Strip> strips;
   for (size_t i = 0; i < count; ++i) {
+    if (!missing_[i].reached) continue;
     const Strip* last = strips.empty() ? nullptr : &strips.back();
-    if (last && last->count < kStrip && missing_[i].ty == missing_[last->first].ty &&
-        missing_[i].tx == missing_[last->first + last->count - 1].tx + 1) {
+    if (last && last->count < kStrip && i == last->first + last->count && missing_[i].ty == missing_[last->first].ty &&
+        missing_[i].tx == missing_[i - 1].tx + 1) {
       ++strips.back().count;
     } else {
       strips.push_back({i, 1});
@@ -285,9 +302,11 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
   // The tiles' memory is taken here, by the drawing thread: taken by the bands, each thread's own pool of memory
   // would keep what the tiles given back leave (some tens of megabytes at 3840 x 2160).
   std::vector<std::unique_ptr<Raster>> made(count);
-  for (std::unique_ptr<Raster>& tile : made) {
+  for (size_t i = 0; i < count; ++i) {
+    std::unique_ptr<Raster>& tile = made[i];
     tile = std::make_unique<Raster>();
     tile->width = tile->height = kTile;
+    if (!missing_[i].reached) continue;
     tile->pixels.reserve(size_t(kTile) * kTile);
     tile->runs.reserve(size_t(kTile) * 2);
   }
@@ -327,7 +346,9 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
     }
   };
   // (Worth the bands' waking only for a few strips.)
-  if (bands && strips.size() > 1) {
+  if (strips.empty()) {
+    // (Nothing to draw.)
+  } else if (bands && strips.size() > 1) {
     bands->run(std::min(int32_t(strips.size()), Bands::count()), drawStrips);
   } else {
     drawStrips(0);

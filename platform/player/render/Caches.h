@@ -200,6 +200,7 @@ class TileCache {
   // A tile to make, by column and row from the origin.
   struct Missing {
     int32_t tx, ty;
+    bool reached = true;  // by some shape's bounds: else it holds nothing, and is made without pixels
   };
   static uint64_t where(int32_t tx, int32_t ty) { return uint64_t(uint32_t(ty)) << 32 | uint32_t(tx); }
   bool make(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
@@ -212,6 +213,7 @@ class TileCache {
   uint64_t frame_ = 1;
   int made_ = 0;  // this frame
   std::vector<Missing> missing_;  // of the shapes being drawn
+  std::vector<movie::Box> boxes_;  // their bounds under the matrix, without its translation
   int makeAtOnce_ = kMakeAtOnce;
   size_t capBytes_ = size_t(32) << 20;
 };
