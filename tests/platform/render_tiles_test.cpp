@@ -47,27 +47,28 @@ movie::Shape withBounds(movie::Shape s) {
   return s;
 }
 
+movie::Shape shape(movie::Shape::Kind kind, std::vector<double> points, std::optional<uint32_t> fill,
+                   std::optional<movie::Stroke> stroke) {
+  movie::Shape s;
+  s.kind = kind;
+  s.points = std::move(points);
+  s.fill = fill;
+  s.stroke = stroke;
+  return withBounds(std::move(s));
+}
+
 // A page's art: a sky, hills with thick outlines crossing many tiles, a translucent cloud, and a branch whose
 // line lies in one row of tiles but reaches into the next only by its width.
 std::vector<movie::Shape> art() {
   std::vector<movie::Shape> shapes;
-  auto add = [&](movie::Shape::Kind kind, std::vector<double> points, std::optional<uint32_t> fill,
-                 std::optional<movie::Stroke> stroke) {
-    movie::Shape s;
-    s.kind = kind;
-    s.points = std::move(points);
-    s.fill = fill;
-    s.stroke = stroke;
-    shapes.push_back(withBounds(std::move(s)));
-  };
   using Kind = movie::Shape::Kind;
-  add(Kind::Rect, {0, 0, 440, 330}, 0xff87ceeb, std::nullopt);
-  add(Kind::Ellipse, {120, 260, 150, 70}, 0xff4caf50, movie::Stroke{9, 0xff1b5e20});
-  add(Kind::Polygon, {200, 300, 300, 180, 430, 310, 260, 335}, 0xff66bb6a, movie::Stroke{5, 0xff2e7d32});
-  add(Kind::Ellipse, {330, 70, 90, 30}, 0x99ffffff, std::nullopt);
+  shapes.push_back(shape(Kind::Rect, {0, 0, 440, 330}, 0xff87ceeb, std::nullopt));
+  shapes.push_back(shape(Kind::Ellipse, {120, 260, 150, 70}, 0xff4caf50, movie::Stroke{9, 0xff1b5e20}));
+  shapes.push_back(shape(Kind::Polygon, {200, 300, 300, 180, 430, 310, 260, 335}, 0xff66bb6a, movie::Stroke{5, 0xff2e7d32}));
+  shapes.push_back(shape(Kind::Ellipse, {330, 70, 90, 30}, 0x99ffffff, std::nullopt));
   // (Its line's middle 3 pixels above the edge of a row of tiles under the matrix below, at 130 of the
   // buffer's rows where the tiles' rows begin at 5, 133, 261: only its width reaches across.)
-  add(Kind::Polyline, {10, 82.9166667, 300, 82.9166667, 400, 82.9166667}, std::nullopt, movie::Stroke{12, 0xff6d4c41});
+  shapes.push_back(shape(Kind::Polyline, {10, 82.9166667, 300, 82.9166667, 400, 82.9166667}, std::nullopt, movie::Stroke{12, 0xff6d4c41}));
   return shapes;
 }
 
@@ -176,19 +177,10 @@ TEST(RenderTilesTest, EachTileHoldsWhatDrawingTheShapesWholePutsThereAndAFrameMa
 // puts there.
 TEST(RenderTilesTest, TilesNoShapeReachesKeepNoPixels) {
   std::vector<movie::Shape> shapes;
-  auto add = [&](movie::Shape::Kind kind, std::vector<double> points, std::optional<uint32_t> fill,
-                 std::optional<movie::Stroke> stroke) {
-    movie::Shape s;
-    s.kind = kind;
-    s.points = std::move(points);
-    s.fill = fill;
-    s.stroke = stroke;
-    shapes.push_back(withBounds(std::move(s)));
-  };
   using Kind = movie::Shape::Kind;
-  add(Kind::Ellipse, {40, 40, 30, 30}, 0xffffd54f, movie::Stroke{4, 0xffff8f00});
-  add(Kind::Rect, {380, 280, 50, 40}, 0xff43a047, std::nullopt);
-  add(Kind::Polyline, {200, 84.6, 260, 84.6}, std::nullopt, movie::Stroke{6, 0xff6d4c41});
+  shapes.push_back(shape(Kind::Ellipse, {40, 40, 30, 30}, 0xffffd54f, movie::Stroke{4, 0xffff8f00}));
+  shapes.push_back(shape(Kind::Rect, {380, 280, 50, 40}, 0xff43a047, std::nullopt));
+  shapes.push_back(shape(Kind::Polyline, {200, 84.6, 260, 84.6}, std::nullopt, movie::Stroke{6, 0xff6d4c41}));
   std::vector<const movie::Shape*> list;
   for (const movie::Shape& s : shapes) list.push_back(&s);
   cairo_matrix_t m;

@@ -46,33 +46,6 @@ void Region::add(const Clip& clip) {
   add(both);
 }
 
-void Covers::find(const std::vector<Item>& list, const Clip& buffer) {
-  clips.clear();
-  items.clear();
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Item& item = list[i];
-    if (item.mark == Item::Mark::Open) {
-      i += item.text;  // (the group's items, to its closing one)
-      continue;
-    }
-    if (!item.shapes || item.pixels.empty()) continue;
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
-                      item.matrix[5]);
-    for (const movie::Shape* shape : *item.shapes) {
-      if (const Clip c = coveredBy(*shape, m, item.tint, buffer); !c.empty()) {
-        clips.push_back(c);
-        items.push_back(uint32_t(i));
-      }
-    }
-  }
-}
-
-std::span<const Clip> Covers::after(size_t item) const {
-  const auto first = std::upper_bound(items.begin(), items.end(), uint32_t(item));
-  return std::span<const Clip>(clips).subspan(size_t(first - items.begin()));
-}
-
 void Frames::addApart(const Clip& clip) {
   if (clip.empty()) return;
   // (A part joined with a rectangle it overlaps would take in all of their box: a column of a backdrop seen

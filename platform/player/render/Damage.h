@@ -37,17 +37,6 @@ class Region {
   std::vector<Clip> rects_;
 };
 
-// What an item list's opaque rectangles paint over wholly in the buffer, with the index of the item of each,
-// in drawing order (those of masked groups left out: a mask may let what lies beneath show).
-struct Covers {
-  std::vector<Clip> clips;
-  std::vector<uint32_t> items;
-
-  void find(const std::vector<Item>& list, const Clip& buffer);
-  // What the items after the item paint over wholly.
-  std::span<const Clip> after(size_t item) const;
-};
-
 // What the last frame drew, item by item, and what the next frame draws anew.
 struct Frames {
   std::vector<Item> items, next;

@@ -231,6 +231,33 @@ void Collector::maskedContent(const DisplayObject& object, const DisplayObject& 
   items_.push_back(closing);
 }
 
+void Covers::find(const std::vector<Item>& list, const Clip& clip) {
+  clear();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Item& item = list[i];
+    if (item.mark == Item::Mark::Open) {
+      i += item.text;  // (the group's items, to its closing one)
+      continue;
+    }
+    if (!item.shapes || !item.pixels.overlaps(clip)) continue;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
+                      item.matrix[5]);
+    if (missesClip(item.box, m, clip)) continue;
+    for (const movie::Shape* shape : *item.shapes) {
+      if (const Clip c = coveredBy(*shape, m, item.tint, clip); !c.empty()) {
+        clips.push_back(c);
+        items.push_back(uint32_t(i));
+      }
+    }
+  }
+}
+
+std::span<const Clip> Covers::after(size_t item) const {
+  const auto first = std::upper_bound(items.begin(), items.end(), uint32_t(item));
+  return std::span<const Clip>(clips).subspan(size_t(first - items.begin()));
+}
+
 const DisplayObject* coveringBackground(const flash::display::Stage& stage, int32_t width, int32_t height) {
   const flash::display::DisplayObjectContainer* container = &stage;
   cairo_matrix_t matrix;

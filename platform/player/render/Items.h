@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -100,6 +101,22 @@ struct Item {
     auto near = [](double a, double b) { return std::abs(a - b) <= 1e-7 * std::max(1.0, std::abs(a)); };
     return near(matrix[4], o.matrix[4] + dx) && near(matrix[5], o.matrix[5] + dy);
   }
+};
+
+// What an item list's opaque rectangles paint over wholly within a clip of the buffer (of whole pixels), with
+// the index of the item of each, in drawing order (those of masked groups left out: a mask may let what lies
+// beneath show).
+struct Covers {
+  std::vector<Clip> clips;
+  std::vector<uint32_t> items;
+
+  void find(const std::vector<Item>& list, const Clip& clip);
+  void clear() {
+    clips.clear();
+    items.clear();
+  }
+  // What the items after the item paint over wholly.
+  std::span<const Clip> after(size_t item) const;
 };
 
 // Lists, in drawing order, the items of what is drawn within a clip of the buffer (the whole buffer, for a

@@ -27,40 +27,20 @@ Painter::Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_
 }
 
 void Painter::findCovers(const std::vector<Item>& items) {
-  covers_.clear();
-  coverItems_.clear();
-  if (!cache_) return;  // (under a clip that cuts pixels, a cover does not paint its edge pixels over wholly)
-  for (size_t i = 0; i < items.size(); ++i) {
-    const Item& item = items[i];
-    if (item.mark == Item::Mark::Open) {
-      i += item.text;  // what a mask lets through may show what lies beneath
-      continue;
-    }
-    if (!item.shapes || !item.pixels.overlaps(clip_)) continue;
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3], item.matrix[4],
-                      item.matrix[5]);
-    if (missesClip(item.box, m, clip_)) continue;
-    for (const movie::Shape* shape : *item.shapes) {
-      if (const Clip c = coveredBy(*shape, m, item.tint, clip_); !c.empty()) {
-        covers_.push_back(c);
-        coverItems_.push_back(uint32_t(i));
-      }
-    }
+  // (Under a clip that cuts pixels, a cover does not paint its edge pixels over wholly.)
+  if (cache_) {
+    covers_.find(items, clip_);
+  } else {
+    covers_.clear();
   }
-}
-
-std::span<const Clip> Painter::coversAfter(size_t item) const {
-  const auto first = std::upper_bound(coverItems_.begin(), coverItems_.end(), uint32_t(item));
-  return std::span<const Clip>(covers_).subspan(size_t(first - coverItems_.begin()));
 }
 
 void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts) {
   findCovers(items);
   // A clear waiting alone is left out where the items paint over wholly, as their shapes beneath are.
-  if (pending_.size() == 1 && !pending_.front().pixels && !covers_.empty()) {
+  if (pending_.size() == 1 && !pending_.front().pixels && !covers_.clips.empty()) {
     const Pending clear = pending_.front();
-    uncovered(clip_, covers_, shown_);
+    uncovered(clip_, covers_.clips, shown_);
     pending_.clear();
     for (const Clip& r : shown_) {
       pending_.push_back({nullptr, r.right - r.left, {}, r.left, r.top, r.top, r.bottom, 255, clear.colour});
@@ -86,7 +66,7 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
                       item.matrix[5]);
     if (item.shapes && !missesClip(item.box, m, clip_)) {
       // What later items paint over wholly is not drawn at all.
-      const std::span<const Clip> covers = coversAfter(i);
+      const std::span<const Clip> covers = covers_.after(i);
       Clip reach = clip_;
       if (!covers.empty()) {
         uncovered(touched(item.box, m, clip_), covers, shown_);

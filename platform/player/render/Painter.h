@@ -59,8 +59,6 @@ class Painter {
   // Notes what the items' opaque rectangles paint over wholly within the clip (with a shape cache, whose clips
   // are of whole pixels), item by item, but for masked groups': what is drawn beneath need not be.
   void findCovers(const std::vector<Item>& items);
-  // What the items after the item paint over wholly.
-  std::span<const Clip> coversAfter(size_t item) const;
   // The shapes as they are, under the matrix and tint, but for what the shapes after them and the covers
   // (of what is drawn after them) paint over wholly.
   void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
@@ -120,8 +118,7 @@ class Painter {
   std::vector<Clip> unmade_;        // and where they lack tiles this frame
   // What the items drawn paint over wholly, in their order, with the index of the item of each; and what of
   // an item shows.
-  std::vector<Clip> covers_;
-  std::vector<uint32_t> coverItems_;
+  Covers covers_;
   std::vector<Clip> shown_;
   // With a shape cache: the buffer's pixels, and whether they are being written directly.
   cairo_surface_t* target_ = nullptr;
