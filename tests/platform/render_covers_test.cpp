@@ -49,6 +49,12 @@ movie::Shape polylineShape(std::vector<double> points, double line) {
   return s;
 }
 
+// Cairo's clip to the rectangle, as a frame drawn by what changed sets it.
+void clipTo(cairo_t* cr, const Clip& clip) {
+  cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+  cairo_clip(cr);
+}
+
 // The pixels of a kCanvas square buffer, first filled with an opaque grey, after `draw`.
 template <class Draw>
 std::vector<uint32_t> drawnOnCanvas(Draw&& draw) {
@@ -201,23 +207,19 @@ TEST(RenderCoversTest, ShapesDrawnWhereNothingLaterHidesThemLeaveThePixelsOfDraw
   const std::vector<Clip> clips = {{0, 0, kCanvas, kCanvas}, {13, 7, 97, 88}};
   for (const Case& c : cases) {
     for (const Clip& clip : clips) {
-      auto clipped = [&](cairo_t* cr) {
-        cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
-        cairo_clip(cr);
-      };
       auto drawLater = [&](cairo_t* cr) {
         cairo_set_matrix(cr, &c.m);
         player::render::drawShape(cr, later, c.tint, false);
       };
       const std::vector<uint32_t> all = drawnOnCanvas([&](cairo_t* cr) {
-        clipped(cr);
+        clipTo(cr, clip);
         cairo_set_matrix(cr, &c.m);
         for (const movie::Shape* s : shapes) player::render::drawShape(cr, *s, c.tint, false);
         drawLater(cr);
       });
       const Clip cover = player::render::coveredBy(later, c.m, c.tint, clip);
       const std::vector<uint32_t> shown = drawnOnCanvas([&](cairo_t* cr) {
-        clipped(cr);
+        clipTo(cr, clip);
         player::render::drawShapes(cr, shapes, c.m, c.tint, false, clip, std::vector<Clip>{cover});
         drawLater(cr);
       });
@@ -272,17 +274,13 @@ TEST(RenderCoversTest, AStackOfRectanglesPutDownTogetherLeavesThePixelsOfFilling
   const std::vector<Clip> clips = {{0, 0, kCanvas, kCanvas}, {13, 7, 97, 88}};
   for (const Case& c : cases) {
     for (const Clip& clip : clips) {
-      auto clipped = [&](cairo_t* cr) {
-        cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
-        cairo_clip(cr);
-      };
       const std::vector<uint32_t> oneByOne = drawnOnCanvas([&](cairo_t* cr) {
-        clipped(cr);
+        clipTo(cr, clip);
         cairo_set_matrix(cr, &c.m);
         for (const movie::Shape* s : shapes) player::render::drawShape(cr, *s, c.tint, false);
       });
       const std::vector<uint32_t> together = drawnOnCanvas([&](cairo_t* cr) {
-        clipped(cr);
+        clipTo(cr, clip);
         player::render::drawShapes(cr, shapes, c.m, c.tint, false, clip);
       });
       for (size_t i = 0; i < oneByOne.size(); ++i) {
