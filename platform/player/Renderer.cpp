@@ -101,7 +101,7 @@ void Renderer::render(const flash::display::Stage& stage) {
     cairo_clip(cr_);
     painter.setClip(rect);
     if (!cover) painter.clear(0xffffffff);  // the stage's colour
-    painter.drawItems(frames.next, frames.nextTexts);
+    painter.drawItems(frames.next, frames.nextTexts, &frames.nextCovers);
     changed_->add(rect);
   }
   painter.finish();

@@ -18,6 +18,11 @@ void eachDrawing(const Item* mask, size_t count, F&& f) {
   }
 }
 
+// The first of them (one at least draws).
+const Item& firstDrawing(const Item* mask, size_t count) {
+  return *std::find_if(mask, mask + count, [](const Item& i) { return i.shapes != nullptr; });
+}
+
 uint64_t word(double d) { return std::bit_cast<uint64_t>(d); }
 
 }  // namespace
@@ -63,7 +68,7 @@ cairo_pattern_t* MaskPictures::find(const Item* mask, size_t count) {
   }
   Picture& picture = **it;
   picture.lastUsed = frame_;
-  const Item& first = *std::find_if(mask, mask + count, [](const Item& i) { return i.shapes != nullptr; });
+  const Item& first = firstDrawing(mask, count);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(picture.surface);
   cairo_matrix_t place;
   cairo_matrix_init_translate(&place, -(std::nearbyint(first.matrix[4]) + picture.left),
@@ -74,7 +79,7 @@ cairo_pattern_t* MaskPictures::find(const Item* mask, size_t count) {
 
 void MaskPictures::make(Picture& picture, const Item* mask, size_t count) {
   // The pixels the items touch, drawn as if the first lay on a whole pixel.
-  const Item& first = *std::find_if(mask, mask + count, [](const Item& i) { return i.shapes != nullptr; });
+  const Item& first = firstDrawing(mask, count);
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
   eachDrawing(mask, count, [&](const Item& item) {
     const double dx = item.matrix[4] - first.matrix[4], dy = item.matrix[5] - first.matrix[5];

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <numeric>
 
 #include "flash/display/Bitmap.h"
 
@@ -26,17 +25,22 @@ Painter::Painter(cairo_t* cr, int32_t width, int32_t height, std::vector<uint32_
   }
 }
 
-void Painter::findCovers(const std::vector<Item>& items) {
+void Painter::findCovers(const std::vector<Item>& items, const Covers* found) {
   // (Under a clip that cuts pixels, a cover does not paint its edge pixels over wholly.)
-  if (cache_) {
-    covers_.find(items, clip_);
-  } else {
-    covers_.clear();
+  if (!cache_) return covers_.clear();
+  if (!found) return covers_.find(items, clip_);
+  // (A cover found over the buffer, cut to the clip, is the one found within the clip.)
+  covers_.clear();
+  for (size_t k = 0; k < found->clips.size(); ++k) {
+    if (const Clip c = found->clips[k].within(clip_); !c.empty()) {
+      covers_.clips.push_back(c);
+      covers_.items.push_back(found->items[k]);
+    }
   }
 }
 
-void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts) {
-  findCovers(items);
+void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts, const Covers* covers) {
+  findCovers(items, covers);
   // A clear waiting alone is left out where the items paint over wholly, as their shapes beneath are.
   if (pending_.size() == 1 && !pending_.front().pixels && !covers_.clips.empty()) {
     const Pending clear = pending_.front();
@@ -70,8 +74,7 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
       Clip reach = clip_;
       if (!covers.empty()) {
         uncovered(touched(item.box, m, clip_), covers, shown_);
-        if (!shown_.empty()) reach = std::accumulate(shown_.begin() + 1, shown_.end(), shown_.front(),
-                                                     [](const Clip& a, const Clip& b) { return a.joined(b); });
+        if (!shown_.empty()) reach = bounding(shown_);
       }
       if (covers.empty() || !shown_.empty()) {
         drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold, covers,

@@ -47,8 +47,11 @@ class Painter {
     pending_.push_back({nullptr, 0, {}, clip_.left, clip_.top, clip_.top, clip_.bottom, 255, colour});
   }
 
-  // Draws the items that touch the clip, as drawing the objects they were listed from would.
-  void drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts);
+  // Draws the items that touch the clip, as drawing the objects they were listed from would. `covers`, when
+  // given, are the items' covers found over the whole buffer (the frame found them): they are only cut to the
+  // clip, not found again for each rectangle drawn.
+  void drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts,
+                 const Covers* covers = nullptr);
 
  private:
   // A masked group's opening (at `at`): its mask drawn as cairo's mask (a soft one from its kept picture, where
@@ -57,8 +60,9 @@ class Painter {
   void openMasked(const std::vector<Item>& items, size_t at);
   void closeMasked();
   // Notes what the items' opaque rectangles paint over wholly within the clip (with a shape cache, whose clips
-  // are of whole pixels), item by item, but for masked groups': what is drawn beneath need not be.
-  void findCovers(const std::vector<Item>& items);
+  // are of whole pixels), item by item, but for masked groups': what is drawn beneath need not be. From those
+  // found over the whole buffer, where given.
+  void findCovers(const std::vector<Item>& items, const Covers* found);
   // The shapes as they are, under the matrix and tint, but for what the shapes after them and the covers
   // (of what is drawn after them) paint over wholly.
   void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,

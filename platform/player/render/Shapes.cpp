@@ -131,30 +131,33 @@ void uncovered(const Clip& box, std::span<const Clip> covers, std::vector<Clip>&
 
 namespace {
 
+// Where cairo puts the edges of a rectangle shape under a matrix without turn or skew, in 1/256 pixel: its
+// first corner's point, and the sides' lengths added to it. False beyond where cairo's fixed point reaches
+// (2^23 pixels), or for another shape.
+struct Edges {
+  double left, top, right, bottom;
+};
+bool rectEdges(const movie::Shape& shape, const cairo_matrix_t& m, Edges& e) {
+  if (shape.kind != movie::Shape::Kind::Rect || shape.points.size() < 4 || m.xy != 0 || m.yx != 0) return false;
+  constexpr double kLimit = double(1 << 22) * 256;
+  const std::vector<double>& p = shape.points;
+  const double x = std::nearbyint((m.xx * p[0] + m.x0) * 256), w = std::nearbyint(m.xx * p[2] * 256);
+  const double y = std::nearbyint((m.yy * p[1] + m.y0) * 256), h = std::nearbyint(m.yy * p[3] * 256);
+  e = {std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
+  return std::abs(e.left) < kLimit && std::abs(e.right) < kLimit && std::abs(e.top) < kLimit &&
+         std::abs(e.bottom) < kLimit;
+}
+
 // A filled rectangle without outline, under a matrix without turn or skew, drawn only within the reach: its
 // edges beyond it moved onto the reach's, which are whole pixels; the others left where cairo puts them (in
 // its 1/256 pixel), so every pixel within the reach comes out as drawing it whole leaves it. (A cairo clip
 // would not do: cairo blends the part pixels of a clipped rectangle's edges a little differently.) False
 // for any other shape, or when the matrix puts it nowhere.
 bool trimmedRect(cairo_t* cr, const movie::Shape& shape, const cairo_matrix_t& m, const Tint& tint, const Clip& reach) {
-  if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || shape.stroke || m.xy != 0 || m.yx != 0 ||
-      shape.points.size() < 4) {
-    return false;
-  }
-  // Where cairo puts its corners: the first corner's point, and the sides' lengths added to it.
-  constexpr double kLimit = 1 << 22;  // (cairo's fixed point reaches 2^23 pixels)
-  const std::vector<double>& p = shape.points;
-  const double x = std::nearbyint((m.xx * p[0] + m.x0) * 256), w = std::nearbyint(m.xx * p[2] * 256);
-  const double y = std::nearbyint((m.yy * p[1] + m.y0) * 256), h = std::nearbyint(m.yy * p[3] * 256);
-  double left = std::min(x, x + w), right = std::max(x, x + w), top = std::min(y, y + h), bottom = std::max(y, y + h);
-  if (!(std::abs(left) < kLimit * 256 && std::abs(right) < kLimit * 256 && std::abs(top) < kLimit * 256 &&
-        std::abs(bottom) < kLimit * 256)) {
-    return false;
-  }
-  left = std::max(left, reach.left * 256.0);
-  right = std::min(right, reach.right * 256.0);
-  top = std::max(top, reach.top * 256.0);
-  bottom = std::min(bottom, reach.bottom * 256.0);
+  Edges e;
+  if (!shape.fill || shape.stroke || !rectEdges(shape, m, e)) return false;
+  const double left = std::max(e.left, reach.left * 256.0), right = std::min(e.right, reach.right * 256.0);
+  const double top = std::max(e.top, reach.top * 256.0), bottom = std::min(e.bottom, reach.bottom * 256.0);
   if (left >= right || top >= bottom) return true;  // nothing of it within the reach
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
@@ -212,30 +215,21 @@ size_t stackedRects(cairo_t* cr, const std::vector<const movie::Shape*>& shapes,
                     const Tint& tint, const Clip& clip) {
   constexpr size_t kFewest = 4;
   if (m.xy != 0 || m.yx != 0 || clip.empty()) return 0;
-  struct Edges {
-    double left, top, right, bottom;  // where cairo puts them, in 1/256 pixel
+  struct Painted : Edges {
     uint32_t argb;
   };
-  thread_local std::vector<Edges> rects;
+  thread_local std::vector<Painted> rects;
   rects.clear();
-  constexpr double kLimit = double(1 << 22) * 256;  // (cairo's fixed point reaches 2^23 pixels)
   auto outsideOrWhole = [&](double e) {
     return e <= clip.left * 256.0 || e >= clip.right * 256.0 || std::fmod(e, 256.0) == 0;
   };
   size_t to = from;
-  for (; to < shapes.size(); ++to) {
+  for (Edges e; to < shapes.size(); ++to) {
     const movie::Shape& shape = *shapes[to];
-    if (shape.kind != movie::Shape::Kind::Rect || !shape.fill || shape.stroke || shape.points.size() < 4) break;
-    const std::vector<double>& p = shape.points;
-    const double x = std::nearbyint((m.xx * p[0] + m.x0) * 256), w = std::nearbyint(m.xx * p[2] * 256);
-    const double y = std::nearbyint((m.yy * p[1] + m.y0) * 256), h = std::nearbyint(m.yy * p[3] * 256);
-    const Edges e{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h), tint.apply(*shape.fill)};
-    if (!(std::abs(e.left) < kLimit && std::abs(e.right) < kLimit && std::abs(e.top) < kLimit &&
-          std::abs(e.bottom) < kLimit) ||
-        !outsideOrWhole(e.left) || !outsideOrWhole(e.right)) {
+    if (!shape.fill || shape.stroke || !rectEdges(shape, m, e) || !outsideOrWhole(e.left) || !outsideOrWhole(e.right)) {
       break;
     }
-    rects.push_back(e);
+    rects.push_back({e, tint.apply(*shape.fill)});
   }
   if (to - from < kFewest) return 0;
   cairo_surface_t* target = cairo_get_target(cr);
@@ -263,7 +257,7 @@ size_t stackedRects(cairo_t* cr, const std::vector<const movie::Shape*>& shapes,
   xs.assign({within.left, within.right});
   auto clampY = [&](double v) { return int32_t(std::clamp(v, double(within.top), double(within.bottom))); };
   auto clampX = [&](double v) { return int32_t(std::clamp(v, double(within.left), double(within.right))); };
-  for (const Edges& e : rects) {
+  for (const Painted& e : rects) {
     for (const double edge : {e.top, e.bottom}) {
       if (std::fmod(edge, 256.0) != 0) {
         const int32_t row = int32_t(std::floor(edge / 256));
@@ -296,7 +290,7 @@ size_t stackedRects(cairo_t* cr, const std::vector<const movie::Shape*>& shapes,
     for (size_t k = 0; k + 1 < xs.size(); ++k) {
       const int32_t left = xs[k], right = xs[k + 1];
       bool any = false;
-      for (const Edges& e : rects) {
+      for (const Painted& e : rects) {
         if (!(e.top <= top * 256.0 && e.bottom >= bottom * 256.0 && e.left <= left * 256.0 && e.right >= right * 256.0)) {
           continue;
         }
@@ -383,9 +377,7 @@ void drawShapes(cairo_t* cr, const std::vector<const movie::Shape*>& shapes, con
       drawShape(cr, shape, tint, bold);
       continue;
     }
-    Clip reach = shown.front();
-    for (const Clip& r : shown) reach = reach.joined(r);
-    if (!trimmedRect(cr, shape, m, tint, reach)) drawShape(cr, shape, tint, bold);
+    if (!trimmedRect(cr, shape, m, tint, bounding(shown))) drawShape(cr, shape, tint, bold);
   }
 }
 

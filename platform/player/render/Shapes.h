@@ -71,6 +71,13 @@ struct Clip {
   bool operator==(const Clip&) const = default;
 };
 
+// The smallest rectangle that holds all of them (not empty: one at least).
+inline Clip bounding(std::span<const Clip> clips) {
+  Clip all = clips.front();
+  for (const Clip& c : clips.subspan(1)) all = all.joined(c);
+  return all;
+}
+
 inline cairo_matrix_t cairoMatrix(const flash::geom::Matrix& m) {
   cairo_matrix_t c;
   cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);
