@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "flash/Runtime.h"
+#include "player/render/Backdrop.h"
 #include "player/render/Bands.h"
 #include "player/render/BitmapDraw.h"
 #include "player/render/Caches.h"
@@ -29,6 +30,7 @@ Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
       tiles_(std::make_unique<render::TileCache>()),
       bitmaps_(std::make_unique<render::BitmapCache>()),
       maskPictures_(std::make_unique<render::MaskPictures>()),
+      backdrop_(std::make_unique<render::Backdrop>()),
       frames_(std::make_unique<render::Frames>()),
       bands_(render::Bands::forThisMachine()),
       changed_(std::make_unique<render::Region>()) {
@@ -60,6 +62,7 @@ void Renderer::resize(int32_t width, int32_t height) {
   width_ = width;
   height_ = height;
   frames_->whole = true;  // a new buffer holds nothing yet
+  backdrop_->drop();
   // Tiles for about a screen and a little more: a page scrolling in finds its tiles kept, and memory stays that
   // of one more buffer (two let the 4K hub's scroll keep 160 MB and made its first frames no faster).
   tiles_->setCapBytes((size_t(32) << 20) + size_t(width) * size_t(height) * sizeof(uint32_t));
@@ -83,35 +86,70 @@ void Renderer::render(const flash::display::Stage& stage) {
   } else {
     frames.compare(buffer);
   }
-  frames.whole = false;
+  const bool wasWhole = std::exchange(frames.whole, false);
   if (frames.dx != 0 || frames.dy != 0) {
     render::movePixels(surface_, frames.dx, frames.dy, bands_.get());
     changed_->set(buffer);
   }
+  // Much to draw anew over first items that stay as they were (a scene fading in over a still one): over their
+  // kept pixels, made from the buffer if it shows them but for a little.
+  size_t held = 0;
+  if (!wasWhole && frames.dx == 0 && frames.dy == 0 && frames.region.area() * 4 >= buffer.area()) {
+    held = backdrop_->serves(frames.next, frames.nextTexts);
+    if (held == 0) held = makeBackdrop(frames, cover != nullptr);
+  }
 
-  // Each rectangle that changed: cleared to the stage's colour (or to the background) and everything over it
-  // drawn, within it.
+  // Each rectangle that changed: cleared to the stage's colour (or to the background), or the backdrop put
+  // down, and everything over it drawn, within it.
   render::Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), bitmaps_.get(), tiles_.get(),
                           bands_.get(), maskPictures_.get());
-  for (const render::Clip& rect : frames.region.rects()) {
-    painter.finish();
-    cairo_reset_clip(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_rectangle(cr_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    cairo_clip(cr_);
-    painter.setClip(rect);
-    if (!cover) painter.clear(0xffffffff);  // the stage's colour
-    painter.drawItems(frames.next, frames.nextTexts, &frames.nextCovers);
-    changed_->add(rect);
-  }
-  painter.finish();
-  cairo_reset_clip(cr_);
+  paint(painter, cr_, frames.region.rects(), frames.next, frames.nextTexts, &frames.nextCovers, held, cover != nullptr);
+  for (const render::Clip& rect : frames.region.rects()) changed_->add(rect);
   cache_->endFrame();
   tiles_->endFrame();
   bitmaps_->endFrame();
   maskPictures_->endFrame();
+  backdrop_->endFrame(held != 0);
   frames.advance();
   cairo_surface_flush(surface_);
+}
+
+void Renderer::paint(render::Painter& painter, cairo_t* cr, const std::vector<render::Clip>& rects,
+                     const std::vector<render::Item>& items, const std::vector<std::string>& texts,
+                     const render::Covers* covers, size_t from, bool covered) {
+  for (const render::Clip& rect : rects) {
+    painter.finish();
+    cairo_reset_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    cairo_clip(cr);
+    painter.setClip(rect);
+    if (from != 0) {
+      painter.putDownBackdrop(*backdrop_);
+    } else if (!covered) {
+      painter.clear(0xffffffff);  // the stage's colour
+    }
+    painter.drawItems(items, texts, covers, from);
+  }
+  painter.finish();
+  cairo_reset_clip(cr);
+}
+
+size_t Renderer::makeBackdrop(const render::Frames& frames, bool covered) {
+  const render::Clip buffer{0, 0, width_, height_};
+  const size_t held = render::Backdrop::worth(frames, buffer);
+  if (held == 0) return 0;
+  if (!backdrop_->make(frames, held, surface_, bands_.get())) return 0;
+  const std::vector<render::Clip>& over = backdrop_->over();
+  // Where the last frame drew over them, the items are drawn alone.
+  const std::vector<render::Item> items(frames.next.begin(), frames.next.begin() + ptrdiff_t(held));
+  cairo_t* cr = cairo_create(backdrop_->surface());
+  render::Painter painter(cr, width_, height_, scratch_, true, cache_.get(), bitmaps_.get(), tiles_.get(),
+                          bands_.get(), maskPictures_.get());
+  paint(painter, cr, over, items, frames.nextTexts, nullptr, 0, covered);
+  cairo_destroy(cr);
+  cairo_surface_flush(backdrop_->surface());
+  return held;
 }
 
 Renderer::Area Renderer::takeChanged() {
@@ -130,7 +168,7 @@ std::vector<Renderer::Area> Renderer::takeChangedAreas() {
 }
 
 size_t Renderer::keptBytes() const {
-  return cache_->bytes() + tiles_->bytes() + bitmaps_->bytes() + maskPictures_->bytes();
+  return cache_->bytes() + tiles_->bytes() + bitmaps_->bytes() + maskPictures_->bytes() + backdrop_->bytes();
 }
 
 const uint8_t* Renderer::pixels() const { return cairo_image_surface_get_data(surface_); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "flash/display/Stage.h"
@@ -25,6 +26,11 @@ class ShapeCache;
 class TileCache;
 class BitmapCache;
 class MaskPictures;
+class Backdrop;
+class Painter;
+struct Item;
+struct Covers;
+struct Clip;
 class Bands;
 class Region;
 struct Frames;
@@ -49,7 +55,9 @@ class Renderer {
   // less to draw, they are moved first, and what scrolled in is drawn anew with the rest. What lies outside
   // the buffer is skipped; the drawn shapes of a frame under the same scale and rotation are kept as
   // pictures and reused while they stay the same, large shapes that stay as they are in tiles; many
-  // pictures at once are put down by several threads, each in rows of its own.
+  // pictures at once are put down by several threads, each in rows of its own. When much is drawn anew over
+  // what is drawn first and stays as it was (a scene fading in over a still one), the pixels of that are kept
+  // while they serve, and drawn over.
   void render(const flash::display::Stage& stage);
 
   // A rectangle of the buffer's pixels, right and bottom edges excluded; empty when right <= left.
@@ -73,12 +81,22 @@ class Renderer {
   uint32_t pixel(int32_t x, int32_t y) const;
   // Writes the buffer as a PNG; throws std::runtime_error when it cannot.
   void writePng(const std::filesystem::path& path) const;
-  // The memory the kept pictures and tiles of shapes and the kept pixels of bitmaps take, in bytes: the
-  // pictures and tiles are bounded and given back as they go unused, the pixels kept only for the bitmaps
-  // the last frame drew (a bitmap's pixels are converted for drawing once, and again only when they change).
+  // The memory the kept pictures and tiles of shapes, the kept pixels of bitmaps and of what is drawn first
+  // take, in bytes: the pictures and tiles are bounded and given back as they go unused, the pixels kept only
+  // for the bitmaps the last frame drew (a bitmap's pixels are converted for drawing once, and again only when
+  // they change), those of what is drawn first (a buffer's worth) while they serve.
   size_t keptBytes() const;
 
  private:
+  // Draws the items, from the item `from` on, within each rectangle, over the backdrop when `from` is not 0,
+  // else over the stage's colour unless the items are `covered` by an opaque background.
+  void paint(render::Painter& painter, cairo_t* cr, const std::vector<render::Clip>& rects,
+             const std::vector<render::Item>& items, const std::vector<std::string>& texts,
+             const render::Covers* covers, size_t from, bool covered);
+  // Makes the backdrop of the next frame's first items from the buffer, where that is worth it: how many it
+  // holds (0: none).
+  size_t makeBackdrop(const render::Frames& frames, bool covered);
+
   flash::Runtime& run_;
   int32_t width_, height_;
   cairo_surface_t* surface_ = nullptr;
@@ -88,6 +106,7 @@ class Renderer {
   std::unique_ptr<render::TileCache> tiles_;
   std::unique_ptr<render::BitmapCache> bitmaps_;
   std::unique_ptr<render::MaskPictures> maskPictures_;
+  std::unique_ptr<render::Backdrop> backdrop_;  // the pixels of a frame's first items, while they serve
   std::unique_ptr<render::Frames> frames_;  // what the last frame drew, to tell what changed
   std::unique_ptr<render::Bands> bands_;    // threads that put pictures down beside this one; none on one core
   std::unique_ptr<render::Region> changed_;  // since takeChanged or takeChangedAreas

@@ -992,6 +992,52 @@ TEST_F(RendererTest, AScrolledPageLooksAsDrawnWhole) {
   }
 }
 
+// A scene fading in over still art is drawn over the art's kept pixels, made from the buffer where little
+// lies over the art: each frame looks as drawn whole, whatever changes under, over or in the fading scene, and
+// the pixels kept go once they no longer serve.
+TEST_F(RendererTest, AFadeOverStillArtLooksAsDrawnWhole) {
+  auto art = place("t.Big", -120.3, -60.6);
+  auto square = place("t.Square", 10, 70);
+  place("t.Disc", 55, 55);
+  renderer->render(stage());
+  auto slab = make("t.Slab");
+  slab->setX(-100);
+  std::shared_ptr<DisplayObject> under;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"the scene comes in, faint", [&] { slab->setAlpha(0.1); stage().addChildAt(slab, 1); }},
+      {"it fades in", [&] { slab->setAlpha(0.3); }},
+      {"a square over it moves as it fades", [&] { slab->setAlpha(0.4); square->setX(30); }},
+      {"the art under it moves as it fades", [&] { slab->setAlpha(0.5); art->setX(-117.3); }},
+      {"it fades on over the moved art", [&] { slab->setAlpha(0.6); }},
+      {"and on", [&] { slab->setAlpha(0.65); }},
+      {"something comes between the art and the scene",
+       [&] {
+         slab->setAlpha(0.7);
+         under = place("t.Framed", 20, 20);
+         stage().addChildAt(under, 1);
+       }},
+      {"and goes", [&] { slab->setAlpha(0.75); stage().removeChild(under); }},
+      {"the art is re-tinted", [&] { slab->setAlpha(0.8); art->setColorTransform({0, 1, 1, 1, 0, 0, 0, 0}); }},
+      {"the art goes", [&] { slab->setAlpha(0.9); stage().removeChild(art); }},
+      {"the art comes back", [&] { slab->setAlpha(0.95); stage().addChildAt(art, 0); }},
+      {"faded in", [&] { slab->setAlpha(1); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    renderer->render(stage());
+    const Difference d = differenceFromFresh();
+    EXPECT_LE(d.worst, kEdgeTolerance) << step.what << ", at " << d.x << "," << d.y;
+  }
+  // (Kept pictures and tiles stay far longer than a second unused.)
+  const size_t faded = renderer->keptBytes();
+  for (int frame = 0; frame < 40; ++frame) renderer->render(stage());
+  EXPECT_GE(faded - renderer->keptBytes(), size_t(100 * 100 * 4)) << "the art's pixels go once the fade is over";
+}
+
 TEST_F(RendererTest, LargeShapesMovingEveryFrameKeepNoTiles) {
   // (Turned: what is neither turned nor skewed lies on whole pixels, and is kept once it rests on one.)
   auto big = place("t.Big", -120, -60);

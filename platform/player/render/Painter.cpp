@@ -39,7 +39,8 @@ void Painter::findCovers(const std::vector<Item>& items, const Covers* found) {
   }
 }
 
-void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts, const Covers* covers) {
+void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts, const Covers* covers,
+                        size_t from) {
   findCovers(items, covers);
   // A clear waiting alone is left out where the items paint over wholly, as their shapes beneath are.
   if (pending_.size() == 1 && !pending_.front().pixels && !covers_.clips.empty()) {
@@ -50,7 +51,7 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
       pending_.push_back({nullptr, r.right - r.left, {}, r.left, r.top, r.top, r.bottom, 255, clear.colour});
     }
   }
-  for (size_t i = 0; i < items.size(); ++i) {
+  for (size_t i = from; i < items.size(); ++i) {
     const Item& item = items[i];
     if (!item.pixels.overlaps(clip_)) {
       if (item.mark == Item::Mark::Open) [[unlikely]] i += item.text;  // the whole group lies outside
@@ -70,14 +71,14 @@ void Painter::drawItems(const std::vector<Item>& items, const std::vector<std::s
                       item.matrix[5]);
     if (item.shapes && !missesClip(item.box, m, clip_)) {
       // What later items paint over wholly is not drawn at all.
-      const std::span<const Clip> covers = covers_.after(i);
+      const std::span<const Clip> later = covers_.after(i);
       Clip reach = clip_;
-      if (!covers.empty()) {
-        uncovered(touched(item.box, m, clip_), covers, shown_);
+      if (!later.empty()) {
+        uncovered(touched(item.box, m, clip_), later, shown_);
         if (!shown_.empty()) reach = bounding(shown_);
       }
-      if (covers.empty() || !shown_.empty()) {
-        drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold, covers,
+      if (later.empty() || !shown_.empty()) {
+        drawOwnShapes(*item.shapes, item.plain ? &item.box : nullptr, item.cover, m, item.tint, item.bold, later,
                       reach);
       }
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "player/render/Backdrop.h"
 #include "player/render/Bands.h"
 #include "player/render/Caches.h"
 #include "player/render/Items.h"
@@ -47,11 +48,17 @@ class Painter {
     pending_.push_back({nullptr, 0, {}, clip_.left, clip_.top, clip_.top, clip_.bottom, 255, colour});
   }
 
-  // Draws the items that touch the clip, as drawing the objects they were listed from would. `covers`, when
-  // given, are the items' covers found over the whole buffer (the frame found them): they are only cut to the
-  // clip, not found again for each rectangle drawn.
+  // Puts the pixels down within the clip, as what is drawn first: a backdrop, in place of its items.
+  void putDownBackdrop(const Backdrop& backdrop) {
+    putDown(backdrop.pixels(), backdrop.width(), backdrop.height(), backdrop.runs(),
+            int64_t(backdrop.width()) * backdrop.height(), 0, 0, 255);
+  }
+
+  // Draws the items that touch the clip, from the item `from` on, as drawing the objects they were listed from
+  // would. `covers`, when given, are the items' covers found over the whole buffer (the frame found them): they
+  // are only cut to the clip, not found again for each rectangle drawn.
   void drawItems(const std::vector<Item>& items, const std::vector<std::string>& texts,
-                 const Covers* covers = nullptr);
+                 const Covers* covers = nullptr, size_t from = 0);
 
  private:
   // A masked group's opening (at `at`): its mask drawn as cairo's mask (a soft one from its kept picture, where
@@ -89,11 +96,16 @@ class Painter {
   // Puts the raster down with its corner at (x, y) of the buffer, under the alpha (0 to 255), as cairo
   // would put it down over what is there: with those before it, before anything is drawn with cairo.
   void putDown(const Raster& raster, int32_t x, int32_t y, uint32_t alpha) {
-    const Clip within = Clip{x, y, x + raster.width, y + raster.height}.within(clip_);
-    if (alpha == 0 || within.empty() || raster.runs.empty()) return;  // (one all transparent may keep no pixels)
-    pending_.push_back({raster.pixels.data(), raster.width, raster.runs, x, y, within.top, within.bottom, alpha});
+    putDown(raster.pixels.data(), raster.width, raster.height, raster.runs, raster.solid, x, y, alpha);
+  }
+  // The same for the pixels of width × height with their runs, `solid` of them opaque.
+  void putDown(const uint32_t* pixels, int32_t width, int32_t height, std::span<const Raster::Run> runs,
+               int64_t solid, int32_t x, int32_t y, uint32_t alpha) {
+    const Clip within = Clip{x, y, x + width, y + height}.within(clip_);
+    if (alpha == 0 || within.empty() || runs.empty()) return;  // (one all transparent may keep no pixels)
+    pending_.push_back({pixels, width, runs, x, y, within.top, within.bottom, alpha});
     pendingPixels_ += within.area();
-    if (alpha == 255) pendingSolid_ += raster.solid * within.area() / (int64_t(raster.width) * raster.height);
+    if (alpha == 255) pendingSolid_ += solid * within.area() / (int64_t(width) * height);
   }
   // Puts the rasters waiting down, in bands side by side when they are many.
   void flush();
