@@ -92,18 +92,22 @@ void Renderer::render(const flash::display::Stage& stage) {
     changed_->set(buffer);
   }
   // Much to draw anew over first items that stay as they were (a scene fading in over a still one): over their
-  // kept pixels, made from the buffer if it shows them but for a little.
+  // kept pixels, made from the buffer if it shows them but for a little (and then the buffer shows them).
   size_t held = 0;
+  Base base = cover ? Base::AsItIs : Base::StageColour;
   if (!wasWhole && frames.dx == 0 && frames.dy == 0 && frames.region.area() * 4 >= buffer.area()) {
-    held = backdrop_->serves(frames.next, frames.nextTexts);
-    if (held == 0) held = makeBackdrop(frames, cover != nullptr);
+    if ((held = backdrop_->serves(frames.next, frames.nextTexts)) != 0) {
+      base = Base::Backdrop;
+    } else if ((held = makeBackdrop(frames, cover != nullptr)) != 0) {
+      base = Base::AsItIs;
+    }
   }
 
   // Each rectangle that changed: cleared to the stage's colour (or to the background), or the backdrop put
   // down, and everything over it drawn, within it.
   render::Painter painter(cr_, width_, height_, scratch_, true, cache_.get(), bitmaps_.get(), tiles_.get(),
                           bands_.get(), maskPictures_.get());
-  paint(painter, cr_, frames.region.rects(), frames.next, frames.nextTexts, &frames.nextCovers, held, cover != nullptr);
+  paint(painter, cr_, frames.region.rects(), frames.next, frames.nextTexts, &frames.nextCovers, held, base);
   for (const render::Clip& rect : frames.region.rects()) changed_->add(rect);
   cache_->endFrame();
   tiles_->endFrame();
@@ -116,7 +120,7 @@ void Renderer::render(const flash::display::Stage& stage) {
 
 void Renderer::paint(render::Painter& painter, cairo_t* cr, const std::vector<render::Clip>& rects,
                      const std::vector<render::Item>& items, const std::vector<std::string>& texts,
-                     const render::Covers* covers, size_t from, bool covered) {
+                     const render::Covers* covers, size_t from, Base base) {
   for (const render::Clip& rect : rects) {
     painter.finish();
     cairo_reset_clip(cr);
@@ -124,11 +128,8 @@ void Renderer::paint(render::Painter& painter, cairo_t* cr, const std::vector<re
     cairo_rectangle(cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_clip(cr);
     painter.setClip(rect);
-    if (from != 0) {
-      painter.putDownBackdrop(*backdrop_);
-    } else if (!covered) {
-      painter.clear(0xffffffff);  // the stage's colour
-    }
+    if (base == Base::StageColour) painter.clear(0xffffffff);
+    if (base == Base::Backdrop) painter.putDownBackdrop(*backdrop_);
     painter.drawItems(items, texts, covers, from);
   }
   painter.finish();
@@ -138,17 +139,16 @@ void Renderer::paint(render::Painter& painter, cairo_t* cr, const std::vector<re
 size_t Renderer::makeBackdrop(const render::Frames& frames, bool covered) {
   const render::Clip buffer{0, 0, width_, height_};
   const size_t held = render::Backdrop::worth(frames, buffer);
-  if (held == 0) return 0;
-  if (!backdrop_->make(frames, held, surface_, bands_.get())) return 0;
-  const std::vector<render::Clip>& over = backdrop_->over();
+  if (held == 0 || !backdrop_->make(frames, held, surface_, bands_.get())) return 0;
   // Where the last frame drew over them, the items are drawn alone.
   const std::vector<render::Item> items(frames.next.begin(), frames.next.begin() + ptrdiff_t(held));
   cairo_t* cr = cairo_create(backdrop_->surface());
   render::Painter painter(cr, width_, height_, scratch_, true, cache_.get(), bitmaps_.get(), tiles_.get(),
                           bands_.get(), maskPictures_.get());
-  paint(painter, cr, over, items, frames.nextTexts, nullptr, 0, covered);
+  paint(painter, cr, backdrop_->over(), items, frames.nextTexts, nullptr, 0,
+        covered ? Base::AsItIs : Base::StageColour);
   cairo_destroy(cr);
-  cairo_surface_flush(backdrop_->surface());
+  backdrop_->putBack(surface_);
   return held;
 }
 

@@ -88,13 +88,15 @@ class Renderer {
   size_t keptBytes() const;
 
  private:
-  // Draws the items, from the item `from` on, within each rectangle, over the backdrop when `from` is not 0,
-  // else over the stage's colour unless the items are `covered` by an opaque background.
+  // What the items are drawn over: the stage's colour, the buffer as it is (under an opaque background, or
+  // where it shows the items before those drawn), or the backdrop.
+  enum class Base : uint8_t { StageColour, AsItIs, Backdrop };
+  // Draws the items, from the item `from` on, over the base within each rectangle.
   void paint(render::Painter& painter, cairo_t* cr, const std::vector<render::Clip>& rects,
              const std::vector<render::Item>& items, const std::vector<std::string>& texts,
-             const render::Covers* covers, size_t from, bool covered);
-  // Makes the backdrop of the next frame's first items from the buffer, where that is worth it: how many it
-  // holds (0: none).
+             const render::Covers* covers, size_t from, Base base);
+  // Makes the backdrop of the next frame's first items from the buffer, where that is worth it, and leaves the
+  // buffer showing them as the backdrop does: how many it holds (0: none).
   size_t makeBackdrop(const render::Frames& frames, bool covered);
 
   flash::Runtime& run_;

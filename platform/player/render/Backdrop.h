@@ -42,6 +42,8 @@ class Backdrop {
   bool make(const Frames& frames, size_t held, cairo_surface_t* buffer, Bands* bands);
   const std::vector<Clip>& over() const { return over_.rects(); }
   cairo_surface_t* surface() const { return surface_; }
+  // Then puts its pixels there back in the buffer: it shows the items as the backdrop does.
+  void putBack(cairo_surface_t* buffer) const;
 
   // Its pixels (opaque, a row after another) and their runs, a row each: it lies at the buffer's corner.
   const uint32_t* pixels() const { return pixels_.get(); }
