@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "player/render/Backdrop.h"
 #include "player/render/Bands.h"
 
 namespace player::render {
@@ -310,6 +311,48 @@ TEST_F(RenderCoveredFramesTest, WhatAMaskedGroupPaintsHidesNothingBeneathIt) {
   backdrop.tint.am = 0.5;
   compare(last, {backdrop, open, mask, content, close});
   expectSound(frames.region, {{0, 0, 400, 300}});
+}
+
+// The pixels of a frame's first items are kept only for a fade over still art that the last frame showed
+// but for a little: never for what stays no more than a frame, nor half of a masked group.
+TEST_F(RenderCoveredFramesTest, AFadeOverStillArtIsWorthKeepingTheArtsPixels) {
+  const Item art = rect(0, 0, 0, 400, 300), small = rect(20, 350, 120, 30, 60);
+  const Item fader = rect(21, 0, 0, 400, 300, 0.2), fadedOn = rect(21, 0, 0, 400, 300, 0.3);
+  Item open = rect(5, 10, 10, 50, 50);
+  open.shapes = nullptr;
+  open.mark = Item::Mark::Open;
+  open.text = 3;
+  open.version = 1;
+  Item mask = rect(6, 10, 10, 50, 50);
+  mask.mark = Item::Mark::Mask;
+  Item close = open;
+  close.mark = Item::Mark::Close;
+  close.text = close.version = 0;
+  const Item content = rect(7, 10, 10, 50, 50), contentFaded = rect(7, 10, 10, 50, 50, 0.5);
+  struct Case {
+    const char* what;
+    std::vector<Item> last, next;
+    size_t held;
+  };
+  const Case cases[] = {
+      {"a scene fading in over still art", {art, small}, {art, fader, small}, 1},
+      {"fading on, the last frame's fade over all of the art: too late", {art, fader, small}, {art, fadedOn, small}, 0},
+      {"an opaque scene coming in instead", {art, small}, {art, rect(21, 0, 0, 400, 300), small}, 0},
+      {"a faint item too small to matter", {art, small}, {art, rect(21, 10, 10, 100, 100, 0.2), small}, 0},
+      {"the art moving under the fade", {art, small}, {rect(0, 1, 0, 400, 300), fader, small}, 0},
+      {"the art drawing less than a buffer's worth", {rect(0, 0, 0, 100, 100), small},
+       {rect(0, 0, 0, 100, 100), fader, small}, 0},
+      {"much drawn over the art in the last frame", {art, rect(22, 0, 0, 300, 300)}, {art, fader, rect(22, 0, 0, 300, 300)}, 0},
+      {"what was over the art stays over the fade", {art, small}, {art, small, fader}, 2},
+      {"a change within a masked group: the group is not held in part",
+       {art, open, mask, content, close, small}, {art, open, mask, contentFaded, close, fader, small}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frames = Frames{};
+    compare(c.last, c.next);
+    EXPECT_EQ(player::render::Backdrop::worth(frames, kBuffer), c.held);
+  }
 }
 
 TEST_F(RenderCoveredFramesTest, AScrollWhosePartsMoveByAPixelMoreOrLessMovesByTheMostAndDrawsTheOthers) {

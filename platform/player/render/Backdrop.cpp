@@ -31,6 +31,11 @@ size_t Backdrop::worth(const Frames& frames, const Clip& buffer) {
     if (next[i].mark == Item::Mark::Open && i + next[i].text >= held) held = i;
   }
   if (held == 0 || held == next.size()) return 0;
+  // Worth it for a fade, which goes on for frames: a large see-through item over them.
+  const bool fading = std::any_of(next.begin() + ptrdiff_t(held), next.end(), [&](const Item& item) {
+    return item.tint.am < 1 && item.pixels.within(buffer).area() * 4 >= buffer.area();
+  });
+  if (!fading) return 0;
   int64_t drawn = 0;
   for (size_t i = 0; i < held; ++i) drawn += next[i].pixels.area();
   if (drawn < buffer.area()) return 0;  // as quickly drawn as put down

@@ -32,8 +32,9 @@ class Backdrop {
 
   // How many of the next frame's first items a backdrop would be made of, from the last frame's buffer: the
   // items both frames start with, unchanged, and not within a masked group, when they draw over a buffer's
-  // worth of pixels at least and the items after them in the last frame over a quarter of the buffer at most.
-  // 0 when none is worth it.
+  // worth of pixels at least, the items after them in the last frame over a quarter of the buffer at most, and
+  // a see-through item over a quarter of it at least lies over them in the next (a fade). 0 when none is worth
+  // it.
   static size_t worth(const Frames& frames, const Clip& buffer);
 
   // Takes the buffer's pixels as the backdrop of the next frame's first `held` items; false when there is no
