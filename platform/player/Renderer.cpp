@@ -148,7 +148,7 @@ size_t Renderer::makeBackdrop(const render::Frames& frames, bool covered) {
   paint(painter, cr, backdrop_->over(), items, frames.nextTexts, nullptr, 0,
         covered ? Base::AsItIs : Base::StageColour);
   cairo_destroy(cr);
-  backdrop_->putBack(surface_);
+  backdrop_->putBack(surface_, frames.region.rects());
   return held;
 }
 

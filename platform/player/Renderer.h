@@ -96,7 +96,7 @@ class Renderer {
              const std::vector<render::Item>& items, const std::vector<std::string>& texts,
              const render::Covers* covers, size_t from, Base base);
   // Makes the backdrop of the next frame's first items from the buffer, where that is worth it, and leaves the
-  // buffer showing them as the backdrop does: how many it holds (0: none).
+  // buffer showing them as the backdrop does where the frame draws anew: how many it holds (0: none).
   size_t makeBackdrop(const render::Frames& frames, bool covered);
 
   flash::Runtime& run_;

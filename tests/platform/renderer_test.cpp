@@ -1001,15 +1001,16 @@ TEST_F(RendererTest, AFadeOverStillArtLooksAsDrawnWhole) {
   place("t.Disc", 55, 55);
   renderer->render(stage());
   auto slab = make("t.Slab");
-  slab->setX(-100);
+  slab->setX(-250);  // over the left half, not over the disc
   std::shared_ptr<DisplayObject> under;
   struct Step {
     const char* what;
     std::function<void()> change;
   };
   const std::vector<Step> steps = {
-      {"the scene comes in, faint", [&] { slab->setAlpha(0.1); stage().addChildAt(slab, 1); }},
-      {"it fades in", [&] { slab->setAlpha(0.3); }},
+      {"the scene comes in, faint, over the left half", [&] { slab->setAlpha(0.1); stage().addChildAt(slab, 1); }},
+      {"it fades in", [&] { slab->setAlpha(0.2); }},
+      {"and comes over the whole", [&] { slab->setAlpha(0.3); slab->setX(-100); }},
       {"a square over it moves as it fades", [&] { slab->setAlpha(0.4); square->setX(30); }},
       {"the art under it moves as it fades", [&] { slab->setAlpha(0.5); art->setX(-117.3); }},
       {"it fades on over the moved art", [&] { slab->setAlpha(0.6); }},

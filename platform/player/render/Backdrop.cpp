@@ -90,15 +90,18 @@ bool Backdrop::make(const Frames& frames, size_t held, cairo_surface_t* buffer, 
   return true;
 }
 
-void Backdrop::putBack(cairo_surface_t* buffer) const {
+void Backdrop::putBack(cairo_surface_t* buffer, const std::vector<Clip>& within) const {
   cairo_surface_flush(surface_);
   cairo_surface_flush(buffer);
   unsigned char* to = cairo_image_surface_get_data(buffer);
   const int32_t stride = cairo_image_surface_get_stride(buffer);
-  for (const Clip& r : over_.rects()) {
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-      std::memcpy(to + ptrdiff_t(y) * stride + ptrdiff_t(r.left) * 4, pixels_.get() + size_t(y) * size_t(width_) + size_t(r.left),
-                  size_t(r.right - r.left) * 4);
+  for (const Clip& o : over_.rects()) {
+    for (const Clip& w : within) {
+      const Clip r = o.within(w);
+      for (int32_t y = r.top; y < r.bottom && r.left < r.right; ++y) {
+        std::memcpy(to + ptrdiff_t(y) * stride + ptrdiff_t(r.left) * 4,
+                    pixels_.get() + size_t(y) * size_t(width_) + size_t(r.left), size_t(r.right - r.left) * 4);
+      }
     }
   }
   cairo_surface_mark_dirty(buffer);

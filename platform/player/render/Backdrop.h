@@ -43,8 +43,9 @@ class Backdrop {
   bool make(const Frames& frames, size_t held, cairo_surface_t* buffer, Bands* bands);
   const std::vector<Clip>& over() const { return over_.rects(); }
   cairo_surface_t* surface() const { return surface_; }
-  // Then puts its pixels there back in the buffer: it shows the items as the backdrop does.
-  void putBack(cairo_surface_t* buffer) const;
+  // Then puts its pixels there back in the buffer within the rectangles (those the frame draws anew; elsewhere
+  // the buffer keeps what it showed): there it shows the items as the backdrop does.
+  void putBack(cairo_surface_t* buffer, const std::vector<Clip>& within) const;
 
   // Its pixels (opaque, a row after another) and their runs, a row each: it lies at the buffer's corner.
   const uint32_t* pixels() const { return pixels_.get(); }
