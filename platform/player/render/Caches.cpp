@@ -250,7 +250,7 @@ bool TileCache::find(const std::vector<const movie::Shape*>& shapes, const cairo
       }
       Raster* tile = it->second.get();
       tile->lastUsed = frame_;
-      placed.push_back({tile, x, y});
+      placed.push_back({tile, x + tile->left, y + tile->top});
     }
   }
   return true;
@@ -336,10 +336,31 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
       }
       for (size_t t = 0; t < strip.count; ++t) {
         Raster& tile = *made[strip.first + t];
-        tile.pixels.resize(size_t(kTile) * kTile);
+        const uint32_t* cell = pixels.data() + t * kTile;
+        // A tile keeps only the rows and columns its pixels that are not transparent lie within: one at the
+        // edge of the art takes that much less memory.
+        int32_t top = kTile, bottom = 0, left = kTile, right = 0;
         for (int32_t y = 0; y < kTile; ++y) {
-          std::copy_n(pixels.data() + size_t(y) * size_t(width) + t * kTile, kTile,
-                      tile.pixels.data() + size_t(y) * kTile);
+          const uint32_t* row = cell + size_t(y) * size_t(width);
+          int32_t from = 0;
+          while (from < kTile && row[from] >> 24 == 0) ++from;
+          if (from == kTile) continue;
+          int32_t to = kTile;
+          while (row[to - 1] >> 24 == 0) --to;
+          top = std::min(top, y);
+          bottom = y + 1;
+          left = std::min(left, from);
+          right = std::max(right, to);
+        }
+        if (top >= bottom) continue;  // (nothing shows: it keeps no pixels)
+        tile.left = left;
+        tile.top = top;
+        tile.width = right - left;
+        tile.height = bottom - top;
+        // (Written once into the room taken for the whole tile, not cleared first.)
+        for (int32_t y = top; y < bottom; ++y) {
+          const uint32_t* row = cell + size_t(y) * size_t(width);
+          tile.pixels.insert(tile.pixels.end(), row + left, row + right);
         }
         findRuns(tile);
       }
@@ -356,7 +377,11 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
   if (failed) return false;
   made_ += int(count);
   for (size_t i = 0; i < count; ++i) {
-    if (made[i]->runs.empty()) made[i]->pixels = {};  // nothing of them falls in it: nothing to keep
+    if (made[i]->runs.empty()) {
+      // Nothing of them falls in it: nothing to keep, not even the room taken for it (`= {}` would keep that).
+      made[i]->pixels = std::vector<uint32_t>();
+      made[i]->runs = std::vector<Raster::Run>();
+    }
     bytes_ += made[i]->bytes();
     entry.tiles[where(missing_[i].tx, missing_[i].ty)] = std::move(made[i]);
   }

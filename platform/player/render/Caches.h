@@ -122,7 +122,7 @@ class ShapeCache {
   uint64_t frame_ = 1;
 };
 
-// A tile of large shapes and where its corner goes in the buffer.
+// A tile of large shapes and where the corner of what it keeps goes in the buffer.
 struct PlacedTile {
   const Raster* tile;
   int32_t x, y;
@@ -138,7 +138,8 @@ struct PlacedTile {
 // most kMakeAtOnce in a frame, or a sixth of a screen's on a larger one (where a draw still lacks some, the
 // shapes are drawn anew there only); those unused for kIdleFrames
 // frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than
-// their cap. A tile its shapes leave empty keeps no pixels.
+// their cap. A tile keeps only the rows and columns its shapes show in (its raster's left and top are where
+// they begin in the tile), and one they leave empty keeps no pixels.
 class TileCache {
  public:
   static constexpr int32_t kTile = 128;
