@@ -238,7 +238,62 @@ TEST(RenderTilesTest, TilesNoShapeReachesKeepNoPixels) {
   EXPECT_LT(withPixels, placed.size() / 2) << "most of the art's tiles lie between its parts";
   EXPECT_LT(kept, withPixels * size_t(TileCache::kTile) * TileCache::kTile / 2)
       << "the tiles at the parts' edges keep only what the parts reach of them";
-  EXPECT_LT(tiles.bytes(), sizeof(Raster) * placed.size() + kept * 4 + placed.size() * 1024);
+  // (A tile with pixels counts the room taken for all of its own; an empty one counts none.)
+  EXPECT_LT(tiles.bytes(), withPixels * (sizeof(Raster) + size_t(TileCache::kTile) * TileCache::kTile * 4 + 4096) +
+                               placed.size() * 1024);
+}
+
+// The room taken ahead for tiles to come: none before large shapes are met, then a few frames' share, taken a
+// frame's share at a time; with the tiles, never more than three quarters of the cap (what a full cache is
+// brought back to), and given back when the cap is lowered below it.
+TEST(RenderTilesTest, TheRoomTakenAheadStaysWithinTheCap) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "the room is taken ahead only where the system finds pages ahead";
+#endif
+  const std::vector<movie::Shape> shapes = art();
+  std::vector<const movie::Shape*> list;
+  for (const movie::Shape& s : shapes) list.push_back(&s);
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, 1.5, 0, 0, 1.5, -37.375, 5.625);
+  movie::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  ASSERT_TRUE(player::render::boundsUnder(list, m, box));
+  const size_t tile = sizeof(Raster) + size_t(TileCache::kTile) * TileCache::kTile * 4;
+  const size_t share = TileCache::kMakeAtOnce;  // (at this size)
+
+  TileCache tiles;
+  tiles.setScreen(kWidth, kHeight);
+  tiles.endFrame();
+  EXPECT_EQ(tiles.aheadBytes(), 0u) << "no large shapes met yet";
+  std::vector<PlacedTile> placed;
+  std::vector<Clip> missing;
+  const Clip all{0, 0, kWidth, kHeight};
+  EXPECT_FALSE(tiles.find(list, m, Tint{}, box, all, placed, missing, nullptr));
+  tiles.endFrame();
+  EXPECT_EQ(tiles.aheadBytes(), share * tile) << "a frame's share at a time";
+  tiles.endFrame();
+  EXPECT_EQ(tiles.aheadBytes(), TileCache::kAheadFrames * share * tile);
+  tiles.endFrame();
+  EXPECT_EQ(tiles.aheadBytes(), TileCache::kAheadFrames * share * tile) << "no more than a few frames' share";
+
+  // Under a cap of a few tiles' room: the tiles and the room ahead within three quarters of it, frame after frame.
+  const size_t cap = 24 * tile;
+  tiles.setCapBytes(cap);
+  EXPECT_FALSE(tiles.find(list, m, Tint{}, box, all, placed, missing, nullptr));  // (met again: drawn anew)
+  tiles.endFrame();
+  EXPECT_LE(tiles.aheadBytes(), cap / 4 * 3);
+  for (int frame = 0; frame < 6; ++frame) {
+    ASSERT_TRUE(tiles.find(list, m, Tint{}, box, all, placed, missing, nullptr));
+    tiles.endFrame();
+    EXPECT_LE(tiles.bytes() + tiles.aheadBytes(), cap / 4 * 3) << "frame " << frame;
+    EXPECT_LE(tiles.bytes(), cap) << "frame " << frame;
+  }
+  EXPECT_FALSE(placed.empty());
+
+  // Once no large shapes are drawn for a while, their tiles and the room ahead are given back.
+  tiles.setCapBytes(size_t(64) << 20);
+  for (uint64_t frame = 0; frame <= TileCache::kIdleFrames + 16; ++frame) tiles.endFrame();
+  EXPECT_EQ(tiles.bytes(), 0u);
+  EXPECT_EQ(tiles.aheadBytes(), 0u);
 }
 
 }  // namespace
