@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 using player::render::Bands;
@@ -247,7 +251,7 @@ TEST(RenderTilesTest, TilesNoShapeReachesKeepNoPixels) {
 // frame's share at a time; with the tiles, never more than three quarters of the cap (what a full cache is
 // brought back to), and given back when the cap is lowered below it.
 TEST(RenderTilesTest, TheRoomTakenAheadStaysWithinTheCap) {
-#if !defined(__linux__)
+#if !defined(__linux__) || !defined(MADV_POPULATE_WRITE)
   GTEST_SKIP() << "the room is taken ahead only where the system finds pages ahead";
 #endif
   const std::vector<movie::Shape> shapes = art();
