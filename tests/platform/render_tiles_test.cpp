@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 using player::render::Bands;
@@ -86,10 +90,18 @@ std::vector<uint32_t> drawnWhole(const std::vector<const movie::Shape*>& shapes,
   return pixels;
 }
 
-// The tile's pixel at (x, y) of the buffer (its corner at `tile.x, tile.y`); transparent where it keeps none.
-uint32_t tilePixel(const Raster& r, int32_t x, int32_t y, int32_t tx, int32_t ty) {
-  if (r.pixels.empty()) return 0;
-  return r.pixels[size_t(y - ty) * size_t(r.width) + size_t(x - tx)];
+// The tile's pixel at (x, y) of the buffer (the corner of what it keeps at `tile.x, tile.y`); transparent where
+// it keeps none.
+uint32_t tilePixel(const PlacedTile& tile, int32_t x, int32_t y) {
+  const Raster& r = *tile.tile;
+  if (r.pixels.empty() || x < tile.x || y < tile.y || x >= tile.x + r.width || y >= tile.y + r.height) return 0;
+  return r.pixels[size_t(y - tile.y) * size_t(r.width) + size_t(x - tile.x)];
+}
+
+// The tile's whole cell in the buffer, which what it keeps lies within.
+Clip cellOf(const PlacedTile& tile) {
+  const int32_t x = tile.x - tile.tile->left, y = tile.y - tile.tile->top;
+  return {x, y, x + TileCache::kTile, y + TileCache::kTile};
 }
 
 // How far two premultiplied pixels are apart: their largest difference in a channel.
@@ -144,10 +156,11 @@ TEST(RenderTilesTest, EachTileHoldsWhatDrawingTheShapesWholePutsThereAndAFrameMa
       // Each pixel of the area lies in one placed tile or one rectangle left to draw, never in both.
       std::vector<uint8_t> seen(size_t(kWidth) * kHeight, 0);
       for (const PlacedTile& tile : placed) {
-        for (int32_t y = std::max(tile.y, area.top); y < std::min(tile.y + TileCache::kTile, area.bottom); ++y) {
-          for (int32_t x = std::max(tile.x, area.left); x < std::min(tile.x + TileCache::kTile, area.right); ++x) {
+        const Clip cell = cellOf(tile);
+        for (int32_t y = std::max(cell.top, area.top); y < std::min(cell.bottom, area.bottom); ++y) {
+          for (int32_t x = std::max(cell.left, area.left); x < std::min(cell.right, area.right); ++x) {
             ++seen[size_t(y) * kWidth + size_t(x)];
-            const uint32_t pixel = tilePixel(*tile.tile, x, y, tile.x, tile.y);
+            const uint32_t pixel = tilePixel(tile, x, y);
             ASSERT_LE(apart(pixel, whole[size_t(y) * kWidth + size_t(x)]), kEdge) << x << "," << y;
           }
         }
@@ -201,22 +214,90 @@ TEST(RenderTilesTest, TilesNoShapeReachesKeepNoPixels) {
     tiles.endFrame();
   }
   ASSERT_TRUE(missing.empty());
-  size_t withPixels = 0;
+  size_t withPixels = 0, kept = 0;
   for (const PlacedTile& tile : placed) {
-    bool drawn = false;
-    for (int32_t y = tile.y; y < std::min(tile.y + TileCache::kTile, kHeight); ++y) {
-      for (int32_t x = tile.x; x < std::min(tile.x + TileCache::kTile, kWidth); ++x) {
+    const Clip cell = cellOf(tile);
+    const Raster& r = *tile.tile;
+    // What the tile keeps lies within its cell and reaches each of its own edges: its first and last rows and
+    // columns each show a pixel the shapes put there.
+    Clip shown;
+    for (int32_t y = cell.top; y < std::min(cell.bottom, kHeight); ++y) {
+      for (int32_t x = cell.left; x < std::min(cell.right, kWidth); ++x) {
         const uint32_t expected = whole[size_t(y) * kWidth + size_t(x)];
-        drawn = drawn || expected != 0;
-        ASSERT_LE(apart(tilePixel(*tile.tile, x, y, tile.x, tile.y), expected), kEdge) << x << "," << y;
+        const uint32_t pixel = tilePixel(tile, x, y);
+        ASSERT_LE(apart(pixel, expected), kEdge) << x << "," << y;
+        if (pixel >> 24 != 0) shown = shown.empty() ? Clip{x, y, x + 1, y + 1} : shown.joined({x, y, x + 1, y + 1});
       }
     }
-    if (!drawn) EXPECT_TRUE(tile.tile->pixels.empty()) << "the tile at " << tile.x << "," << tile.y;
-    withPixels += tile.tile->pixels.empty() ? 0 : 1;
+    SCOPED_TRACE(testing::Message() << "the tile of the cell at " << cell.left << "," << cell.top);
+    if (shown.empty()) {
+      EXPECT_TRUE(r.pixels.empty());
+      continue;
+    }
+    EXPECT_EQ((Clip{tile.x, tile.y, tile.x + r.width, tile.y + r.height}), shown);
+    EXPECT_EQ(r.pixels.size(), size_t(r.width) * size_t(r.height));
+    ++withPixels;
+    kept += r.pixels.size();
   }
   EXPECT_LT(withPixels, placed.size() / 2) << "most of the art's tiles lie between its parts";
-  EXPECT_LT(tiles.bytes(), withPixels * (sizeof(Raster) + size_t(TileCache::kTile) * TileCache::kTile * 4) +
+  EXPECT_LT(kept, withPixels * size_t(TileCache::kTile) * TileCache::kTile / 2)
+      << "the tiles at the parts' edges keep only what the parts reach of them";
+  // (A tile with pixels counts the room taken for all of its own; an empty one counts none.)
+  EXPECT_LT(tiles.bytes(), withPixels * (sizeof(Raster) + size_t(TileCache::kTile) * TileCache::kTile * 4 + 4096) +
                                placed.size() * 1024);
+}
+
+// The room taken ahead for tiles to come: none before large shapes are met, then a few frames' share, taken a
+// frame's share at a time; with the tiles, never more than three quarters of the cap (what a full cache is
+// brought back to), and given back when the cap is lowered below it.
+TEST(RenderTilesTest, TheRoomTakenAheadStaysWithinTheCap) {
+#if !defined(__linux__) || !defined(MADV_POPULATE_WRITE)
+  GTEST_SKIP() << "the room is taken ahead only where the system finds pages ahead";
+#endif
+  const std::vector<movie::Shape> shapes = art();
+  std::vector<const movie::Shape*> list;
+  for (const movie::Shape& s : shapes) list.push_back(&s);
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, 1.5, 0, 0, 1.5, -37.375, 5.625);
+  movie::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  ASSERT_TRUE(player::render::boundsUnder(list, m, box));
+  const size_t tile = sizeof(Raster) + size_t(TileCache::kTile) * TileCache::kTile * 4;
+  const size_t share = TileCache::kMakeAtOnce;  // (at this size)
+
+  TileCache tiles;
+  tiles.setScreen(kWidth, kHeight);
+  tiles.endFrame();
+  EXPECT_EQ(tiles.aheadBytes(), 0u) << "no large shapes met yet";
+  std::vector<PlacedTile> placed;
+  std::vector<Clip> missing;
+  const Clip all{0, 0, kWidth, kHeight};
+  EXPECT_FALSE(tiles.find(list, m, Tint{}, box, all, placed, missing, nullptr));
+  tiles.endFrame();
+  EXPECT_EQ(tiles.aheadBytes(), share * tile) << "a frame's share at a time";
+  tiles.endFrame();
+  EXPECT_EQ(tiles.aheadBytes(), TileCache::kAheadFrames * share * tile);
+  tiles.endFrame();
+  EXPECT_EQ(tiles.aheadBytes(), TileCache::kAheadFrames * share * tile) << "no more than a few frames' share";
+
+  // Under a cap of a few tiles' room: the tiles and the room ahead within three quarters of it, frame after frame.
+  const size_t cap = 24 * tile;
+  tiles.setCapBytes(cap);
+  EXPECT_FALSE(tiles.find(list, m, Tint{}, box, all, placed, missing, nullptr));  // (met again: drawn anew)
+  tiles.endFrame();
+  EXPECT_LE(tiles.aheadBytes(), cap / 4 * 3);
+  for (int frame = 0; frame < 6; ++frame) {
+    ASSERT_TRUE(tiles.find(list, m, Tint{}, box, all, placed, missing, nullptr));
+    tiles.endFrame();
+    EXPECT_LE(tiles.bytes() + tiles.aheadBytes(), cap / 4 * 3) << "frame " << frame;
+    EXPECT_LE(tiles.bytes(), cap) << "frame " << frame;
+  }
+  EXPECT_FALSE(placed.empty());
+
+  // Once no large shapes are drawn for a while, their tiles and the room ahead are given back.
+  tiles.setCapBytes(size_t(64) << 20);
+  for (uint64_t frame = 0; frame <= TileCache::kIdleFrames + 16; ++frame) tiles.endFrame();
+  EXPECT_EQ(tiles.bytes(), 0u);
+  EXPECT_EQ(tiles.aheadBytes(), 0u);
 }
 
 }  // namespace

@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <utility>
+
+#if defined(__linux__)
+#include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "flash/display/Bitmap.h"
 #include "player/render/Bands.h"
@@ -198,6 +208,84 @@ void ShapeCache::shrink(size_t room) {
 
 // --- tiles of large shapes ---
 
+// A thread of the lowest priority, run only while a core has nothing else to do, that has the system find the
+// pages of the room taken ahead for tiles. A page of new memory is found when it is first written, which takes
+// the system some microseconds (tens of them on a virtual machine that keeps page tables of its own): a page of
+// new art scrolling in at 3840 x 2160 takes some fifty megabytes of tiles in its first second, and finding their
+// pages within its frames took most of their time. Finding a page changes nothing in it, so it may be found while
+// a tile is drawn into it, or after it was given back.
+class TileCache::Warmer {
+ public:
+  Warmer() : thread_([this] { run(); }) {}
+  ~Warmer() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Warmer(const Warmer&) = delete;
+  Warmer& operator=(const Warmer&) = delete;
+
+  // Whether pages can be found ahead here.
+  static bool possible() {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    return true;
+#else
+    return false;
+#endif
+  }
+
+  void add(const void* begin, size_t bytes) {
+    {
+      const std::lock_guard lock(mutex_);
+      ranges_.emplace_back(reinterpret_cast<uintptr_t>(begin), bytes);
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+#if defined(__linux__)
+    const sched_param none{};
+    sched_setscheduler(0, SCHED_IDLE, &none);  // (this thread only)
+#endif
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !ranges_.empty(); });
+      if (stop_) return;
+      const auto [begin, bytes] = ranges_.front();
+      ranges_.pop_front();
+      lock.unlock();
+      find(begin, bytes);
+      lock.lock();
+    }
+  }
+
+  // The pages wholly within the range.
+  static void find(uintptr_t begin, size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (begin + page - 1) / page * page, to = (begin + bytes) / page * page;
+    // (Where the system cannot, the pages are found when the tile is drawn, as without it.)
+    if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(begin);
+    static_cast<void>(bytes);
+#endif
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::pair<uintptr_t, size_t>> ranges_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+TileCache::TileCache() = default;
+TileCache::~TileCache() = default;
+
 bool TileCache::find(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                      const movie::Box& box, const Clip& clip, std::vector<PlacedTile>& placed,
                      std::vector<Clip>& missing, Bands* bands) {
@@ -250,7 +338,7 @@ bool TileCache::find(const std::vector<const movie::Shape*>& shapes, const cairo
       }
       Raster* tile = it->second.get();
       tile->lastUsed = frame_;
-      placed.push_back({tile, x, y});
+      placed.push_back({tile, x + tile->left, y + tile->top});
     }
   }
   return true;
@@ -304,11 +392,17 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
   std::vector<std::unique_ptr<Raster>> made(count);
   for (size_t i = 0; i < count; ++i) {
     std::unique_ptr<Raster>& tile = made[i];
-    tile = std::make_unique<Raster>();
-    tile->width = tile->height = kTile;
-    if (!missing_[i].reached) continue;
-    tile->pixels.reserve(size_t(kTile) * kTile);
-    tile->runs.reserve(size_t(kTile) * 2);
+    if (!missing_[i].reached) {
+      tile = std::make_unique<Raster>();
+      tile->width = tile->height = kTile;
+      continue;
+    }
+    if (!ahead_.empty()) {
+      tile = std::move(ahead_.back());
+      ahead_.pop_back();
+    } else {
+      tile = room();
+    }
   }
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
@@ -336,10 +430,31 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
       }
       for (size_t t = 0; t < strip.count; ++t) {
         Raster& tile = *made[strip.first + t];
-        tile.pixels.resize(size_t(kTile) * kTile);
+        const uint32_t* cell = pixels.data() + t * kTile;
+        // A tile keeps only the rows and columns its pixels that are not transparent lie within: one at the
+        // edge of the art takes that much less memory.
+        int32_t top = kTile, bottom = 0, left = kTile, right = 0;
         for (int32_t y = 0; y < kTile; ++y) {
-          std::copy_n(pixels.data() + size_t(y) * size_t(width) + t * kTile, kTile,
-                      tile.pixels.data() + size_t(y) * kTile);
+          const uint32_t* row = cell + size_t(y) * size_t(width);
+          int32_t from = 0;
+          while (from < kTile && row[from] >> 24 == 0) ++from;
+          if (from == kTile) continue;
+          int32_t to = kTile;
+          while (row[to - 1] >> 24 == 0) --to;
+          top = std::min(top, y);
+          bottom = y + 1;
+          left = std::min(left, from);
+          right = std::max(right, to);
+        }
+        if (top >= bottom) continue;  // (nothing shows: it keeps no pixels)
+        tile.left = left;
+        tile.top = top;
+        tile.width = right - left;
+        tile.height = bottom - top;
+        // (Written once into the room taken for the whole tile, not cleared first.)
+        for (int32_t y = top; y < bottom; ++y) {
+          const uint32_t* row = cell + size_t(y) * size_t(width);
+          tile.pixels.insert(tile.pixels.end(), row + left, row + right);
         }
         findRuns(tile);
       }
@@ -356,22 +471,56 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
   if (failed) return false;
   made_ += int(count);
   for (size_t i = 0; i < count; ++i) {
-    if (made[i]->runs.empty()) made[i]->pixels = {};  // nothing of them falls in it: nothing to keep
-    bytes_ += made[i]->bytes();
+    if (made[i]->runs.empty()) {
+      // Nothing of them falls in it: nothing to keep, not even the room taken for it (`= {}` would keep that).
+      made[i]->pixels = std::vector<uint32_t>();
+      made[i]->runs = std::vector<Raster::Run>();
+    }
+    bytes_ += takes(*made[i]);
     entry.tiles[where(missing_[i].tx, missing_[i].ty)] = std::move(made[i]);
   }
   return true;
 }
 
+// A tile with the room of its pixels and runs taken.
+std::unique_ptr<Raster> TileCache::room() {
+  auto tile = std::make_unique<Raster>();
+  tile->width = tile->height = kTile;
+  tile->pixels.reserve(size_t(kTile) * kTile);
+  tile->runs.reserve(size_t(kTile) * 2);
+  return tile;
+}
+
+// Takes the room for a few frames' share of tiles ahead (a frame's share at a time), its pages found between
+// frames: the first frames of a scroll into new art make theirs in it. Only while the tiles and it take less than
+// the three quarters of the cap the tiles are brought back to when they reach it: the tiles of a cache that is
+// full are made in the room of those it gave back, and the room taken ahead adds nothing to the most it takes.
+void TileCache::takeRoomAhead() {
+  if (entries_.empty()) {
+    ahead_.clear();  // (no large shapes drawn for a while: no tiles to come)
+    return;
+  }
+  const size_t within = capBytes_ / 4 * 3;
+  while (!ahead_.empty() && bytes_ + ahead_.size() * kBytes > within) ahead_.pop_back();
+  if (!Warmer::possible()) return;
+  const size_t most = size_t(makeAtOnce_) * kAheadFrames;
+  for (int i = 0; i < makeAtOnce_ && ahead_.size() < most && bytes_ + (ahead_.size() + 1) * kBytes <= within; ++i) {
+    if (!warmer_) warmer_ = std::make_unique<Warmer>();
+    ahead_.push_back(room());
+    warmer_->add(ahead_.back()->pixels.data(), ahead_.back()->pixels.capacity() * sizeof(uint32_t));
+  }
+}
+
 void TileCache::endFrame() {
   ++frame_;
   made_ = 0;
+  takeRoomAhead();
   if (frame_ % 16 != 0) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& entry = it->second;
     std::erase_if(entry.tiles, [this](auto& tile) {
       if (!tile.second || tile.second->lastUsed + kIdleFrames >= frame_) return false;
-      bytes_ -= tile.second->bytes();
+      bytes_ -= takes(*tile.second);
       return true;
     });
     if (entry.met + kIdleFrames < frame_ && entry.lastUsed + kIdleFrames < frame_) {
@@ -385,7 +534,7 @@ void TileCache::endFrame() {
 
 void TileCache::forget(Entry& entry) {
   for (const auto& [where, tile] : entry.tiles) {
-    if (tile) bytes_ -= tile->bytes();
+    if (tile) bytes_ -= takes(*tile);
   }
   entry.tiles.clear();
 }
@@ -402,7 +551,7 @@ void TileCache::shrink(size_t room) {
   std::ranges::sort(old, {}, &std::pair<uint64_t, std::unique_ptr<Raster>*>::first);
   for (const auto& [lastUsed, tile] : old) {
     if (bytes_ + room <= capBytes_ / 4 * 3) return;
-    bytes_ -= (*tile)->bytes();
+    bytes_ -= takes(**tile);
     tile->reset();
   }
 }

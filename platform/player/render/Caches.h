@@ -122,7 +122,7 @@ class ShapeCache {
   uint64_t frame_ = 1;
 };
 
-// A tile of large shapes and where its corner goes in the buffer.
+// A tile of large shapes and where the corner of what it keeps goes in the buffer.
 struct PlacedTile {
   const Raster* tile;
   int32_t x, y;
@@ -138,12 +138,22 @@ struct PlacedTile {
 // most kMakeAtOnce in a frame, or a sixth of a screen's on a larger one (where a draw still lacks some, the
 // shapes are drawn anew there only); those unused for kIdleFrames
 // frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than
-// their cap. A tile its shapes leave empty keeps no pixels.
+// their cap. A tile keeps only the rows and columns its shapes show in (its raster's left and top are where
+// they begin in the tile), and one they leave empty keeps no pixels. The room for kAheadFrames frames' share of
+// tiles is taken ahead while the tiles take less than three quarters of their cap, and its pages found by a thread
+// that runs while a core is idle (see Warmer): the first frames of a scroll into new art draw into memory whose
+// pages the system has already found.
 class TileCache {
  public:
   static constexpr int32_t kTile = 128;
   static constexpr uint64_t kIdleFrames = 300;  // a finger sweeping to and fro comes back to them
   static constexpr int kMakeAtOnce = 16;
+  static constexpr int kAheadFrames = 2;  // frames' share of tiles whose room is taken ahead
+
+  TileCache();
+  ~TileCache();
+  TileCache(const TileCache&) = delete;
+  TileCache& operator=(const TileCache&) = delete;
 
   // The tiles that hold the shapes' pixels within the clip, made where missing, each with its corner in
   // the buffer, and the rectangles of the clip where tiles are still missing (those beyond what a frame
@@ -154,10 +164,13 @@ class TileCache {
             const movie::Box& box, const Clip& clip, std::vector<PlacedTile>& placed, std::vector<Clip>& missing,
             Bands* bands = nullptr);
 
-  // After each frame: drops what has not been used for a while.
+  // After each frame: drops what has not been used for a while, and takes ahead the room for tiles to come.
   void endFrame();
 
+  // What the tiles take: the room taken for each one's pixels, though it keeps fewer.
   size_t bytes() const { return bytes_; }
+  // The room taken ahead for tiles to come.
+  size_t aheadBytes() const { return ahead_.size() * kBytes; }
 
   // The most the tiles may take: what a scroll through art a few screens tall keeps of it grows with the
   // screen. What is kept beyond a lowered cap goes once a tile is to be made.
@@ -207,6 +220,13 @@ class TileCache {
             const Key& key, Entry& entry, Bands* bands);
   void forget(Entry& entry);
   void shrink(size_t room = 0);
+  // The memory the tile holds: the room taken for its pixels, though it keeps fewer (its pages may have been
+  // found ahead).
+  static size_t takes(const Raster& tile) {
+    return sizeof(Raster) + tile.pixels.capacity() * sizeof(uint32_t) + tile.runs.capacity() * sizeof(Raster::Run);
+  }
+  std::unique_ptr<Raster> room();
+  void takeRoomAhead();
 
   std::unordered_map<Key, Entry, KeyHash> entries_;
   size_t bytes_ = 0;
@@ -216,6 +236,10 @@ class TileCache {
   std::vector<movie::Box> boxes_;  // their bounds under the matrix, without its translation
   int makeAtOnce_ = kMakeAtOnce;
   size_t capBytes_ = size_t(32) << 20;
+  // Tiles with the room of their pixels taken ahead, and the thread that has the system find its pages.
+  class Warmer;
+  std::vector<std::unique_ptr<Raster>> ahead_;
+  std::unique_ptr<Warmer> warmer_;
 };
 
 }  // namespace player::render
