@@ -34,6 +34,8 @@ const char* const kMaskSymbols = R"([
   { "class": "m.Window", "base": "Shape",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 20, "h": 20, "fill": "#ff000040",
                   "stroke": { "width": 4, "color": "#0f0" } } ] },
+  { "class": "m.Ghost", "base": "Shape",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 20, "h": 20, "fill": "#00000000" } ] },
   { "class": "m.Dot", "base": "Shape",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 10, "h": 10, "fill": "#f00" } ] },
   { "class": "m.Layered", "frames": 4, "children": [
@@ -102,6 +104,12 @@ TEST_F(MaskTest, AMaskedObjectShowsOnlyWhereItsMasksFillsCoverIt) {
          plate->setMask(window);
        },
        {{50, 50, kFaintBlue}, {25, 25, kMaskWhite}, {70, 50, kMaskWhite}}},
+      {"a see-through mask clips by its shape all the same",
+       [](MaskTest& t, const std::shared_ptr<DisplayObject>& plate, const std::shared_ptr<DisplayObject>& window) {
+         window->setVisible(false);
+         plate->setMask(t.place("m.Ghost", 40, 40));
+       },
+       {{50, 50, kMaskBlue}, {25, 25, kMaskWhite}, {70, 50, kMaskWhite}}},
       {"only one of them cached: the shape clips",
        [](MaskTest&, const std::shared_ptr<DisplayObject>& plate, const std::shared_ptr<DisplayObject>& window) {
          window->setCacheAsBitmap(true);

@@ -71,6 +71,10 @@ const char* const kRendererSymbols = R"([
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 300, "h": 40, "fill": "#00f" } ] },
   { "class": "t.Back", "base": "Shape",
     "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 100, "h": 100, "fill": "#0f0" } ] },
+  { "class": "t.Hit", "base": "Shape",
+    "shapes": [ { "type": "rect", "x": 0, "y": 0, "w": 100, "h": 100, "fill": "#00000000",
+                  "stroke": { "width": 2, "color": "#f0000000" } },
+                { "type": "rect", "x": 40, "y": 40, "w": 10, "h": 10, "fill": "#f00" } ] },
   { "class": "t.Field", "base": "TextField", "text": "WWW",
     "shapes": [ { "type": "text", "x": 0, "y": 0, "w": 100, "h": 40, "text": "", "size": 24, "fill": "#00f" } ] }
 ])";
@@ -1037,6 +1041,23 @@ TEST_F(RendererTest, AFadeOverStillArtLooksAsDrawnWhole) {
   const size_t faded = renderer->keptBytes();
   for (int frame = 0; frame < 40; ++frame) renderer->render(stage());
   EXPECT_GE(faded - renderer->keptBytes(), size_t(100 * 100 * 4)) << "the art's pixels go once the fade is over";
+}
+
+// A see-through shape (a hit area over the screen) draws nothing: what changes with it is drawn anew only
+// where the rest of its object draws, unless a tint that adds alpha shows it.
+TEST_F(RendererTest, ASeeThroughShapeCountsForNothingDrawn) {
+  auto hit = place("t.Hit", 0, 0);
+  renderer->render(stage());
+  renderer->takeChanged();
+  hit->setX(5);
+  renderer->render(stage());
+  const player::Renderer::Area moved = renderer->takeChanged();
+  EXPECT_LE(int64_t(moved.right - moved.left) * (moved.bottom - moved.top), 20 * 15) << "only the square's pixels";
+  EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance);
+  hit->setColorTransform({1, 1, 1, 1, 0, 0, 0, 128});  // the see-through rectangle half shows
+  renderer->render(stage());
+  EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance);
+  EXPECT_TRUE(near(renderer->pixel(80, 80), 0xff7f7f7f)) << std::hex << renderer->pixel(80, 80);
 }
 
 TEST_F(RendererTest, LargeShapesMovingEveryFrameKeepNoTiles) {

@@ -35,26 +35,33 @@ Role Roles::learn(const DisplayObject& object, const std::type_info* type) {
 
 namespace {
 
+// Where the shapes draw, of their box and that of those not see-through (`seen`): see-through shapes are left out
+// (a hit area over the screen would count as drawn over all of it), but in a mask, whose shapes clip whatever
+// their colours, or under a tint that adds alpha.
+const movie::Box& drawnBox(const movie::Box& box, const movie::Box& seen, const Tint& tint, bool inMask) {
+  return inMask || tint.ao > 0 ? box : seen;
+}
+
 // Each child of the container that may show, in drawing order, with its role, its drawn shapes, their box
 // under its matrix without the translation (and whether they are plain: no text), its matrix and its tint:
 // the children that are visible, can be drawn under their matrix, are not art wholly outside the clip and
 // are not hidden by their tint.
 template <class Visit>
 void eachShown(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
-               const Tint& tint, const Clip& clip, Roles& roles, Visit&& visit) {
+               const Tint& tint, const Clip& clip, Roles& roles, bool inMask, Visit&& visit) {
   for (const auto& child : container.children()) {
     if (!child->visible()) continue;
     const cairo_matrix_t m = product(child->matrix(), matrix);
     if (!drawable(m)) continue;
     const Role role = roles.of(*child);
     const auto& shapes = child->drawnShapes();
-    movie::Box box;
-    const bool plain = boundsUnder(shapes, m, box);
+    movie::Box box, seen;
+    const bool plain = boundsUnder(shapes, m, box, &seen);
     // Art with nothing of it inside (or nothing at all) is done with before its tint is worked out.
     if (role.kind == Role::Kind::Art && missesClip(box, m, clip)) continue;
     const Tint t = Tint::of(*child).then(tint);
     if (t.hides() || child->masked()) continue;  // (a mask is drawn only as its object's mask)
-    visit(*child, role, shapes, box, plain, m, t);
+    visit(*child, role, shapes, drawnBox(box, seen, t, inMask), plain, m, t);
   }
 }
 
@@ -88,7 +95,7 @@ movie::Box bitmapArea(const flash::display::BitmapData& data, const cairo_matrix
 
 void Collector::children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                          const Tint& tint) {
-  eachShown(container, matrix, tint, buffer_, roles_,
+  eachShown(container, matrix, tint, buffer_, roles_, inMask_,
             [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool plain,
                    const cairo_matrix_t& m, const Tint& t) { content(child, role, shapes, box, plain, m, t); });
 }
@@ -96,9 +103,9 @@ void Collector::children(const flash::display::DisplayObjectContainer& container
 void Collector::object(const DisplayObject& object, const cairo_matrix_t& matrix, const Tint& tint) {
   if (tint.hides() || !drawable(matrix)) return;
   const auto& shapes = object.drawnShapes();
-  movie::Box box;
-  const bool plain = boundsUnder(shapes, matrix, box);
-  content(object, roles_.of(object), shapes, box, plain, matrix, tint);
+  movie::Box box, seen;
+  const bool plain = boundsUnder(shapes, matrix, box, &seen);
+  content(object, roles_.of(object), shapes, drawnBox(box, seen, tint, inMask_), plain, matrix, tint);
 }
 
 cairo_matrix_t snappedForTiles(const cairo_matrix_t& m, const movie::Box& box) {

@@ -153,10 +153,20 @@ inline movie::Box textBounds(std::string_view text, double x, double y, double w
   return {x - margin, y - margin, x + w + margin, y + std::max(h, lines * 2 * margin) + margin};
 }
 
+// Whether the shape draws nothing under a tint that adds no alpha: its fill and its outline wholly see-through
+// (a hit area, or art that only lends its place).
+inline bool seeThrough(const movie::Shape& shape) {
+  return shape.kind != movie::Shape::Kind::Text && (!shape.fill || *shape.fill >> 24 == 0) &&
+         (!shape.stroke || shape.stroke->color >> 24 == 0);
+}
+
 // The box of the shapes' bounds under the matrix, its translation left out; text counts by where its ink
-// can go. False when a shape is text, whose drawing is not kept as a raster.
-inline bool boundsUnder(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m, movie::Box& box) {
+// can go. False when a shape is text, whose drawing is not kept as a raster. With `seen`, also the box of the
+// shapes but the see-through ones: where they draw under a tint that adds no alpha.
+inline bool boundsUnder(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m, movie::Box& box,
+                        movie::Box* seen = nullptr) {
   box = kNoBox;
+  movie::Box clear = kNoBox;  // of the see-through shapes, when `seen` is asked for
   bool plain = true;
   for (const movie::Shape* shape : shapes) {
     if (shape->kind == movie::Shape::Kind::Text) {
@@ -164,8 +174,13 @@ inline bool boundsUnder(const std::vector<const movie::Shape*>& shapes, const ca
       extendUnder(textBounds(shape->text, p[0], p[1], p[2], p[3], shape->textSize), m, box);
       plain = false;
     } else {
-      extendUnder(shape->bounds, m, box);
+      extendUnder(shape->bounds, m, seen && seeThrough(*shape) ? clear : box);
     }
+  }
+  if (seen) {
+    *seen = box;
+    box = {std::min(box.left, clear.left), std::min(box.top, clear.top), std::max(box.right, clear.right),
+           std::max(box.bottom, clear.bottom)};
   }
   return plain;
 }
