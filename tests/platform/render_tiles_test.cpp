@@ -76,6 +76,24 @@ std::vector<movie::Shape> art() {
   return shapes;
 }
 
+// Shapes as the tile cache is given them: their list under a scale of 1.5 with the corner at (x, y), and their box
+// under it.
+struct Scaled {
+  std::vector<movie::Shape> shapes;
+  std::vector<const movie::Shape*> list;
+  cairo_matrix_t m;
+  movie::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  bool plain;
+
+  Scaled(std::vector<movie::Shape> s, double x, double y) : shapes(std::move(s)) {
+    for (const movie::Shape& shape : shapes) list.push_back(&shape);
+    cairo_matrix_init(&m, 1.5, 0, 0, 1.5, x, y);
+    plain = player::render::boundsUnder(list, m, box);
+  }
+  Scaled(const Scaled&) = delete;
+  Scaled& operator=(const Scaled&) = delete;
+};
+
 // The shapes drawn under the matrix on the whole buffer, one by one with cairo, as a frame drawn whole draws them.
 std::vector<uint32_t> drawnWhole(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& m) {
   std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0);
@@ -117,15 +135,11 @@ int apart(uint32_t a, uint32_t b) {
 constexpr int kEdge = 16;
 
 TEST(RenderTilesTest, EachTileHoldsWhatDrawingTheShapesWholePutsThereAndAFrameMakesOnlyItsShare) {
-  const std::vector<movie::Shape> shapes = art();
-  std::vector<const movie::Shape*> list;
-  for (const movie::Shape& s : shapes) list.push_back(&s);
   // Under a scale that is not whole, from a corner a part of a pixel off the tiles' grid (the translation's
   // whole pixels are where the tiles are laid from).
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, 1.5, 0, 0, 1.5, -37.375, 5.625);
-  movie::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  ASSERT_TRUE(player::render::boundsUnder(list, m, box));
+  const Scaled scaled(art(), -37.375, 5.625);
+  ASSERT_TRUE(scaled.plain);
+  const auto& [shapes, list, m, box, plain] = scaled;
   const std::vector<uint32_t> whole = drawnWhole(list, m);
 
   struct Case {
@@ -194,12 +208,9 @@ TEST(RenderTilesTest, TilesNoShapeReachesKeepNoPixels) {
   shapes.push_back(shape(Kind::Ellipse, {40, 40, 30, 30}, 0xffffd54f, movie::Stroke{4, 0xffff8f00}));
   shapes.push_back(shape(Kind::Rect, {380, 280, 50, 40}, 0xff43a047, std::nullopt));
   shapes.push_back(shape(Kind::Polyline, {200, 84.6, 260, 84.6}, std::nullopt, movie::Stroke{6, 0xff6d4c41}));
-  std::vector<const movie::Shape*> list;
-  for (const movie::Shape& s : shapes) list.push_back(&s);
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, 1.5, 0, 0, 1.5, 3.25, 1.5);
-  movie::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  ASSERT_TRUE(player::render::boundsUnder(list, m, box));
+  const Scaled scaled(std::move(shapes), 3.25, 1.5);
+  ASSERT_TRUE(scaled.plain);
+  const auto& [parts, list, m, box, plain] = scaled;
   const std::vector<uint32_t> whole = drawnWhole(list, m);
 
   TileCache tiles;
@@ -254,13 +265,9 @@ TEST(RenderTilesTest, TheRoomTakenAheadStaysWithinTheCap) {
 #if !defined(__linux__) || !defined(MADV_POPULATE_WRITE)
   GTEST_SKIP() << "the room is taken ahead only where the system finds pages ahead";
 #endif
-  const std::vector<movie::Shape> shapes = art();
-  std::vector<const movie::Shape*> list;
-  for (const movie::Shape& s : shapes) list.push_back(&s);
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, 1.5, 0, 0, 1.5, -37.375, 5.625);
-  movie::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  ASSERT_TRUE(player::render::boundsUnder(list, m, box));
+  const Scaled scaled(art(), -37.375, 5.625);
+  ASSERT_TRUE(scaled.plain);
+  const auto& [shapes, list, m, box, plain] = scaled;
   const size_t tile = sizeof(Raster) + size_t(TileCache::kTile) * TileCache::kTile * 4;
   const size_t share = TileCache::kMakeAtOnce;  // (at this size)
 
