@@ -179,6 +179,21 @@ void BM_PlayedOwlNight(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayedOwlNight)->Apply([](auto* b) { sizes(b, 150); });
 
+// The owl's night falling: the owl tapped on its page, and the 200 frames after, each timed: the owl's jump, the
+// dark coming over the forest, the owl's light opening and reaching out to its spot, the first animal.
+void BM_PlayedOwlDusk(benchmark::State& state) {
+  const auto run = hostedRun(state);
+  if (!run->openPage(2)) return state.SkipWithError("the owl's page did not come");
+  const auto game = bench::gameInView<bench::owl::OwlGame>(*run);
+  const auto owlPoint = game ? bench::drawnPoint(*run, *game->bigOwl.get()) : std::nullopt;
+  if (!owlPoint) return state.SkipWithError("the owl cannot be tapped");
+  startDrawing(*run);
+  bench::tap(*run, *owlPoint);
+  timeFrames(state, *run, [] {});
+  if (!game->night) state.SkipWithError("the night did not fall");
+}
+BENCHMARK(BM_PlayedOwlDusk)->Apply([](auto* b) { sizes(b, 200); });
+
 // The maze's play: the mole, crawled in, following a finger that circles around where it came in, so
 // that it digs its tunnel and slides along the roots.
 void BM_PlayedMazeDigging(benchmark::State& state) {
