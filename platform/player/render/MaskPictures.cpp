@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "player/render/Bands.h"
 #include "player/render/Raster.h"
 
 namespace player::render {
@@ -45,7 +46,7 @@ bool MaskPictures::sameShapes(const Picture& picture, const Item* mask, size_t c
   return render::sameShapes(picture.shapes, shapes_);
 }
 
-cairo_pattern_t* MaskPictures::find(const Item* mask, size_t count) {
+cairo_pattern_t* MaskPictures::find(const Item* mask, size_t count, Bands* bands) {
   keyOf(mask, count, key_);
   if (key_.empty()) return nullptr;
   auto it = std::ranges::find_if(pictures_, [&](const auto& p) { return p->key == key_; });
@@ -56,7 +57,7 @@ cairo_pattern_t* MaskPictures::find(const Item* mask, size_t count) {
   if (it == pictures_.end()) {
     auto picture = std::make_unique<Picture>();
     picture->key = key_;
-    make(*picture, mask, count);
+    make(*picture, mask, count, bands);
     if (!picture->surface) return nullptr;
     bytes_ += picture->bytes;
     it = pictures_.insert(pictures_.end(), std::move(picture));
@@ -77,7 +78,7 @@ cairo_pattern_t* MaskPictures::find(const Item* mask, size_t count) {
   return pattern;
 }
 
-void MaskPictures::make(Picture& picture, const Item* mask, size_t count) {
+void MaskPictures::make(Picture& picture, const Item* mask, size_t count, Bands* bands) {
   // The pixels the items touch, drawn as if the first lay on a whole pixel.
   const Item& first = firstDrawing(mask, count);
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
@@ -98,16 +99,28 @@ void MaskPictures::make(Picture& picture, const Item* mask, size_t count) {
     cairo_surface_destroy(surface);
     return;
   }
-  cairo_t* cr = cairo_create(surface);
-  eachDrawing(mask, count, [&](const Item& item) {
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3],
-                      item.matrix[4] - first.matrix[4] - picture.left, item.matrix[5] - first.matrix[5] - picture.top);
-    cairo_set_matrix(cr, &m);
-    for (const movie::Shape* shape : *item.shapes) drawMaskShape(cr, *shape, &item.tint);
-  });
-  cairo_destroy(cr);
+  // A large mask (a light opening over the screen, a new picture each frame) is drawn by the bands side by side,
+  // each on its rows as a surface of their own, the shapes moved up by whole pixels: every pixel as drawn whole.
   cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int32_t stride = cairo_image_surface_get_stride(surface);
+  Bands::rows(bands, height, int64_t(width) * height, [&](int32_t from, int32_t to) {
+    cairo_surface_t* rows = cairo_image_surface_create_for_data(data + ptrdiff_t(from) * stride, CAIRO_FORMAT_A8,
+                                                                width, to - from, stride);
+    cairo_t* cr = cairo_create(rows);
+    eachDrawing(mask, count, [&](const Item& item) {
+      cairo_matrix_t m;
+      cairo_matrix_init(&m, item.matrix[0], item.matrix[1], item.matrix[2], item.matrix[3],
+                        item.matrix[4] - first.matrix[4] - picture.left,
+                        item.matrix[5] - first.matrix[5] - picture.top - from);
+      cairo_set_matrix(cr, &m);
+      for (const movie::Shape* shape : *item.shapes) drawMaskShape(cr, *shape, &item.tint);
+    });
+    cairo_destroy(cr);
+    cairo_surface_flush(rows);
+    cairo_surface_destroy(rows);
+  });
+  cairo_surface_mark_dirty(surface);
   picture.surface = surface;
   picture.bytes = sizeof(Picture) + picture.key.size() * sizeof(uint64_t) +
                   picture.shapes.size() * sizeof(movie::Shape) +

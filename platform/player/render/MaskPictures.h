@@ -12,6 +12,8 @@
 
 namespace player::render {
 
+class Bands;
+
 // Pictures of the alpha of soft masks (a mask and what it masks both cached as bitmaps), each drawn from its
 // shapes once and put through wherever the mask goes, on the nearest whole pixel as cached bitmaps are put
 // down: a light following a finger costs a mask put through, not its shapes filled anew each frame. A
@@ -24,8 +26,8 @@ class MaskPictures {
 
   // A pattern for cairo to mask with: the alpha of the mask's `count` items, as drawing them with cairo on
   // the whole pixel nearest the first's place puts it, its matrix placing it in the buffer. The pattern is
-  // the caller's to destroy. Null when the items draw nothing.
-  cairo_pattern_t* find(const Item* mask, size_t count);
+  // the caller's to destroy. Null when the items draw nothing. With bands, a picture is drawn by them side by side.
+  cairo_pattern_t* find(const Item* mask, size_t count, Bands* bands = nullptr);
 
   // After each frame: drops what has not been used for a while.
   void endFrame();
@@ -51,7 +53,7 @@ class MaskPictures {
 
   static void keyOf(const Item* mask, size_t count, std::vector<uint64_t>& key);
   bool sameShapes(const Picture& picture, const Item* mask, size_t count);
-  static void make(Picture& picture, const Item* mask, size_t count);
+  static void make(Picture& picture, const Item* mask, size_t count, Bands* bands);
   void drop(std::vector<std::unique_ptr<Picture>>::iterator at);
 
   std::vector<std::unique_ptr<Picture>> pictures_;  // few: one per soft mask showing

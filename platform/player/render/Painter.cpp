@@ -102,7 +102,7 @@ void Painter::openMasked(const std::vector<Item>& items, size_t at) {
   cairo_rectangle(cr_, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top);
   cairo_clip(cr_);
   if (opening.soft && maskPictures_) {
-    if (cairo_pattern_t* picture = maskPictures_->find(&items[at + 1], opening.version)) {
+    if (cairo_pattern_t* picture = maskPictures_->find(&items[at + 1], opening.version, bands_)) {
       masks_.push_back(picture);
       cairo_push_group(cr_);
       return;
