@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -142,15 +143,27 @@ void BM_PlayedOwlDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayedOwlDrag)->Apply([](auto* b) { sizes(b, 150); });
 
+// The owl's game on its page, come to rest, and where its owl is tapped; none when either is missing.
+struct OwlPage {
+  std::shared_ptr<bench::owl::OwlGame> game;
+  flash::geom::Point owl;
+};
+std::optional<OwlPage> owlPage(HostedRun& run) {
+  if (!run.openPage(2)) return std::nullopt;
+  auto game = bench::gameInView<bench::owl::OwlGame>(run);
+  const auto owl = game ? bench::drawnPoint(run, *game->bigOwl.get()) : std::nullopt;
+  if (!owl) return std::nullopt;
+  return OwlPage{std::move(game), *owl};
+}
+
 // The owl's night: the spot of the owl's sight, the soft mask of the forest lit under it, following a
 // finger that circles over the dark left of the owl, while the first animal walks.
 void BM_PlayedOwlNight(benchmark::State& state) {
   const auto run = hostedRun(state);
-  if (!run->openPage(2)) return state.SkipWithError("the owl's page did not come");
-  const auto game = bench::gameInView<bench::owl::OwlGame>(*run);
-  const auto owlPoint = game ? bench::drawnPoint(*run, *game->bigOwl.get()) : std::nullopt;
-  if (!owlPoint) return state.SkipWithError("the owl cannot be tapped");
-  bench::tap(*run, *owlPoint);
+  const auto page = owlPage(*run);
+  if (!page) return state.SkipWithError("the owl's page did not come, or its owl cannot be tapped");
+  const auto& game = page->game;
+  bench::tap(*run, page->owl);
   if (!run->framesUntil([&] { return game->night && game->night->initN > 0; }, 300))
     return state.SkipWithError("the night's first animal never came out");
   const auto night = game->night.shared();
@@ -183,14 +196,12 @@ BENCHMARK(BM_PlayedOwlNight)->Apply([](auto* b) { sizes(b, 150); });
 // dark coming over the forest, the owl's light opening and reaching out to its spot, the first animal.
 void BM_PlayedOwlDusk(benchmark::State& state) {
   const auto run = hostedRun(state);
-  if (!run->openPage(2)) return state.SkipWithError("the owl's page did not come");
-  const auto game = bench::gameInView<bench::owl::OwlGame>(*run);
-  const auto owlPoint = game ? bench::drawnPoint(*run, *game->bigOwl.get()) : std::nullopt;
-  if (!owlPoint) return state.SkipWithError("the owl cannot be tapped");
+  const auto page = owlPage(*run);
+  if (!page) return state.SkipWithError("the owl's page did not come, or its owl cannot be tapped");
   startDrawing(*run);
-  bench::tap(*run, *owlPoint);
+  bench::tap(*run, page->owl);
   timeFrames(state, *run, [] {});
-  if (!game->night) state.SkipWithError("the night did not fall");
+  if (!page->game->night) state.SkipWithError("the night did not fall");
 }
 BENCHMARK(BM_PlayedOwlDusk)->Apply([](auto* b) { sizes(b, 200); });
 
