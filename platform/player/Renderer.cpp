@@ -141,11 +141,10 @@ size_t Renderer::makeBackdrop(const render::Frames& frames, bool covered) {
   const size_t held = render::Backdrop::worth(frames, buffer);
   if (held == 0 || !backdrop_->make(frames, held, surface_, bands_.get())) return 0;
   // Where the last frame drew over them, the items are drawn alone.
-  const std::vector<render::Item> items(frames.next.begin(), frames.next.begin() + ptrdiff_t(held));
   cairo_t* cr = cairo_create(backdrop_->surface());
   render::Painter painter(cr, width_, height_, scratch_, true, cache_.get(), bitmaps_.get(), tiles_.get(),
                           bands_.get(), maskPictures_.get());
-  paint(painter, cr, backdrop_->over(), items, frames.nextTexts, nullptr, 0,
+  paint(painter, cr, backdrop_->over(), backdrop_->items(), frames.nextTexts, nullptr, 0,
         covered ? Base::AsItIs : Base::StageColour);
   cairo_destroy(cr);
   backdrop_->putBack(surface_, frames.region.rects());

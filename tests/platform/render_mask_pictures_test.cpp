@@ -59,19 +59,10 @@ TEST(RenderMaskPicturesTest, ALargeMaskDrawnByTheBandsIsTheOneDrawnWhole) {
   const double c = 3.1 * 0.996, s = 3.1 * 0.0872;
   const double matrix[6] = {c, s, -s, c, 417.3, 121.6};
   std::memcpy(item.matrix, matrix, sizeof matrix);
-  item.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+  item.box = player::render::kNoBox;
   cairo_matrix_t m;
   cairo_matrix_init(&m, c, s, -s, c, 0, 0);
-  for (const movie::Shape& ring : rings) {
-    for (const double x : {ring.bounds.left, ring.bounds.right}) {
-      for (const double y : {ring.bounds.top, ring.bounds.bottom}) {
-        double tx = x, ty = y;
-        cairo_matrix_transform_point(&m, &tx, &ty);
-        item.box = {std::min(item.box.left, tx), std::min(item.box.top, ty), std::max(item.box.right, tx),
-                    std::max(item.box.bottom, ty)};
-      }
-    }
-  }
+  for (const movie::Shape& ring : rings) player::render::extendUnder(ring.bounds, m, item.box);
   item.tint.am = 0.8;
   ASSERT_GT((item.box.right - item.box.left) * (item.box.bottom - item.box.top), double(Bands::kWorthFrom));
 

@@ -42,6 +42,8 @@ class Backdrop {
   // colour and those items on `surface()`, and the backdrop holds them.
   bool make(const Frames& frames, size_t held, cairo_surface_t* buffer, Bands* bands);
   const std::vector<Clip>& over() const { return over_.rects(); }
+  // The items it holds, as the frame that made it listed them.
+  const std::vector<Item>& items() const { return items_; }
   cairo_surface_t* surface() const { return surface_; }
   // Then puts its pixels there back in the buffer within the rectangles (those the frame draws anew; elsewhere
   // the buffer keeps what it showed): there it shows the items as the backdrop does.

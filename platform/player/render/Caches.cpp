@@ -461,11 +461,9 @@ bool TileCache::make(const std::vector<const movie::Shape*>& shapes, const cairo
     }
   };
   // (Worth the bands' waking only for a few strips.)
-  if (strips.empty()) {
-    // (Nothing to draw.)
-  } else if (bands && strips.size() > 1) {
+  if (bands && strips.size() > 1) {
     bands->run(std::min(int32_t(strips.size()), Bands::count()), drawStrips);
-  } else {
+  } else if (!strips.empty()) {
     drawStrips(0);
   }
   if (failed) return false;
