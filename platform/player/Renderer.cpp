@@ -78,7 +78,8 @@ void Renderer::render(const flash::display::Stage& stage) {
   cairo_matrix_init_identity(&identity);
   frames.next.clear();
   frames.nextTexts.clear();
-  render::Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_, true)
+  frames.nextWaiting.clear();
+  render::Collector(frames.next, frames.nextTexts, frames.roles, buffer, cover, *bitmaps_, true, &frames.nextWaiting)
       .children(stage, identity, render::Tint{});
   frames.nextCovers.find(frames.next, buffer);
   if (frames.whole) {
@@ -113,6 +114,8 @@ void Renderer::render(const flash::display::Stage& stage) {
   tiles_->endFrame();
   bitmaps_->endFrame();
   maskPictures_->endFrame();
+  // A scene come in see-through will most likely fade in: its backdrop's room is taken ahead.
+  if (held == 0 && frames.comesInSeeThrough()) backdrop_->takeRoomAhead(width_, height_);
   backdrop_->endFrame(held != 0);
   frames.advance();
   cairo_surface_flush(surface_);

@@ -3,6 +3,7 @@
 
 #include "player/render/Damage.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -353,6 +354,24 @@ TEST_F(RenderCoveredFramesTest, AFadeOverStillArtIsWorthKeepingTheArtsPixels) {
     compare(c.last, c.next);
     EXPECT_EQ(player::render::Backdrop::worth(frames, kBuffer), c.held);
   }
+}
+
+// The room taken ahead for a fade is where its backdrop is made, at the buffer's size; a buffer of another size
+// has room of its own.
+TEST_F(RenderCoveredFramesTest, ABackdropIsMadeInTheRoomTakenAheadForIt) {
+  cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBuffer.right, kBuffer.bottom);
+  compare({rect(0, 0, 0, 400, 300)}, {rect(0, 0, 0, 400, 300), rect(21, 0, 0, 400, 300, 0.2)});
+  player::render::Backdrop backdrop;
+  backdrop.takeRoomAhead(kBuffer.right, kBuffer.bottom);
+  const uint32_t* room = backdrop.pixels();
+  ASSERT_NE(room, nullptr);
+  ASSERT_TRUE(backdrop.make(frames, 1, buffer, nullptr));
+  EXPECT_EQ(backdrop.pixels(), room);
+  EXPECT_EQ(backdrop.items().size(), 1u);
+  backdrop.takeRoomAhead(200, 100);
+  EXPECT_TRUE(backdrop.items().empty()) << "the room of another size holds nothing yet";
+  EXPECT_EQ(backdrop.width(), 200);
+  cairo_surface_destroy(buffer);
 }
 
 TEST_F(RenderCoveredFramesTest, AScrollWhosePartsMoveByAPixelMoreOrLessMovesByTheMostAndDrawsTheOthers) {

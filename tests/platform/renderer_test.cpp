@@ -1043,6 +1043,77 @@ TEST_F(RendererTest, AFadeOverStillArtLooksAsDrawnWhole) {
   EXPECT_GE(faded - renderer->keptBytes(), size_t(100 * 100 * 4)) << "the art's pixels go once the fade is over";
 }
 
+// A large object come in wholly see-through is most likely a scene about to fade in: the room for the art's kept
+// pixels is taken then, and the fade's first frame keeps them in it. Where no fade comes, the room goes.
+TEST_F(RendererTest, ASceneComeInSeeThroughHasTheRoomForItsFadeTakenAhead) {
+  constexpr size_t kBuffer = 100 * 100 * 4;
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<DisplayObject>()> comeIn;
+    bool ahead;
+  };
+  const std::vector<Case> cases = {
+      {"a scene over the screen, wholly see-through",
+       [&] {
+         auto slab = place("t.Slab", -100, 0);
+         slab->setAlpha(0);
+         return slab;
+       },
+       true},
+      {"the same within a see-through sprite",
+       [&] {
+         auto scene = sprite(0, 0);
+         place("t.Slab", -100, 0, scene.get())->setAlpha(0);
+         scene->setAlpha(0);
+         return scene;
+       },
+       true},
+      {"a see-through square",
+       [&] {
+         auto square = place("t.Square", 10, 10);
+         square->setAlpha(0);
+         return square;
+       },
+       false},
+      {"a scene over the screen, not visible",
+       [&] {
+         auto slab = place("t.Slab", -100, 0);
+         slab->setVisible(false);
+         return slab;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    renderer.emplace(player->runtime(), 100, 100);
+    auto art = place("t.Big", -120.3, -60.6);
+    renderer->render(stage());
+    const size_t still = renderer->keptBytes();
+    const auto scene = c.comeIn();
+    renderer->render(stage());
+    EXPECT_EQ(renderer->keptBytes() >= still + kBuffer, c.ahead);
+    for (int frame = 0; frame < 40; ++frame) renderer->render(stage());
+    EXPECT_LT(renderer->keptBytes(), still + kBuffer) << "the room goes when no fade comes";
+    stage().removeChild(scene);
+    stage().removeChild(art);
+  }
+  // The fade that comes.
+  renderer.emplace(player->runtime(), 100, 100);
+  place("t.Big", -120.3, -60.6);
+  renderer->render(stage());
+  auto slab = place("t.Slab", -100, 0);
+  slab->setAlpha(0);
+  renderer->render(stage());
+  const size_t ahead = renderer->keptBytes();
+  slab->setAlpha(0.1);
+  renderer->render(stage());
+  EXPECT_LT(renderer->keptBytes(), ahead + kBuffer / 2) << "the art's pixels are kept in the room taken ahead";
+  EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance);
+  slab->setAlpha(0.2);
+  renderer->render(stage());
+  EXPECT_LE(differenceFromFresh().worst, kEdgeTolerance);
+}
+
 // A see-through shape (a hit area over the screen) draws nothing: what changes with it is drawn anew only
 // where the rest of its object draws, unless a tint that adds alpha shows it.
 TEST_F(RendererTest, ASeeThroughShapeCountsForNothingDrawn) {

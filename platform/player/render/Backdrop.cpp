@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "player/render/Bands.h"
+#include "player/render/Warmer.h"
 
 namespace player::render {
 
@@ -44,33 +45,49 @@ size_t Backdrop::worth(const Frames& frames, const Clip& buffer) {
   return over * 4 <= buffer.area() ? held : 0;
 }
 
+Backdrop::Backdrop() = default;
+Backdrop::~Backdrop() { drop(); }
+
+bool Backdrop::room(int32_t width, int32_t height) {
+  if (pixels_ && width_ == width && height_ == height) return true;
+  drop();
+  // Memory new to the game costs a fault for each page its first writing meets: on a machine whose memory
+  // comes from a host as it is touched, about 10 µs each, 80 ms for a 3840 × 2160 buffer. In huge pages, where
+  // the system gives them, a 512th as many faults: a tenth of the time.
+  constexpr size_t kHuge = size_t(2) << 20;
+  bytes_ = size_t(width) * size_t(height) * sizeof(uint32_t);
+  const bool huge = bytes_ >= kHuge;
+  if (huge) bytes_ = (bytes_ + kHuge - 1) / kHuge * kHuge;
+  pixels_.reset(static_cast<uint32_t*>(std::aligned_alloc(huge ? kHuge : alignof(uint32_t), bytes_)));
+  if (!pixels_) {
+    drop();
+    return false;
+  }
+#ifdef MADV_HUGEPAGE
+  if (huge) madvise(pixels_.get(), bytes_, MADV_HUGEPAGE);
+#endif
+  width_ = width;
+  height_ = height;
+  // Every pixel of the buffer is opaque: each frame starts from the stage's colour or an opaque background.
+  runs_.resize(size_t(height));
+  for (int32_t y = 0; y < height; ++y) runs_[size_t(y)] = {0, uint16_t(y), uint16_t(width), 0, uint16_t(width)};
+  surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.get()),
+                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  return true;
+}
+
+void Backdrop::takeRoomAhead(int32_t width, int32_t height) {
+  const bool had = pixels_ && width_ == width && height_ == height;
+  if (!room(width, height)) return;
+  idle_ = 0;
+  if (had || !Warmer::possible()) return;
+  if (!warmer_) warmer_ = std::make_unique<Warmer>();
+  warmer_->add(pixels_.get(), bytes_);
+}
+
 bool Backdrop::make(const Frames& frames, size_t held, cairo_surface_t* buffer, Bands* bands) {
   const int32_t width = cairo_image_surface_get_width(buffer), height = cairo_image_surface_get_height(buffer);
-  if (width_ != width || height_ != height || !pixels_) {
-    drop();
-    // Memory new to the game costs a fault for each page its first writing meets: on a machine whose memory
-    // comes from a host as it is touched, about 10 µs each, 80 ms for a 3840 × 2160 buffer. In huge pages, where
-    // the system gives them, a 512th as many faults: a tenth of the time.
-    constexpr size_t kHuge = size_t(2) << 20;
-    bytes_ = size_t(width) * size_t(height) * sizeof(uint32_t);
-    const bool huge = bytes_ >= kHuge;
-    if (huge) bytes_ = (bytes_ + kHuge - 1) / kHuge * kHuge;
-    pixels_.reset(static_cast<uint32_t*>(std::aligned_alloc(huge ? kHuge : alignof(uint32_t), bytes_)));
-    if (!pixels_) {
-      drop();
-      return false;  // (drawn without one)
-    }
-#ifdef MADV_HUGEPAGE
-    if (huge) madvise(pixels_.get(), bytes_, MADV_HUGEPAGE);
-#endif
-    width_ = width;
-    height_ = height;
-    // Every pixel of the buffer is opaque: each frame starts from the stage's colour or an opaque background.
-    runs_.resize(size_t(height));
-    for (int32_t y = 0; y < height; ++y) runs_[size_t(y)] = {0, uint16_t(y), uint16_t(width), 0, uint16_t(width)};
-    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.get()),
-                                                   CAIRO_FORMAT_ARGB32, width, height, width * 4);
-  }
+  if (!room(width, height)) return false;  // (drawn without one)
   cairo_surface_flush(buffer);
   const unsigned char* from = cairo_image_surface_get_data(buffer);
   const int32_t stride = cairo_image_surface_get_stride(buffer);
@@ -110,7 +127,7 @@ void Backdrop::putBack(cairo_surface_t* buffer, const std::vector<Clip>& within)
 void Backdrop::endFrame(bool used) {
   if (used) {
     idle_ = 0;
-  } else if (!items_.empty() && ++idle_ > kIdleFrames) {
+  } else if (pixels_ && ++idle_ > kIdleFrames) {
     drop();
   }
 }

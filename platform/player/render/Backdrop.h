@@ -17,6 +17,7 @@
 namespace player::render {
 
 class Bands;
+class Warmer;
 
 // A buffer's worth of pixels: the stage's colour and a frame's first items, drawn as they are and nothing
 // after them. Made once from the buffer, where the last frame drew little over those items, when much of a
@@ -37,6 +38,11 @@ class Backdrop {
   // it.
   static size_t worth(const Frames& frames, const Clip& buffer);
 
+  // Takes the room for a backdrop of a buffer of this size ahead, its pages found while a core is idle: for a
+  // fade foreseen (a large object come in wholly see-through), whose first frame then makes its backdrop in
+  // memory already found. Unused for kIdleFrames frames, it goes.
+  void takeRoomAhead(int32_t width, int32_t height);
+
   // Takes the buffer's pixels as the backdrop of the next frame's first `held` items; false when there is no
   // memory for it. Where the last frame drew over those items (`over()`), the caller then draws the stage's
   // colour and those items on `surface()`, and the backdrop holds them.
@@ -55,15 +61,15 @@ class Backdrop {
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
 
-  // After each frame: whether the frame drew over it. Unused for long, it goes.
+  // After each frame: whether the frame drew over it. Unused for long, it goes (and its room).
   void endFrame(bool used);
   // Gives its pixels back (a new buffer).
   void drop();
 
   size_t bytes() const { return bytes_ + runs_.capacity() * sizeof(Raster::Run) + items_.capacity() * sizeof(Item); }
 
-  Backdrop() = default;
-  ~Backdrop() { drop(); }
+  Backdrop();
+  ~Backdrop();
   Backdrop(const Backdrop&) = delete;
   Backdrop& operator=(const Backdrop&) = delete;
 
@@ -71,6 +77,9 @@ class Backdrop {
   struct Free {
     void operator()(uint32_t* p) const;
   };
+  // The room for a buffer of this size: false when there is no memory for it.
+  bool room(int32_t width, int32_t height);
+
   std::unique_ptr<uint32_t[], Free> pixels_;
   size_t bytes_ = 0;  // of the pixels
   int32_t width_ = 0, height_ = 0;
@@ -80,6 +89,7 @@ class Backdrop {
   std::vector<std::string> texts_;
   Region over_;
   uint64_t idle_ = 0;
+  std::unique_ptr<Warmer> warmer_;  // (made when room is first taken ahead)
 };
 
 }  // namespace player::render

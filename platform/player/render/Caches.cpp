@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <iterator>
-#include <mutex>
-#include <thread>
 #include <utility>
-
-#if defined(__linux__)
-#include <sched.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 #include "flash/display/Bitmap.h"
 #include "player/render/Bands.h"
+#include "player/render/Warmer.h"
 
 namespace player::render {
 
@@ -207,81 +198,6 @@ void ShapeCache::shrink(size_t room) {
 }
 
 // --- tiles of large shapes ---
-
-// A thread of the lowest priority, run only while a core has nothing else to do, that has the system find the
-// pages of the room taken ahead for tiles. A page of new memory is found when it is first written, which takes
-// the system some microseconds (tens of them on a virtual machine that keeps page tables of its own): a page of
-// new art scrolling in at 3840 x 2160 takes some fifty megabytes of tiles in its first second, and finding their
-// pages within its frames took most of their time. Finding a page changes nothing in it, so it may be found while
-// a tile is drawn into it, or after it was given back.
-class TileCache::Warmer {
- public:
-  Warmer() : thread_([this] { run(); }) {}
-  ~Warmer() {
-    {
-      const std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  Warmer(const Warmer&) = delete;
-  Warmer& operator=(const Warmer&) = delete;
-
-  // Whether pages can be found ahead here.
-  static bool possible() {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    return true;
-#else
-    return false;
-#endif
-  }
-
-  void add(const void* begin, size_t bytes) {
-    {
-      const std::lock_guard lock(mutex_);
-      ranges_.emplace_back(reinterpret_cast<uintptr_t>(begin), bytes);
-    }
-    wake_.notify_one();
-  }
-
- private:
-  void run() {
-#if defined(__linux__)
-    const sched_param none{};
-    sched_setscheduler(0, SCHED_IDLE, &none);  // (this thread only)
-#endif
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stop_ || !ranges_.empty(); });
-      if (stop_) return;
-      const auto [begin, bytes] = ranges_.front();
-      ranges_.pop_front();
-      lock.unlock();
-      find(begin, bytes);
-      lock.lock();
-    }
-  }
-
-  // The pages wholly within the range.
-  static void find(uintptr_t begin, size_t bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t from = (begin + page - 1) / page * page, to = (begin + bytes) / page * page;
-    // (Where the system cannot, the pages are found when the tile is drawn, as without it.)
-    if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    static_cast<void>(begin);
-    static_cast<void>(bytes);
-#endif
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::pair<uintptr_t, size_t>> ranges_;
-  bool stop_ = false;
-  std::thread thread_;
-};
 
 TileCache::TileCache() = default;
 TileCache::~TileCache() = default;

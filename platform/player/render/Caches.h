@@ -16,6 +16,7 @@
 namespace player::render {
 
 class Bands;
+class Warmer;
 
 // The pixels of the bitmaps a frame drew, as cairo takes them, each kept while its bitmap is drawn again
 // unchanged under that tint: converting a large bitmap's pixels costs far more than putting them
@@ -237,7 +238,6 @@ class TileCache {
   int makeAtOnce_ = kMakeAtOnce;
   size_t capBytes_ = size_t(32) << 20;
   // Tiles with the room of their pixels taken ahead, and the thread that has the system find its pages.
-  class Warmer;
   std::vector<std::unique_ptr<Raster>> ahead_;
   std::unique_ptr<Warmer> warmer_;
 };

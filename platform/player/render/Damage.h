@@ -2,6 +2,7 @@
 // What changed since the last frame: the items of the last frame against the next's, the region of the
 // buffer to draw anew, and the move of the whole buffer a scroll starts with.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -47,6 +48,8 @@ struct Frames {
   std::vector<uint8_t> matched;  // for each item of the last frame, whether the next frame has it unchanged
   std::unordered_map<const flash::display::DisplayObject*, uint32_t> where;  // the last frame's items by object,
                                                                              // made when needed
+  // The objects hidden by their tint that would draw over much of the buffer (see Collector), of both frames.
+  std::vector<const flash::display::DisplayObject*> waiting, nextWaiting;
   bool whole = true;  // the next frame is drawn whole (the buffer is new)
   // The whole pixels the last frame's content is moved by before the next frame draws on it: a scroll
   // moves most of what is drawn by the same whole pixels, and moving the buffer leaves to draw only
@@ -61,6 +64,12 @@ struct Frames {
     std::swap(items, next);
     std::swap(texts, nextTexts);
     std::swap(covers, nextCovers);
+    std::swap(waiting, nextWaiting);
+  }
+  // Whether an object hidden by its tint over much of the buffer came in with the next frame: a scene likely to
+  // fade in over what is shown.
+  bool comesInSeeThrough() const {
+    return std::ranges::any_of(nextWaiting, [this](const auto* o) { return std::ranges::find(waiting, o) == waiting.end(); });
   }
 
  private:

@@ -42,13 +42,23 @@ const movie::Box& drawnBox(const movie::Box& box, const movie::Box& seen, const 
   return inMask || tint.ao > 0 ? box : seen;
 }
 
+// Whether the object, hidden by its tint, would draw over a quarter of the clip or more under the matrix: a
+// scene come in wholly see-through, most likely to fade in.
+bool waitsOverMuch(const DisplayObject& object, const cairo_matrix_t& m, const Clip& clip) {
+  const flash::geom::Rectangle own = object.getBounds(&object);
+  Clip over;
+  join(over, {own.x, own.y, own.x + own.width, own.y + own.height}, m, clip);
+  return over.area() * 4 >= clip.area();
+}
+
 // Each child of the container that may show, in drawing order, with its role, its drawn shapes, their box
 // under its matrix without the translation (and whether they are plain: no text), its matrix and its tint:
 // the children that are visible, can be drawn under their matrix, are not art wholly outside the clip and
-// are not hidden by their tint.
+// are not hidden by their tint. Those hidden by their tint over much of the clip go to `waiting`, if given.
 template <class Visit>
 void eachShown(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
-               const Tint& tint, const Clip& clip, Roles& roles, bool inMask, Visit&& visit) {
+               const Tint& tint, const Clip& clip, Roles& roles, bool inMask,
+               std::vector<const DisplayObject*>* waiting, Visit&& visit) {
   for (const auto& child : container.children()) {
     if (!child->visible()) continue;
     const cairo_matrix_t m = product(child->matrix(), matrix);
@@ -60,6 +70,7 @@ void eachShown(const flash::display::DisplayObjectContainer& container, const ca
     // Art with nothing of it inside (or nothing at all) is done with before its tint is worked out.
     if (role.kind == Role::Kind::Art && missesClip(box, m, clip)) continue;
     const Tint t = Tint::of(*child).then(tint);
+    if (t.hides() && waiting && !child->masked() && waitsOverMuch(*child, m, clip)) waiting->push_back(child.get());
     if (t.hides() || child->masked()) continue;  // (a mask is drawn only as its object's mask)
     visit(*child, role, shapes, drawnBox(box, seen, t, inMask), plain, m, t);
   }
@@ -95,7 +106,7 @@ movie::Box bitmapArea(const flash::display::BitmapData& data, const cairo_matrix
 
 void Collector::children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
                          const Tint& tint) {
-  eachShown(container, matrix, tint, buffer_, roles_, inMask_,
+  eachShown(container, matrix, tint, buffer_, roles_, inMask_, inMask_ ? nullptr : waiting_,
             [this](const DisplayObject& child, Role role, const auto& shapes, const movie::Box& box, bool plain,
                    const cairo_matrix_t& m, const Tint& t) { content(child, role, shapes, box, plain, m, t); });
 }

@@ -124,16 +124,20 @@ struct Covers {
 class Collector {
  public:
   // What the buffer shows of bitmaps is kept in `bitmaps` through the frame. The cover's item is marked.
-  // With `snapLarge`, large shapes are placed on whole pixels (see snappedForTiles).
+  // With `snapLarge`, large shapes are placed on whole pixels (see snappedForTiles). With `waiting`, the objects
+  // that would draw over a quarter of the buffer or more but for their tint, which hides them (a scene come in
+  // wholly see-through, to fade in), are listed there; their descendants are not looked at.
   Collector(std::vector<Item>& items, std::vector<std::string>& texts, Roles& roles, const Clip& buffer,
-            const flash::display::DisplayObject* cover, BitmapCache& bitmaps, bool snapLarge = false)
+            const flash::display::DisplayObject* cover, BitmapCache& bitmaps, bool snapLarge = false,
+            std::vector<const flash::display::DisplayObject*>* waiting = nullptr)
       : items_(items),
         texts_(texts),
         roles_(roles),
         buffer_(buffer),
         cover_(cover),
         bitmaps_(bitmaps),
-        snapLarge_(snapLarge) {}
+        snapLarge_(snapLarge),
+        waiting_(waiting) {}
 
   // The container's children that show, and their descendants, under the matrix and tint.
   void children(const flash::display::DisplayObjectContainer& container, const cairo_matrix_t& matrix,
@@ -161,6 +165,7 @@ class Collector {
   const flash::display::DisplayObject* cover_;
   BitmapCache& bitmaps_;
   bool snapLarge_;
+  std::vector<const flash::display::DisplayObject*>* waiting_;
   bool inMask_ = false;  // listing a mask's items (a mask's own mask is not used)
 };
 
