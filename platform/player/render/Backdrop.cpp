@@ -82,12 +82,13 @@ void Backdrop::takeRoomAhead(int32_t width, int32_t height) {
   idle_ = 0;
   if (had || !Warmer::possible()) return;
   if (!warmer_) warmer_ = std::make_unique<Warmer>();
-  warmer_->add(pixels_.get(), bytes_);
+  warmer_->write(pixels_.get(), bytes_);
 }
 
 bool Backdrop::make(const Frames& frames, size_t held, cairo_surface_t* buffer, Bands* bands) {
   const int32_t width = cairo_image_surface_get_width(buffer), height = cairo_image_surface_get_height(buffer);
   if (!room(width, height)) return false;  // (drawn without one)
+  if (warmer_) warmer_->leave(pixels_.get());  // (the pages it has not found yet, the copy finds)
   cairo_surface_flush(buffer);
   const unsigned char* from = cairo_image_surface_get_data(buffer);
   const int32_t stride = cairo_image_surface_get_stride(buffer);
@@ -133,6 +134,7 @@ void Backdrop::endFrame(bool used) {
 }
 
 void Backdrop::drop() {
+  if (warmer_ && pixels_) warmer_->leave(pixels_.get());
   if (surface_) cairo_surface_destroy(surface_);
   surface_ = nullptr;
   pixels_.reset();

@@ -1,13 +1,13 @@
 #pragma once
 // Memory taken ahead of its use, its pages found between frames.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <utility>
 
 namespace player::render {
 
@@ -15,8 +15,7 @@ namespace player::render {
 // pages of memory taken ahead of its use. A page of new memory is found when it is first written, which takes
 // the system some microseconds (tens of them on a virtual machine that keeps page tables of its own): a page of
 // new art scrolling in at 3840 x 2160 takes some fifty megabytes of tiles in its first second, and a fade's
-// backdrop thirty-three at once, and finding their pages within their frames took most of their time. Finding a
-// page changes nothing in it, so it may be found while it is written, or after the memory was given back.
+// backdrop thirty-three at once, and finding their pages within their frames took most of their time.
 class Warmer {
  public:
   Warmer();
@@ -27,15 +26,32 @@ class Warmer {
   // Whether pages can be found ahead here.
   static bool possible();
 
-  // Has the pages wholly within the range found, after those asked for before.
+  // Has the pages wholly within the range found, after those asked for before. Finding a page changes nothing
+  // in it, so it may be found while it is written, or after the memory was given back.
   void add(const void* begin, size_t bytes);
 
+  // Has the pages of memory that nothing uses yet found by writing into them, after those asked for before:
+  // the system keeps the game's other threads from taking or giving back memory while it finds pages at
+  // another's asking, not while it finds those written. `leave` must be called before the memory is used or
+  // given back.
+  void write(void* begin, size_t bytes);
+  // Returns once the thread no longer writes into the memory from `begin`, nor will.
+  void leave(const void* begin);
+
  private:
+  struct Range {
+    uintptr_t begin;
+    size_t bytes;
+    bool written;
+  };
   void run();
+  void find(const Range& range);
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::pair<uintptr_t, size_t>> ranges_;
+  std::condition_variable wake_, left_;
+  std::deque<Range> ranges_;
+  uintptr_t writing_ = 0;               // the memory being written into, if any
+  std::atomic<uintptr_t> leaving_ = 0;  // the memory to leave
   bool stop_ = false;
   std::thread thread_;
 };
