@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "flash/Runtime.h"
@@ -19,6 +20,7 @@
 #include "player/render/Items.h"
 #include "player/render/MaskPictures.h"
 #include "player/render/Painter.h"
+#include "player/render/Shapes.h"
 
 namespace player {
 
@@ -36,9 +38,11 @@ Renderer::Renderer(flash::Runtime& run, int32_t width, int32_t height)
       changed_(std::make_unique<render::Region>()) {
   resize(width, height);
   render::attachBitmapDraw(run_);
+  fonts_ = std::thread(render::loadFonts);  // (once made: a renderer that cannot be made leaves no thread)
 }
 
 Renderer::~Renderer() {
+  fonts_.join();
   frames_.reset();
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);

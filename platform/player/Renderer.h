@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flash/display/Stage.h"
@@ -112,6 +113,7 @@ class Renderer {
   std::unique_ptr<render::Frames> frames_;  // what the last frame drew, to tell what changed
   std::unique_ptr<render::Bands> bands_;    // threads that put pictures down beside this one; none on one core
   std::unique_ptr<render::Region> changed_;  // since takeChanged or takeChangedAreas
+  std::thread fonts_;  // loading the text's fonts beside the first frames (see loadFonts)
 };
 
 }  // namespace player

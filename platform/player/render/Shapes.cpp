@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,22 @@ void outline(cairo_t* cr, const movie::Shape& shape) {
 }
 
 }  // namespace
+
+void loadFonts() {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    for (const bool bold : {false, true}) {
+      cairo_set_font_face(cr, fontFace(bold));
+      cairo_set_font_size(cr, 24);
+      cairo_move_to(cr, 0, 6);
+      cairo_show_text(cr, "M");
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  });
+}
 
 void drawShape(cairo_t* cr, const movie::Shape& shape, const Tint& tint, bool bold) {
   using Kind = movie::Shape::Kind;

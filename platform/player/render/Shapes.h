@@ -216,6 +216,9 @@ inline void join(Clip& into, const movie::Box& box, const cairo_matrix_t& m, con
 
 // Draws the shape with cairo in the context's current space, under the tint; a button's text is bold.
 void drawShape(cairo_t* cr, const movie::Shape& shape, const Tint& tint, bool bold);
+// Has the text's faces found and opened (fontconfig's configuration read, the font files loaded): some ten
+// milliseconds, once in the process, that the first text drawn would take otherwise. It may run beside drawing.
+void loadFonts();
 // The whole pixels of the clip that the shape's fill paints over wholly under the matrix and tint, hiding
 // what lies beneath: those of an opaque rectangle under a matrix without turn or skew, kept a quarter of a
 // pixel from its edges (a kept raster of it lies within an eighth of a pixel of where it is drawn); none for
