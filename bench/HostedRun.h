@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "GameRun.h"
@@ -75,6 +76,7 @@ class HostedRun {
   // changed area taken for the screen. Its time in ms; `frameCpuMs` is this thread's processor time in it
   // (the drawing threads' not counted), which a busy machine stretches less.
   double frame() {
+    if (paced) waitForFrameTime();
     const double cpuStart = threadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     player->tick();
@@ -82,6 +84,15 @@ class HostedRun {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     frameCpuMs = threadCpuMs() - cpuStart;
     return ms;
+  }
+
+  // Sleeps until a frame's time after the last frame's start; a late frame moves the schedule on.
+  void waitForFrameTime() {
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1 / player->frameRate()));
+    const auto now = std::chrono::steady_clock::now();
+    if (due_ > now) std::this_thread::sleep_until(due_);
+    due_ = std::max(due_, now) + period;
   }
   void frames(int count) {
     for (int i = 0; i < count; ++i) frame();
@@ -156,6 +167,9 @@ class HostedRun {
   std::shared_ptr<Tree> tree;  // once the hub has opened
   bool drawing = false;        // whether the ticks draw: the way to a scene is not drawn, the scene is
   double frameCpuMs = 0;       // of the last frame
+  // Whether frames come at the game's frame rate, as the window runs them, the time left over going to the
+  // threads that work while a core is idle (see player::render::Warmer); else one right after another.
+  bool paced = false;
 
  private:
   static double threadCpuMs() {
@@ -167,6 +181,7 @@ class HostedRun {
   vantor_test::TempDir assets_, data_;
   std::unique_ptr<player::Renderer> renderer_;
   double lastY_ = 0;
+  std::chrono::steady_clock::time_point due_{};  // of the next frame, when paced
 };
 
 // Frame times in ms, and what the bench reports of them: their median, the 90th percentile and the

@@ -194,16 +194,26 @@ BENCHMARK(BM_PlayedOwlNight)->Apply([](auto* b) { sizes(b, 150); });
 
 // The owl's night falling: the owl tapped on its page, and the 200 frames after, each timed: the owl's jump, the
 // dark coming over the forest, the owl's light opening and reaching out to its spot, the first animal.
-void BM_PlayedOwlDusk(benchmark::State& state) {
+void owlDusk(benchmark::State& state, bool paced) {
   const auto run = hostedRun(state);
   const auto page = owlPage(*run);
   if (!page) return state.SkipWithError("the owl's page did not come, or its owl cannot be tapped");
+  run->paced = paced;
   startDrawing(*run);
   bench::tap(*run, page->owl);
   timeFrames(state, *run, [] {});
   if (!page->game->night) state.SkipWithError("the night did not fall");
 }
+void BM_PlayedOwlDusk(benchmark::State& state) { owlDusk(state, false); }
 BENCHMARK(BM_PlayedOwlDusk)->Apply([](auto* b) { sizes(b, 200); });
+// (Paced as the window paces frames: see BM_PlayedGameStartPaced.)
+void BM_PlayedOwlDuskPaced(benchmark::State& state) { owlDusk(state, true); }
+BENCHMARK(BM_PlayedOwlDuskPaced)
+    ->Args({3840, 2160})
+    ->ArgNames({"w", "h"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
 
 // The maze's play: the mole, crawled in, following a finger that circles around where it came in, so
 // that it digs its tunnel and slides along the roots.
@@ -243,7 +253,7 @@ BENCHMARK(BM_PlayedMazeDigging)->Apply([](auto* b) { sizes(b, 150); });
 constexpr int kStartFrames = 47;
 constexpr int kStarts = 3;
 
-void BM_PlayedGameStart(benchmark::State& state) {
+void gameStart(benchmark::State& state, bool paced) {
   const int page = int(state.range(2));
   state.SetLabel(std::string(vantor_test::shortName(vantor_test::gameOn(page).gameClass)));
   FrameTimes times;
@@ -256,6 +266,7 @@ void BM_PlayedGameStart(benchmark::State& state) {
       run.reset();
       run = hostedRun(state);
       if (!run->openPage(page)) return state.SkipWithError("the page did not come");
+      run->paced = paced;
       startDrawing(*run);
       const auto element = run->find(start);
       if (!element) return state.SkipWithError("no start element");
@@ -273,6 +284,7 @@ void BM_PlayedGameStart(benchmark::State& state) {
   times.report(state);
   run.reset();
 }
+void BM_PlayedGameStart(benchmark::State& state) { gameStart(state, false); }
 void sizesAndPages(benchmark::internal::Benchmark* b) {
   for (const auto& [w, h] : {std::pair(1024, 768), std::pair(2048, 1536), std::pair(3840, 2160)})
     for (int page = 1; page <= 6; ++page) b->Args({w, h, page});
@@ -280,6 +292,16 @@ void sizesAndPages(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_PlayedGameStart)
     ->Apply(sizesAndPages)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kStartFrames * kStarts);
+
+// The same at 3840 x 2160, the frames paced as the window paces them: what a scene's entrance prepares between
+// its frames (the room for a fade's backdrop) has the time it has in the game.
+void BM_PlayedGameStartPaced(benchmark::State& state) { gameStart(state, true); }
+BENCHMARK(BM_PlayedGameStartPaced)
+    ->ArgsProduct({{3840}, {2160}, {1, 2, 3, 4, 5, 6}})
+    ->ArgNames({"w", "h", "page"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kStartFrames * kStarts);
