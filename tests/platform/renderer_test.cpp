@@ -1163,10 +1163,11 @@ TEST_F(RendererTest, LargeShapesDrawnAnewOverManyPixelsLookAsCairoDrawsThem) {
   struct Scene {
     const char* symbol;  // what moves, fades or turns
     bool covered;        // with an opaque rectangle over the upper part of the stage
+    bool masked = false;  // seen through a large disc: drawn into the masked group
   };
   for (const Case& c : cases) {
     for (const Scene& scene : {Scene{"t.Big", false}, Scene{"t.Slab", false}, Scene{"t.Big", true},
-                               Scene{"t.Slab", true}}) {
+                               Scene{"t.Slab", true}, Scene{"t.Big", false, true}, Scene{"t.Slab", true, true}}) {
       renderer.emplace(player->runtime(), 640, 480);
       auto back = place("t.Back", 0, 0);
       back->setScaleX(6.4);
@@ -1179,15 +1180,26 @@ TEST_F(RendererTest, LargeShapesDrawnAnewOverManyPixelsLookAsCairoDrawsThem) {
       auto cover = place("t.Back", -10, -10);  // (on whole pixels, as large shapes lie)
       cover->setScaleX(scene.covered ? 6.6 : 0.01);
       cover->setScaleY(scene.covered ? 3 : 0.01);
+      std::shared_ptr<DisplayObject> disc;
+      if (scene.masked) {
+        disc = place("t.Disc", 20.5, -30.25);
+        disc->setScaleX(14);
+        disc->setScaleY(13);
+        big->setMask(disc);
+      }
       for (int frame = 1; frame <= 4; ++frame) {
         c.step(*big, frame);
         renderer->render(stage());
         const auto cairo = drawnByCairo();
         const Difference d = difference([&](int32_t x, int32_t y) { return cairo->getPixel32(x, y); });
         EXPECT_LE(d.worst, kEdgeTolerance) << c.what << ", " << scene.symbol << (scene.covered ? ", covered" : "")
-                                           << ", frame " << frame << ", at " << d.x << "," << d.y;
+                                           << (scene.masked ? ", masked" : "") << ", frame " << frame << ", at "
+                                           << d.x << "," << d.y;
       }
-      for (auto* object : {&back, &big, &square, &cover}) stage().removeChild(*object);
+      if (disc) big->setMask(nullptr);
+      for (auto* object : {&back, &big, &square, &cover, &disc}) {
+        if (*object) stage().removeChild(*object);
+      }
     }
   }
 }

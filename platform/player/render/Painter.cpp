@@ -1,6 +1,7 @@
 #include "player/render/Painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "flash/display/Bitmap.h"
@@ -150,6 +151,16 @@ void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, cons
                             const Clip& reach) {
   int32_t x, y;
   double alpha;
+  if (cache_ && box && !masks_.empty() && bands_) {
+    // Within a masked group (the owl's lit forest under its growing light): large shapes over many pixels are
+    // drawn by the bands too, into the group's pixels.
+    const bool large = box->right - box->left > ShapeCache::kMaxSide || box->bottom - box->top > ShapeCache::kMaxSide;
+    const Clip area = touched(*box, matrix, reach);
+    if (large && area.area() >= Bands::kWorthFrom && area.bottom - area.top >= Bands::kLeastRows &&
+        drawShapesInBandsIntoGroup(shapes, matrix, tint, area, covers)) {
+      return;
+    }
+  }
   if (cache_ && box && masks_.empty()) {
     if (const Raster* raster = cover ? nullptr : cache_->find(shapes, matrix, tint, *box, x, y, alpha)) {
       putDown(*raster, x, y, uint32_t(alpha * 255 + 0.5));
@@ -179,14 +190,43 @@ void Painter::drawShapesInBands(const std::vector<const movie::Shape*>& shapes, 
                                 const Tint& tint, const Clip& area, std::span<const Clip> covers) {
   flush();  // (the rasters before them go down first)
   toPixels();
+  drawShapesInBands(shapes, matrix, tint, area, covers, {buffer_, stride_, 0, 0});
+}
+
+bool Painter::drawShapesInBandsIntoGroup(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+                                         const Tint& tint, const Clip& area, std::span<const Clip> covers) {
+  toCairo();
+  cairo_surface_t* group = cairo_get_group_target(cr_);
+  if (cairo_surface_get_type(group) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(group) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  // The group lies over the clip's extents when it was opened: its device offset takes the buffer's pixels to its.
+  double ox, oy;
+  cairo_surface_get_device_offset(group, &ox, &oy);
+  if (ox != std::floor(ox) || oy != std::floor(oy)) return false;
+  const Target target{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(group)),
+                      cairo_image_surface_get_stride(group) / int32_t(sizeof(uint32_t)), int32_t(ox), int32_t(oy)};
+  const Clip within = area.within({-target.dx, -target.dy, cairo_image_surface_get_width(group) - target.dx,
+                                   cairo_image_surface_get_height(group) - target.dy});
+  if (within.empty()) return true;
+  cairo_surface_flush(group);
+  drawShapesInBands(shapes, matrix, tint, within, covers, target);
+  cairo_surface_mark_dirty(group);
+  return true;
+}
+
+void Painter::drawShapesInBands(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+                                const Tint& tint, const Clip& area, std::span<const Clip> covers,
+                                const Target& target) {
   const int32_t width = area.right - area.left;
   Bands::rows(bands_, area.bottom - area.top, area.area(), [&](int32_t from, int32_t to) {
     // The band's rows of the area as a buffer of their own, the shapes moved up and left by whole pixels: each
     // pixel comes out as drawing them on the whole buffer puts it.
-    uint32_t* corner = buffer_ + ptrdiff_t(area.top + from) * stride_ + area.left;
+    uint32_t* corner = target.pixels + ptrdiff_t(area.top + from + target.dy) * target.stride + area.left + target.dx;
     cairo_surface_t* band = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(corner),
                                                                 CAIRO_FORMAT_ARGB32, width, to - from,
-                                                                int(stride_ * int32_t(sizeof(uint32_t))));
+                                                                int(target.stride * int32_t(sizeof(uint32_t))));
     cairo_t* cr = cairo_create(band);
     cairo_matrix_t moved = matrix;
     moved.x0 -= area.left;

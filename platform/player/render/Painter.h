@@ -74,11 +74,23 @@ class Painter {
   // (of what is drawn after them) paint over wholly.
   void drawShapes(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                   bool bold, std::span<const Clip> covers);
+  // Pixels drawn into: the buffer's, or a masked group's, whose pixel (x, y) of the buffer is at
+  // pixels[(y + dy) * stride + x + dx].
+  struct Target {
+    uint32_t* pixels;
+    int32_t stride;  // in pixels
+    int32_t dx, dy;
+  };
   // Plain shapes (no text) as they are, under the matrix and tint, over the `area` of the clip they touch, but
   // for what the covers paint over wholly: by the bands side by side, each with a cairo of its own on its rows
-  // of the buffer.
+  // of the target (the buffer, or the masked group drawn into).
   void drawShapesInBands(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
                          const Clip& area, std::span<const Clip> covers);
+  void drawShapesInBands(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix, const Tint& tint,
+                         const Clip& area, std::span<const Clip> covers, const Target& target);
+  // The same into the masked group being drawn, where it is a surface of pixels; false where it is not.
+  bool drawShapesInBandsIntoGroup(const std::vector<const movie::Shape*>& shapes, const cairo_matrix_t& matrix,
+                                  const Tint& tint, const Clip& area, std::span<const Clip> covers);
   // The object's own shapes (some inside), from a raster or tiles, or drawn; drawn when there is no box.
   // Those of the cover come only from tiles, which hold exactly what drawing them puts down. Tiles, and large
   // shapes drawn by the bands, only within the reach: the part of the clip where the covers leave them seen.
