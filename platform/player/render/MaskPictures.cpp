@@ -101,10 +101,11 @@ void MaskPictures::make(Picture& picture, const Item* mask, size_t count, Bands*
   }
   // A large mask (a light opening over the screen, a new picture each frame) is drawn by the bands side by side,
   // each on its rows as a surface of their own, the shapes moved up by whole pixels: every pixel as drawn whole.
+  // Each shape is filled over the pixels in turn (the light's soft rings one over another): they are the work.
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int32_t stride = cairo_image_surface_get_stride(surface);
-  Bands::rows(bands, height, int64_t(width) * height, [&](int32_t from, int32_t to) {
+  Bands::rows(bands, height, int64_t(width) * height * int64_t(picture.shapes.size()), [&](int32_t from, int32_t to) {
     cairo_surface_t* rows = cairo_image_surface_create_for_data(data + ptrdiff_t(from) * stride, CAIRO_FORMAT_A8,
                                                                 width, to - from, stride);
     cairo_t* cr = cairo_create(rows);
