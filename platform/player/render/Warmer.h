@@ -8,14 +8,16 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace player::render {
 
-// A thread of the lowest priority, run only while a core has nothing else to do, that has the system find the
+// Threads of the lowest priority, run only while a core has nothing else to do, that have the system find the
 // pages of memory taken ahead of its use. A page of new memory is found when it is first written, which takes
 // the system some microseconds (tens of them on a virtual machine that keeps page tables of its own): a page of
 // new art scrolling in at 3840 x 2160 takes some fifty megabytes of tiles in its first second, and a fade's
-// backdrop thirty-three at once, and finding their pages within their frames took most of their time.
+// backdrop thirty-three at once, and finding their pages within their frames took most of their time. One
+// thread for every two cores the game may run on: a backdrop's pages are found side by side in its 2 MB spans.
 class Warmer {
  public:
   Warmer();
@@ -35,25 +37,26 @@ class Warmer {
   // another's asking, not while it finds those written. `leave` must be called before the memory is used or
   // given back.
   void write(void* begin, size_t bytes);
-  // Returns once the thread no longer writes into the memory from `begin`, nor will.
+  // Returns once no thread writes into the memory from `begin`, nor will.
   void leave(const void* begin);
 
  private:
-  struct Range {
+  // A span of a range: written into, or found by asking, as its range is.
+  struct Span {
     uintptr_t begin;
     size_t bytes;
-    bool written;
+    uintptr_t written;  // the range's beginning, when written into; else 0
   };
-  void run();
-  void find(const Range& range);
+  void run(size_t thread);
+  void find(const Span& span);
 
   std::mutex mutex_;
   std::condition_variable wake_, left_;
-  std::deque<Range> ranges_;
-  uintptr_t writing_ = 0;               // the memory being written into, if any
-  std::atomic<uintptr_t> leaving_ = 0;  // the memory to leave
+  std::deque<Span> spans_;
+  std::vector<uintptr_t> writing_;      // for each thread, the range it writes into, if any
+  std::atomic<uintptr_t> leaving_ = 0;  // the range to leave
   bool stop_ = false;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace player::render
