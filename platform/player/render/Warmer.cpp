@@ -8,6 +8,8 @@
 #include <unistd.h>
 #endif
 
+#include "player/render/Bands.h"
+
 namespace player::render {
 
 namespace {
@@ -17,7 +19,7 @@ constexpr uintptr_t kSpan = uintptr_t(2) << 20;  // a huge page's
 }  // namespace
 
 Warmer::Warmer() {
-  const size_t count = std::max(1u, std::thread::hardware_concurrency() / 2);
+  const auto count = size_t(std::max(1, Bands::count() / 2));
   writing_.assign(count, 0);
   for (size_t i = 0; i < count; ++i) threads_.emplace_back([this, i] { run(i); });
 }
