@@ -141,8 +141,8 @@ struct PlacedTile {
 // frames (ten seconds) are dropped, and the least recently used go first when the tiles would take more than
 // their cap. A tile keeps only the rows and columns its shapes show in (its raster's left and top are where
 // they begin in the tile), and one they leave empty keeps no pixels. The room for kAheadFrames frames' share of
-// tiles is taken ahead while the tiles take less than three quarters of their cap, and its pages found by a thread
-// that runs while a core is idle (see Warmer): the first frames of a scroll into new art draw into memory whose
+// tiles is taken ahead while the tiles take less than three quarters of their cap, and its pages found by threads
+// that run while a core is idle (see Warmer): the first frames of a scroll into new art draw into memory whose
 // pages the system has already found.
 class TileCache {
  public:
@@ -237,7 +237,7 @@ class TileCache {
   std::vector<movie::Box> boxes_;  // their bounds under the matrix, without its translation
   int makeAtOnce_ = kMakeAtOnce;
   size_t capBytes_ = size_t(32) << 20;
-  // Tiles with the room of their pixels taken ahead, and the thread that has the system find its pages.
+  // Tiles with the room of their pixels taken ahead, and the threads that have the system find its pages.
   std::vector<std::unique_ptr<Raster>> ahead_;
   std::unique_ptr<Warmer> warmer_;
 };

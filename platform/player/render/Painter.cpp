@@ -149,38 +149,29 @@ void Painter::drawShapes(const std::vector<const movie::Shape*>& shapes, const c
 void Painter::drawOwnShapes(const std::vector<const movie::Shape*>& shapes, const movie::Box* box, bool cover,
                             const cairo_matrix_t& matrix, const Tint& tint, bool bold, std::span<const Clip> covers,
                             const Clip& reach) {
-  int32_t x, y;
-  double alpha;
-  if (cache_ && box && !masks_.empty() && bands_) {
-    // Within a masked group (the owl's lit forest under its growing light): large shapes over many pixels are
-    // drawn by the bands too, into the group's pixels.
+  if (cache_ && box) {
     const bool large = box->right - box->left > ShapeCache::kMaxSide || box->bottom - box->top > ShapeCache::kMaxSide;
-    const Clip area = touched(*box, matrix, reach);
-    if (large && area.area() >= Bands::kWorthFrom && area.bottom - area.top >= Bands::kLeastRows &&
-        drawShapesInBandsIntoGroup(shapes, matrix, tint, area, covers)) {
-      return;
-    }
-  }
-  if (cache_ && box && masks_.empty()) {
-    if (const Raster* raster = cover ? nullptr : cache_->find(shapes, matrix, tint, *box, x, y, alpha)) {
-      putDown(*raster, x, y, uint32_t(alpha * 255 + 0.5));
-      return;
-    }
-    const bool large = box->right - box->left > ShapeCache::kMaxSide || box->bottom - box->top > ShapeCache::kMaxSide;
-    // (Only the tiles where they show: what the covers hide is painted over wholly.)
-    if (large && tiles_ && tiles_->find(shapes, matrix, tint, *box, reach, placed_, unmade_, bands_)) {
-      for (const PlacedTile& tile : placed_) putDown(*tile.tile, tile.x, tile.y, 255);
-      // The tiles this frame could not make are drawn where they would lie, as making them would.
-      for (const Clip& cells : unmade_) drawShapesInBands(shapes, matrix, tint, cells, covers);
-      return;
-    }
-    // Large shapes with no tiles yet (a scene coming in), or moving or fading every frame: cairo's filling
-    // of many pixels is shared out.
-    if (large && bands_) {
-      const Clip area = touched(*box, matrix, reach);
-      if (area.area() >= Bands::kWorthFrom && area.bottom - area.top >= Bands::kLeastRows) {
-        return drawShapesInBands(shapes, matrix, tint, area, covers);
+    // Large shapes with no tiles yet (a scene coming in), moving or fading every frame, or in a masked group (the
+    // owl's lit forest under its growing light): cairo's filling of many pixels is shared out.
+    const Clip area = large && bands_ ? touched(*box, matrix, reach) : Clip{};
+    const bool banded = area.area() >= Bands::kWorthFrom && area.bottom - area.top >= Bands::kLeastRows;
+    if (!masks_.empty()) {
+      if (banded && drawShapesInBandsIntoGroup(shapes, matrix, tint, area, covers)) return;
+    } else {
+      int32_t x, y;
+      double alpha;
+      if (const Raster* raster = cover ? nullptr : cache_->find(shapes, matrix, tint, *box, x, y, alpha)) {
+        putDown(*raster, x, y, uint32_t(alpha * 255 + 0.5));
+        return;
       }
+      // (Only the tiles where they show: what the covers hide is painted over wholly.)
+      if (large && tiles_ && tiles_->find(shapes, matrix, tint, *box, reach, placed_, unmade_, bands_)) {
+        for (const PlacedTile& tile : placed_) putDown(*tile.tile, tile.x, tile.y, 255);
+        // The tiles this frame could not make are drawn where they would lie, as making them would.
+        for (const Clip& cells : unmade_) drawShapesInBands(shapes, matrix, tint, cells, covers);
+        return;
+      }
+      if (banded) return drawShapesInBands(shapes, matrix, tint, area, covers);
     }
   }
   drawShapes(shapes, matrix, tint, bold, covers);
